@@ -1,0 +1,195 @@
+#include "platform/core/Classes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/core/SysUtils.h"
+
+int64_t TStream::Size() {
+  const int64_t pos = Seek(0, TSeekOrigin::soCurrent);
+  const int64_t size = Seek(0, TSeekOrigin::soEnd);
+  Seek(pos, TSeekOrigin::soBeginning);
+  return size;
+}
+
+void TStream::SetSize(int64_t) {}
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+  if (count != 0 && Read(buffer, count) != count) throw EReadError();
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+  if (count != 0 && Write(buffer, count) != count) throw EWriteError();
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  const int64_t total = count;
+  std::vector<unsigned char> buf(static_cast<size_t>(std::min<int64_t>(count, 64 * 1024)));
+  while (count > 0) {
+    const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(buf.size()));
+    source.ReadBuffer(buf.data(), n);
+    WriteBuffer(buf.data(), n);
+    count -= n;
+  }
+  return total;
+}
+
+// --- TCustomMemoryStream ---
+
+void TCustomMemoryStream::SetPointer(void* ptr, int64_t size) {
+  FMemory = ptr;
+  FSize = size;
+}
+
+int64_t TCustomMemoryStream::Read(void* buffer, int64_t count) {
+  if (FPosition < 0 || count <= 0) return 0;
+  const int64_t n = std::min(count, FSize - FPosition);
+  if (n <= 0) return 0;
+  std::memcpy(buffer, static_cast<const unsigned char*>(FMemory) + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+  switch (origin) {
+    case TSeekOrigin::soBeginning: FPosition = offset; break;
+    case TSeekOrigin::soCurrent: FPosition += offset; break;
+    case TSeekOrigin::soEnd: FPosition = FSize + offset; break;
+  }
+  return FPosition;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream& dest) {
+  dest.WriteBuffer(FMemory, FSize);
+}
+
+void TCustomMemoryStream::SaveToFile(const std::string& fileName) {
+  TFileStream f(fileName, TFileMode::fmCreate);
+  SaveToStream(f);
+}
+
+// --- TMemoryStream ---
+
+void TMemoryStream::SetCapacity(int64_t capacity) {
+  if (capacity < 0) throw EOutOfMemory();
+  try {
+    FData.resize(static_cast<size_t>(capacity));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  } catch (const std::length_error&) {
+    throw EOutOfMemory();
+  }
+}
+
+void TMemoryStream::SetSize(int64_t newSize) {
+  const int64_t oldPos = FPosition;
+  SetCapacity(newSize);
+  SetPointer(FData.data(), newSize);
+  if (oldPos > newSize) Seek(0, TSeekOrigin::soEnd);
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+  if (FPosition < 0 || count <= 0) return 0;
+  const int64_t end = FPosition + count;
+  if (end > Size()) {
+    // Grow geometrically so that appending piece by piece stays linear.
+    if (end > static_cast<int64_t>(FData.capacity()))
+      FData.reserve(static_cast<size_t>(std::max<int64_t>(end, static_cast<int64_t>(FData.capacity()) * 3 / 2)));
+    SetCapacity(end);
+    SetPointer(FData.data(), end);
+  }
+  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition = end;
+  return count;
+}
+
+void TMemoryStream::Clear() {
+  FData.clear();
+  FData.shrink_to_fit();
+  SetPointer(nullptr, 0);
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+  source.SetPosition(0);
+  const int64_t count = source.Size();
+  SetSize(count);
+  if (count != 0) source.ReadBuffer(FData.data(), count);
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName) {
+  TFileStream f(fileName, TFileMode::fmOpenRead);
+  LoadFromStream(f);
+}
+
+// --- TFileStream ---
+
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileName(fileName) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case TFileMode::fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case TFileMode::fmOpenRead: flags |= O_RDONLY; break;
+    case TFileMode::fmOpenWrite: flags |= O_WRONLY; break;
+    case TFileMode::fmOpenReadWrite: flags |= O_RDWR; break;
+  }
+  FHandle = ::open(fileName.c_str(), flags, 0644);
+  if (FHandle < 0) {
+    const std::string reason = std::strerror(errno);
+    if (mode == TFileMode::fmCreate)
+      throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  int64_t done = 0;
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done == 0 ? -1 : done;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  int64_t done = 0;
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return done == 0 ? -1 : done;
+    done += n;
+  }
+  return done;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+                     : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                        : SEEK_END;
+  const off_t r = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+  return r < 0 ? -1 : static_cast<int64_t>(r);
+}
+
+void TFileStream::SetSize(int64_t newSize) {
+  if (::ftruncate(FHandle, static_cast<off_t>(newSize)) != 0) throw EInOutError(errno);
+  if (Position() > newSize) Seek(0, TSeekOrigin::soEnd);
+}

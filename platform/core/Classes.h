@@ -1,0 +1,100 @@
+#pragma once
+// Streams with the class library's semantics: a position and a size, reads that return
+// how much they got, ReadBuffer/WriteBuffer that raise on a short transfer, and memory
+// streams whose position may lie past the end.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+public:
+  virtual ~TStream() = default;
+
+  // Reads up to count bytes; returns how many were read (0 at the end).
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // Writes up to count bytes; returns how many were written.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  // Returns the new position.
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+  virtual int64_t Size();
+  virtual void SetSize(int64_t newSize);
+
+  int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+
+  // Raise EReadError / EWriteError when fewer than count bytes move.
+  void ReadBuffer(void* buffer, int64_t count);
+  void WriteBuffer(const void* buffer, int64_t count);
+
+  // Copies count bytes from source's position; count 0 copies the whole source from 0.
+  // Returns the number of bytes copied.
+  int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+// A stream over a block of memory that it does not own: reads, seeks, size.
+// Writing is left to the derived classes.
+class TCustomMemoryStream : public TStream {
+public:
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override { return FSize; }
+
+  void* Memory() const { return FMemory; }
+  void SaveToStream(TStream& dest);
+  void SaveToFile(const std::string& fileName);
+
+protected:
+  void SetPointer(void* ptr, int64_t size);
+  int64_t FPosition = 0;
+
+private:
+  void* FMemory = nullptr;
+  int64_t FSize = 0;
+};
+
+// A growable memory stream that owns its bytes.
+class TMemoryStream : public TCustomMemoryStream {
+public:
+  TMemoryStream() = default;
+  TMemoryStream(const TMemoryStream&) = delete;
+  TMemoryStream& operator=(const TMemoryStream&) = delete;
+
+  int64_t Write(const void* buffer, int64_t count) override;
+  void SetSize(int64_t newSize) override;
+
+  void Clear();
+  void LoadFromStream(TStream& source);
+  void LoadFromFile(const std::string& fileName);
+
+private:
+  void SetCapacity(int64_t capacity);
+  std::vector<unsigned char> FData;
+};
+
+// File open modes of TFileStream.
+enum class TFileMode { fmCreate, fmOpenRead, fmOpenWrite, fmOpenReadWrite };
+
+// A stream on a file (path in the system code page, UTF-8 here).
+class TFileStream : public TStream {
+public:
+  TFileStream(const std::string& fileName, TFileMode mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t newSize) override;
+
+  const std::string& FileName() const { return FFileName; }
+
+private:
+  int FHandle = -1;
+  std::string FFileName;
+};

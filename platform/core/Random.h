@@ -1,0 +1,7 @@
+#pragma once
+// The one module-level random generator of the program.
+
+// Seeds the generator from the clock.
+void Randomize();
+// Uniform in 0..range-1; 0 when range <= 0.
+int Random(int range);

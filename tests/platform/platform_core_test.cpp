@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/WideConv.h"
+#include "platform/core/WideStrings.h"
+
+namespace {
+
+std::string Bytes(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+TEST(MemoryStream, PositionAndSizeFollowTheClassLibrary) {
+  TMemoryStream s;
+  s.WriteBuffer("hello", 5);
+  EXPECT_EQ(s.Size(), 5);
+  EXPECT_EQ(s.Position(), 5);
+  // A position past the end is allowed; reading there gives nothing, writing fills the gap.
+  s.SetPosition(8);
+  char c;
+  EXPECT_EQ(s.Read(&c, 1), 0);
+  s.WriteBuffer("!", 1);
+  EXPECT_EQ(s.Size(), 9);
+  s.SetPosition(0);
+  char buf[9];
+  s.ReadBuffer(buf, 9);
+  EXPECT_EQ(std::string(buf, 5), "hello");
+  EXPECT_EQ(buf[8], '!');
+  // Shrinking moves a position beyond the new end back to it.
+  s.SetSize(3);
+  EXPECT_EQ(s.Position(), 3);
+  EXPECT_THROW(s.ReadBuffer(buf, 1), EReadError);
+}
+
+TEST(MemoryStream, CopyFromZeroCopiesTheWholeSource) {
+  TMemoryStream a, b;
+  a.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(b.CopyFrom(a, 0), 6);
+  EXPECT_EQ(std::memcmp(b.Memory(), "abcdef", 6), 0);
+}
+
+TEST(FileStream, MissingFileRaisesOpenError) {
+  EXPECT_THROW(TFileStream("/nonexistent/dir/file", TFileMode::fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream("/nonexistent/dir/file", TFileMode::fmCreate), EFCreateError);
+}
+
+TEST(InOutError, CarriesTheCode) {
+  EInOutError e(kIoFileNotOpen);
+  EXPECT_EQ(e.ErrorCode, 103);
+  EXPECT_EQ(e.Message(), "File not open");
+}
+
+struct LinesCase {
+  std::string bytes;
+  std::vector<std::u16string> lines;
+};
+
+class WideStringListLoad : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(WideStringListLoad, SplitsAsTheUnicodeModeDoes) {
+  TWideStringList list;
+  list.LoadFromBytes(GetParam().bytes.data(), GetParam().bytes.size());
+  ASSERT_EQ(list.Count(), static_cast<int>(GetParam().lines.size()));
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list[i], GetParam().lines[static_cast<size_t>(i)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WideStringListLoad,
+    testing::Values(
+        LinesCase{Bytes(u"cat\r\nfeline"), {u"cat", u"feline"}},
+        LinesCase{Bytes(u"a\rb\nc\r\n"), {u"a", u"b", u"c"}},
+        LinesCase{Bytes(u"\uFEFF\uFEFFword"), {u"word"}},
+        // A reversed mark swaps every following unit; further marks are dropped.
+        LinesCase{std::string("\xFE\xFF\x00" "a\x00" "b", 6), {u"ab"}},
+        LinesCase{Bytes(std::u16string(u"ab\0cd", 5)), {u"ab"}},
+        LinesCase{Bytes(std::u16string(u"\0x", 2)), {}},
+        LinesCase{"", {}},
+        LinesCase{Bytes(u"\r\n"), {u""}},
+        LinesCase{Bytes(u"odd") + "z", {u"odd"}}));
+
+TEST(WideStringList, IndexErrorWhenThereIsNoLine) {
+  TWideStringList list;
+  list.LoadFromBytes("", 0);
+  try {
+    (void)list[0];
+    FAIL() << "no error";
+  } catch (const EStringListError& e) {
+    EXPECT_EQ(e.Message(), "List index out of bounds (0)");
+  }
+}
+
+TEST(WideConv, RoundTripsAndReplacesLoneSurrogates) {
+  const std::u16string text = u"Grüße, Привет, 日本, \U0001F600";
+  EXPECT_EQ(AnsiToWide(WideToAnsi(text)), text);
+  EXPECT_EQ(WideToAnsi(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a?b");
+  EXPECT_EQ(AnsiToWide("a\xFF" "b"), u"a\uFFFDb");
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+#include "dictionary/md5.h"

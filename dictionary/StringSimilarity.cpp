@@ -1,1 +1,131 @@
 #include "dictionary/StringSimilarity.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/WideConv.h"
+
+namespace {
+
+constexpr int kLevenshteinCut = 99;
+
+// The work rows of LevenshteinDistance, reused by every call.
+int32_t LevenshteinRow0[kLevenshteinCut + 1];
+int32_t LevenshteinRow1[kLevenshteinCut + 1];
+
+// S with every code point replaced by its simple case folding. Simple folding keeps a
+// code point in its plane, so the result has S's length and pieces keep their places.
+std::u16string FoldCase(const std::u16string& s) {
+  std::u16string folded;
+  folded.reserve(s.size());
+  const int32_t length = static_cast<int32_t>(s.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c;
+    U16_NEXT(s.data(), i, length, c);
+    const UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    if (U16_LENGTH(f) != i - start) {
+      folded.append(s, start, i - start);
+    } else if (U16_LENGTH(f) == 1) {
+      folded += static_cast<char16_t>(f);
+    } else {
+      folded += static_cast<char16_t>(U16_LEAD(f));
+      folded += static_cast<char16_t>(U16_TRAIL(f));
+    }
+  }
+  return folded;
+}
+
+// The digit of an upper-case Latin letter, 0 for every other character.
+char16_t PhoneticDigit(char16_t c) {
+  static const char kDigits[] = "01230120022455012623010202";  // A..Z
+  if (c < u'A' || c > u'Z') return 0;
+  const char d = kDigits[c - u'A'];
+  return d == '0' ? 0 : static_cast<char16_t>(d);
+}
+
+}  // namespace
+
+uint32_t NGramCount(const std::u16string& S1, const std::u16string& S2, int N) {
+  if (N < 1) return 0;
+  // The pieces are compared as ANSI text, so both strings go through the code page first.
+  const std::u16string a = FoldCase(AnsiToWide(WideToAnsi(S1)));
+  const std::u16string b = FoldCase(AnsiToWide(WideToAnsi(S2)));
+  const size_t n = static_cast<size_t>(N);
+  const size_t bytes = n * sizeof(char16_t);
+  uint16_t total = 0;
+  uint16_t matches = 0;
+  for (size_t i = 0; i + n <= a.size(); ++i) {
+    for (size_t j = 0; j + n <= b.size(); ++j) {
+      if (std::memcmp(a.data() + i, b.data() + j, bytes) == 0) {
+        ++matches;
+        break;
+      }
+    }
+    ++total;
+  }
+  return uint32_t(total) | uint32_t(matches) << 16;
+}
+
+int NGramPercent(uint16_t Matches, uint16_t Total) {
+  if (Total == 0) return 0;
+  const long double quotient = static_cast<long double>(Matches) / Total;
+  return static_cast<int>(quotient * 100);
+}
+
+int NGramSimilarity(int N, const std::u16string& S1, const std::u16string& S2) {
+  if (N < 1 || S1.empty() || S2.empty()) return 0;
+  uint16_t matches = 0;
+  uint16_t total = 0;
+  for (int k = 1; k <= N; ++k) {
+    for (const uint32_t counts : {NGramCount(S1, S2, k), NGramCount(S2, S1, k)}) {
+      total = static_cast<uint16_t>(total + (counts & 0xFFFF));
+      matches = static_cast<uint16_t>(matches + (counts >> 16));
+    }
+  }
+  return NGramPercent(matches, total);
+}
+
+std::u16string PhoneticCode(const std::u16string& S) {
+  std::u16string code;
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char16_t upper = static_cast<char16_t>(u_toupper(S[i]));
+    if (i == 0) {
+      code += upper;
+      continue;
+    }
+    // Digits only; a run of equal ones counts once, also across uncoded letters.
+    const char16_t digit = PhoneticDigit(upper);
+    if (digit != 0 && code.back() != digit) code += digit;
+  }
+  return code;
+}
+
+bool PhoneticEqual(const std::u16string& S1, const std::u16string& S2) {
+  if (S1.empty() || S2.empty()) return S1.empty() && S2.empty();
+  return PhoneticCode(S1) == PhoneticCode(S2);
+}
+
+int Min3(int A, int B, int C) { return std::min(A, std::min(B, C)); }
+
+int LevenshteinDistance(const std::u16string& S1, const std::u16string& S2) {
+  const int n1 = static_cast<int>(std::min<size_t>(S1.size(), kLevenshteinCut));
+  const int n2 = static_cast<int>(std::min<size_t>(S2.size(), kLevenshteinCut));
+  if (n1 == 0) return n2;
+  if (n2 == 0) return n1;
+  int32_t* above = LevenshteinRow0;
+  int32_t* row = LevenshteinRow1;
+  for (int j = 0; j <= n2; ++j) above[j] = j;
+  for (int i = 1; i <= n1; ++i) {
+    row[0] = i;
+    for (int j = 1; j <= n2; ++j) {
+      const int cost = S1[i - 1] == S2[j - 1] ? 0 : 1;
+      row[j] = Min3(above[j] + 1, row[j - 1] + 1, above[j - 1] + cost);
+    }
+    std::swap(above, row);
+  }
+  return above[n2];
+}

@@ -12,6 +12,10 @@
 // through the ANSI code page. N < 1 gives 0.
 uint32_t NGramCount(const std::u16string& S1, const std::u16string& S2, int N);
 
+// Matches / Total as a percentage truncated toward zero, the quotient taken first in
+// extended precision; 0 when Total is 0.
+int NGramPercent(uint16_t Matches, uint16_t Total);
+
 // A percentage 0..100 from the n-gram counts of sizes 1..N in both directions;
 // 0 when N < 1 or either string is empty.
 int NGramSimilarity(int N, const std::u16string& S1, const std::u16string& S2);

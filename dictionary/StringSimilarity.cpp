@@ -4,7 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 #include "platform/core/WideConv.h"
 
@@ -23,12 +23,17 @@ std::u16string FoldCase(const std::u16string& s) {
   folded.reserve(s.size());
   const int32_t length = static_cast<int32_t>(s.size());
   for (int32_t i = 0; i < length;) {
+    if (s[static_cast<size_t>(i)] < 0x80) {
+      const char16_t c = s[static_cast<size_t>(i++)];
+      folded += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+      continue;
+    }
     const int32_t start = i;
     UChar32 c;
     U16_NEXT(s.data(), i, length, c);
     const UChar32 f = u_foldCase(c, U_FOLD_CASE_DEFAULT);
     if (U16_LENGTH(f) != i - start) {
-      folded.append(s, start, i - start);
+      folded.append(s, static_cast<size_t>(start), static_cast<size_t>(i - start));
     } else if (U16_LENGTH(f) == 1) {
       folded += static_cast<char16_t>(f);
     } else {
@@ -37,6 +42,50 @@ std::u16string FoldCase(const std::u16string& s) {
     }
   }
   return folded;
+}
+
+// A text in the form in which n-gram pieces are compared: after a round trip through
+// the ANSI code page, case folded. Without surrogates the round trip changes nothing, so
+// only a text that holds some pays for it. Packed[i] holds units i..i+3 (unit i lowest,
+// zeros past the end), so a piece of up to four units compares as one masked word.
+struct PieceText {
+  explicit PieceText(const std::u16string& s) {
+    const bool surrogates = std::any_of(s.begin(), s.end(), [](char16_t c) { return U16_IS_SURROGATE(c); });
+    Units = FoldCase(surrogates ? AnsiToWide(WideToAnsi(s)) : s);
+    Packed.resize(Units.size());
+    uint64_t window = 0;
+    for (size_t i = Units.size(); i-- > 0;) {
+      window = window << 16 | Units[i];
+      Packed[i] = window;
+    }
+  }
+  std::u16string Units;
+  std::vector<uint64_t> Packed;
+};
+
+bool SamePiece(const PieceText& a, size_t i, const PieceText& b, size_t j, size_t n) {
+  if (n <= 4) {
+    const uint64_t mask = n == 4 ? ~uint64_t(0) : (uint64_t(1) << (16 * n)) - 1;
+    return ((a.Packed[i] ^ b.Packed[j]) & mask) == 0;
+  }
+  return std::equal(a.Units.begin() + static_cast<ptrdiff_t>(i), a.Units.begin() + static_cast<ptrdiff_t>(i + n),
+                    b.Units.begin() + static_cast<ptrdiff_t>(j));
+}
+
+// NGramCount on texts already in piece form.
+uint32_t CountPieces(const PieceText& a, const PieceText& b, size_t n) {
+  uint16_t total = 0;
+  uint16_t matches = 0;
+  for (size_t i = 0; i + n <= a.Units.size(); ++i) {
+    for (size_t j = 0; j + n <= b.Units.size(); ++j) {
+      if (SamePiece(a, i, b, j, n)) {
+        ++matches;
+        break;
+      }
+    }
+    ++total;
+  }
+  return uint32_t(total) | uint32_t(matches) << 16;
 }
 
 // The digit of an upper-case Latin letter, 0 for every other character.
@@ -51,23 +100,7 @@ char16_t PhoneticDigit(char16_t c) {
 
 uint32_t NGramCount(const std::u16string& S1, const std::u16string& S2, int N) {
   if (N < 1) return 0;
-  // The pieces are compared as ANSI text, so both strings go through the code page first.
-  const std::u16string a = FoldCase(AnsiToWide(WideToAnsi(S1)));
-  const std::u16string b = FoldCase(AnsiToWide(WideToAnsi(S2)));
-  const size_t n = static_cast<size_t>(N);
-  const size_t bytes = n * sizeof(char16_t);
-  uint16_t total = 0;
-  uint16_t matches = 0;
-  for (size_t i = 0; i + n <= a.size(); ++i) {
-    for (size_t j = 0; j + n <= b.size(); ++j) {
-      if (std::memcmp(a.data() + i, b.data() + j, bytes) == 0) {
-        ++matches;
-        break;
-      }
-    }
-    ++total;
-  }
-  return uint32_t(total) | uint32_t(matches) << 16;
+  return CountPieces(PieceText(S1), PieceText(S2), static_cast<size_t>(N));
 }
 
 int NGramPercent(uint16_t Matches, uint16_t Total) {
@@ -78,10 +111,12 @@ int NGramPercent(uint16_t Matches, uint16_t Total) {
 
 int NGramSimilarity(int N, const std::u16string& S1, const std::u16string& S2) {
   if (N < 1 || S1.empty() || S2.empty()) return 0;
+  const PieceText a(S1);
+  const PieceText b(S2);
   uint16_t matches = 0;
   uint16_t total = 0;
-  for (int k = 1; k <= N; ++k) {
-    for (const uint32_t counts : {NGramCount(S1, S2, k), NGramCount(S2, S1, k)}) {
+  for (size_t k = 1; k <= static_cast<size_t>(N); ++k) {
+    for (const uint32_t counts : {CountPieces(a, b, k), CountPieces(b, a, k)}) {
       total = static_cast<uint16_t>(total + (counts & 0xFFFF));
       matches = static_cast<uint16_t>(matches + (counts >> 16));
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+
+#include <random>
 #include <string>
 
 #include "dictionary/StringSimilarity.h"
@@ -37,6 +40,41 @@ TEST(NGramCount, ComparesPiecesWithoutRegardToCase) {
   EXPECT_EQ(NGramCount(u"Ärger", u"äRGER", 5), Counts(1, 1));
   EXPECT_EQ(NGramCount(u"\U00010400", u"\U00010428", 2), Counts(1, 1));  // outside the BMP
   EXPECT_EQ(NGramCount(u"a", u"b", 1), Counts(1, 0));
+}
+
+// A plain reading of the count, for texts without surrogates: every piece of S1 looked
+// for among the pieces of S2, unit by unit, each unit case-folded.
+uint32_t ReferenceCount(const std::u16string& s1, const std::u16string& s2, size_t n) {
+  auto same = [](char16_t a, char16_t b) { return u_foldCase(a, U_FOLD_CASE_DEFAULT) == u_foldCase(b, U_FOLD_CASE_DEFAULT); };
+  uint16_t total = 0, matches = 0;
+  for (size_t i = 0; i + n <= s1.size(); ++i, ++total) {
+    for (size_t j = 0; j + n <= s2.size(); ++j) {
+      size_t k = 0;
+      while (k < n && same(s1[i + k], s2[j + k])) ++k;
+      if (k == n) {
+        ++matches;
+        break;
+      }
+    }
+  }
+  return Counts(total, matches);
+}
+
+TEST(NGramCount, AgreesWithAPlainReadingOnRandomTexts) {
+  const std::u16string letters = u"abABéÉжЖ ";
+  std::mt19937 random(7);
+  auto text = [&] {
+    std::u16string t(random() % 12, u' ');
+    for (auto& c : t) c = letters[random() % letters.size()];
+    return t;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    const std::u16string a = text(), b = text();
+    for (int n = 1; n <= 6; ++n) {
+      ASSERT_EQ(NGramCount(a, b, n), ReferenceCount(a, b, static_cast<size_t>(n)))
+          << "round " << round << " n " << n;
+    }
+  }
 }
 
 TEST(NGramCount, GoesThroughTheAnsiCodePage) {

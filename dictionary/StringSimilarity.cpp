@@ -63,29 +63,25 @@ struct PieceText {
   std::vector<uint64_t> Packed;
 };
 
-bool SamePiece(const PieceText& a, size_t i, const PieceText& b, size_t j, size_t n) {
-  if (n <= 4) {
-    const uint64_t mask = n == 4 ? ~uint64_t(0) : (uint64_t(1) << (16 * n)) - 1;
-    return ((a.Packed[i] ^ b.Packed[j]) & mask) == 0;
-  }
-  return std::equal(a.Units.begin() + static_cast<ptrdiff_t>(i), a.Units.begin() + static_cast<ptrdiff_t>(i + n),
-                    b.Units.begin() + static_cast<ptrdiff_t>(j));
-}
-
 // NGramCount on texts already in piece form.
 uint32_t CountPieces(const PieceText& a, const PieceText& b, size_t n) {
-  uint16_t total = 0;
+  const size_t piecesA = a.Units.size() >= n ? a.Units.size() - n + 1 : 0;
+  const size_t piecesB = b.Units.size() >= n ? b.Units.size() - n + 1 : 0;
   uint16_t matches = 0;
-  for (size_t i = 0; i + n <= a.Units.size(); ++i) {
-    for (size_t j = 0; j + n <= b.Units.size(); ++j) {
-      if (SamePiece(a, i, b, j, n)) {
-        ++matches;
-        break;
-      }
+  for (size_t i = 0; i < piecesA; ++i) {
+    bool found = false;
+    if (n <= 4) {
+      const uint64_t mask = n == 4 ? ~uint64_t(0) : (uint64_t(1) << (16 * n)) - 1;
+      const uint64_t piece = a.Packed[i] & mask;
+      for (size_t j = 0; j < piecesB && !found; ++j) found = (b.Packed[j] & mask) == piece;
+    } else {
+      const auto first = a.Units.begin() + static_cast<ptrdiff_t>(i);
+      for (size_t j = 0; j < piecesB && !found; ++j)
+        found = std::equal(first, first + static_cast<ptrdiff_t>(n), b.Units.begin() + static_cast<ptrdiff_t>(j));
     }
-    ++total;
+    if (found) ++matches;
   }
-  return uint32_t(total) | uint32_t(matches) << 16;
+  return uint32_t(static_cast<uint16_t>(piecesA)) | uint32_t(matches) << 16;
 }
 
 // The digit of an upper-case Latin letter, 0 for every other character.
@@ -95,6 +91,37 @@ char16_t PhoneticDigit(char16_t c) {
   const char d = kDigits[c - u'A'];
   return d == '0' ? 0 : static_cast<char16_t>(d);
 }
+
+char16_t UpperCase(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+  return static_cast<char16_t>(u_toupper(c));
+}
+
+// Yields the phonetic code of a text one character at a time: the upper-cased first
+// character, then the digits of the later ones, a run of equal digits counting once
+// (also across letters without a digit).
+class PhoneticWalk {
+public:
+  explicit PhoneticWalk(const std::u16string& s) : FText(s) {}
+
+  // The next character of the code; false at its end.
+  bool Next(char16_t& c) {
+    while (FPos < FText.size()) {
+      const char16_t upper = UpperCase(FText[FPos]);
+      const char16_t next = FPos++ == 0 ? upper : PhoneticDigit(upper);
+      if (FPos == 1 || (next != 0 && next != FLast)) {
+        FLast = c = next;
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  const std::u16string& FText;
+  size_t FPos = 0;
+  char16_t FLast = 0;
+};
 
 }  // namespace
 
@@ -126,22 +153,23 @@ int NGramSimilarity(int N, const std::u16string& S1, const std::u16string& S2) {
 
 std::u16string PhoneticCode(const std::u16string& S) {
   std::u16string code;
-  for (size_t i = 0; i < S.size(); ++i) {
-    const char16_t upper = static_cast<char16_t>(u_toupper(S[i]));
-    if (i == 0) {
-      code += upper;
-      continue;
-    }
-    // Digits only; a run of equal ones counts once, also across uncoded letters.
-    const char16_t digit = PhoneticDigit(upper);
-    if (digit != 0 && code.back() != digit) code += digit;
-  }
+  PhoneticWalk walk(S);
+  for (char16_t c; walk.Next(c);) code += c;
   return code;
 }
 
 bool PhoneticEqual(const std::u16string& S1, const std::u16string& S2) {
   if (S1.empty() || S2.empty()) return S1.empty() && S2.empty();
-  return PhoneticCode(S1) == PhoneticCode(S2);
+  PhoneticWalk a(S1);
+  PhoneticWalk b(S2);
+  for (;;) {
+    char16_t ca = 0;
+    char16_t cb = 0;
+    const bool moreA = a.Next(ca);
+    const bool moreB = b.Next(cb);
+    if (moreA != moreB || ca != cb) return false;
+    if (!moreA) return true;
+  }
 }
 
 int Min3(int A, int B, int C) { return std::min(A, std::min(B, C)); }

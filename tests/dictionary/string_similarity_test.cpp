@@ -113,7 +113,8 @@ TEST(PhoneticCode, KeepsTheFirstLetterAndCollapsesDigits) {
       {u"Robert", u"R163"}, {u"Rupert", u"R163"},  {u"Tymczak", u"T52"}, {u"Pfister", u"P1236"},
       {u"Ashcraft", u"A2613"}, {u"robert", u"R163"}, {u"house", u"H2"},  {u"houses", u"H2"},
       {u"a", u"A"},         {u"ärger", u"Ä626"},   {u"мир", u"М"},       {u"Bbb", u"B1"},
-      {u"", u""},
+      {u"", u""},           {u"1b", u"1"},         {u"\u017Fad", u"S3"},  // long s upper-cases to S
+      {std::u16string(u"\0b", 2), std::u16string(u"\0" u"1", 2)},
   };
   for (const auto& [s, code] : cases) EXPECT_EQ(PhoneticCode(s), code);
 }
@@ -124,6 +125,9 @@ TEST(PhoneticEqual, TreatsEmptyStringsApart) {
   EXPECT_FALSE(PhoneticEqual(u"a", u""));
   EXPECT_TRUE(PhoneticEqual(u"Robert", u"rupert"));
   EXPECT_FALSE(PhoneticEqual(u"Robert", u"Rubin"));
+  EXPECT_FALSE(PhoneticEqual(u"Rob", u"Robert"));
+  EXPECT_FALSE(PhoneticEqual(u"Robert", u"Rob"));
+  EXPECT_TRUE(PhoneticEqual(u"Tymczak", u"TANCK"));
 }
 
 TEST(LevenshteinDistance, CountsEditsByCodeUnit) {

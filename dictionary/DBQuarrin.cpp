@@ -1,0 +1,213 @@
+// TDBQuarrin: the component, its properties, the pair of files, the cursor and the backups.
+// The card operations are in DBQuarrin_records.cpp, the searches in DBQuarrin_search.cpp.
+
+#include "dictionary/DBQuarrin.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "dictionary/HelperRoutines.h"
+#include "dictionary/LZFileCopy.h"
+#include "platform/core/Random.h"
+#include "platform/core/WideConv.h"
+
+namespace {
+
+constexpr char16_t kBuiltInPassword[] = u"Read a little each day and the words will find you.";
+static_assert(sizeof(kBuiltInPassword) / sizeof(char16_t) - 1 == 51);
+
+void SetIfNotEmpty(std::u16string& field, const std::u16string& value) {
+  if (!value.empty()) field = value;
+}
+
+}  // namespace
+
+std::u16string DefaultPassword() {
+  const char* fromEnv = std::getenv("ORVANA_DICTIONARY_PASSWORD");
+  if (fromEnv != nullptr && *fromEnv != '\0') return AnsiToWide(fromEnv);
+  return kBuiltInPassword;
+}
+
+// --- TBufferStream ---
+
+TBufferStream::TBufferStream(const void* Buffer, int64_t Size) {
+  SetPointer(const_cast<void*>(Buffer), Size);
+  FPosition = 0;
+}
+
+int64_t TBufferStream::Write(const void*, int64_t) {
+  throw EStreamError("Cannot write to a read-only memory stream");
+}
+
+// --- Construction and properties ---
+
+TDBQuarrin::TDBQuarrin() : FEnv(DefaultDictEnv()) {
+  Randomize();  // the padding of index records
+  FDatabaseName = u"Common (EN)";
+  FDefaultStoreExt = u".dbf";
+  FDefaultIndexExt = u".nav";
+  FRootDirStore = u"store/";
+  FDefaultChildFolder = u"en/";
+  FPassword = DefaultPassword();
+}
+
+TDBQuarrin::~TDBQuarrin() {
+  if (FActive) CloseFiles();
+}
+
+std::string TDBQuarrin::About() const { return "Database \"Quarrin\" is version 1.0.0 (Aug, 2007)"; }
+
+void TDBQuarrin::SetDatabaseName(const std::u16string& Value) { SetIfNotEmpty(FDatabaseName, Value); }
+void TDBQuarrin::SetInitialDir(const std::u16string& Value) { SetIfNotEmpty(FInitialDir, Value); }
+void TDBQuarrin::SetRootDirStore(const std::u16string& Value) { SetIfNotEmpty(FRootDirStore, Value); }
+void TDBQuarrin::SetDefaultStoreExt(const std::u16string& Value) { SetIfNotEmpty(FDefaultStoreExt, Value); }
+void TDBQuarrin::SetDefaultIndexExt(const std::u16string& Value) { SetIfNotEmpty(FDefaultIndexExt, Value); }
+void TDBQuarrin::SetPassword(const std::u16string& Value) { SetIfNotEmpty(FPassword, Value); }
+void TDBQuarrin::SetDefaultChildFolder(const std::u16string& Value) { SetIfNotEmpty(FDefaultChildFolder, Value); }
+
+void TDBQuarrin::SetChildrenArray(const std::vector<std::u16string>* Value) {
+  if (Value != nullptr) FChildrenArray = *Value;
+}
+
+void TDBQuarrin::SetEnv(TDictEnv* Env) { FEnv = Env != nullptr ? Env : DefaultDictEnv(); }
+
+// --- The pair ---
+
+void TDBQuarrin::CheckOpen() const {
+  if (!FIndexFile || !FStoreFile) throw EInOutError(kIoFileNotOpen);
+}
+
+void TDBQuarrin::CloseFiles() {
+  FIndexFile.reset();
+  FStoreFile.reset();
+}
+
+void TDBQuarrin::CreateFolder(const std::u16string& Path) {
+  const std::string path = WideToAnsi(Path);
+  if (!FEnv->DirectoryExists(path)) FEnv->CreateDir(path);  // a failure shows later, at the open
+}
+
+bool TDBQuarrin::Open() {
+  if (!FActive) return false;
+  CloseFiles();
+
+  CreateFolder(FInitialDir + FRootDirStore);
+  for (const std::u16string& name : FChildrenArray) CreateFolder(FInitialDir + FRootDirStore + name);
+
+  FChildFolderPath = FRootDirStore + FDefaultChildFolder;
+  FStorePath = FInitialDir + FChildFolderPath + FDatabaseName + FDefaultStoreExt;
+  FIndexPath = FInitialDir + FChildFolderPath + FDatabaseName + FDefaultIndexExt;
+  const std::string storePath = WideToAnsi(FStorePath);
+  const std::string indexPath = WideToAnsi(FIndexPath);
+
+  const bool storeExists = FEnv->FileExists(storePath);
+  const bool indexExists = FEnv->FileExists(indexPath);
+  if (storeExists != indexExists) {
+    // One file cannot be used without the other; creating the partner would hide the loss.
+    const std::string& missing = storeExists ? indexPath : storePath;
+    const std::string& present = storeExists ? storePath : indexPath;
+    throw EInOutError(ENOENT, "Dictionary file missing: " + missing + " (its partner " + present + " exists)");
+  }
+  const TDictOpenMode mode = storeExists ? TDictOpenMode::OpenExisting : TDictOpenMode::CreateEmpty;
+  std::unique_ptr<TDictFile> store = FEnv->OpenFile(storePath, mode);
+  std::unique_ptr<TDictFile> index = FEnv->OpenFile(indexPath, mode);
+  const int64_t indexSize = index->Size();
+  if (indexSize % kIndexRecordSize != 0)
+    throw EDBQuarrinError("Damaged dictionary index " + indexPath + ": its size " + std::to_string(indexSize) +
+                          " is not a multiple of " + std::to_string(kIndexRecordSize) + " bytes");
+
+  FStoreFile = std::move(store);
+  FIndexFile = std::move(index);
+  FCursor = 0;
+  FStorePos = 0;
+  return true;
+}
+
+int TDBQuarrin::RecordCount() {
+  CheckOpen();
+  return static_cast<int>(FIndexFile->Size() / kIndexRecordSize);
+}
+
+int64_t TDBQuarrin::StoreSize() { return FStoreFile->Size(); }
+
+// --- The cursor ---
+
+int TDBQuarrin::RecNo() {
+  CheckOpen();
+  return FCursor;
+}
+
+void TDBQuarrin::MoveTo(int Index) {
+  CheckOpen();
+  FCursor = Index;
+}
+
+bool TDBQuarrin::First() {
+  CheckOpen();
+  if (FCursor <= 0) return false;
+  FCursor = 0;
+  return true;
+}
+
+bool TDBQuarrin::Prior() {
+  CheckOpen();
+  if (FCursor <= 0) return false;
+  --FCursor;
+  return true;
+}
+
+bool TDBQuarrin::Next() {
+  if (FCursor >= RecordCount() - 1) return false;
+  ++FCursor;
+  return true;
+}
+
+bool TDBQuarrin::Last() {
+  const int last = RecordCount() - 1;
+  if (FCursor >= last) return false;
+  FCursor = last;
+  return true;
+}
+
+// --- Backups ---
+
+void TDBQuarrin::BackUp() {
+  if (!FAutoBackUp) return;
+  // ".dbf" gives ".~dbf"; both backups take the data file's base name.
+  const std::string store = WideToAnsi(FStorePath);
+  const std::string storeBackup = ReplaceExtension(store, ".~" + WideToAnsi(FDefaultStoreExt.substr(1)));
+  const std::string indexBackup = ReplaceExtension(store, ".~" + WideToAnsi(FDefaultIndexExt.substr(1)));
+  TransferFile(store, storeBackup);
+  TransferFile(WideToAnsi(FIndexPath), indexBackup);
+}
+
+// --- Index records ---
+
+void TDBQuarrin::ReadIndexAt(int Index, TIndexRecord& Record) {
+  CheckOpen();
+  const int64_t offset = static_cast<int64_t>(Index) * kIndexRecordSize;
+  if (Index < 0 || FIndexFile->ReadAt(offset, Record.Bytes.data(), kIndexRecordSize) != kIndexRecordSize)
+    RaiseNoRecord(Index);
+}
+
+void TDBQuarrin::RaiseNoRecord(int Index) {
+  throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file: no dictionary record " + std::to_string(Index));
+}
+
+void TDBQuarrin::WriteIndexAt(int Index, const TIndexRecord& Record) {
+  FIndexFile->WriteAt(static_cast<int64_t>(Index) * kIndexRecordSize, Record.Bytes.data(), kIndexRecordSize);
+}
+
+void TDBQuarrin::CheckKeyLength(const TIndexRecord& Record, int Index) const {
+  const int32_t length = Record.KeyLength();
+  if (length < 0 || length > kKeyTextSize || length % 2 != 0)
+    throw EDBQuarrinError("Damaged dictionary: record " + std::to_string(Index) + " has a key length of " +
+                          std::to_string(length) + " bytes");
+}
+
+void TDBQuarrin::CryptBuffer(void* Buffer, int Count, const std::u16string& Password) {
+  const size_t length = Password.size();
+  if (length == 0 || Count <= 0) return;
+  auto* p = static_cast<uint8_t*>(Buffer);
+  for (int k = 0; k < Count; ++k) p[k] ^= static_cast<uint8_t>(Password[(static_cast<size_t>(k) + 1) % length]);
+}

@@ -1,0 +1,261 @@
+#pragma once
+// TDBQuarrin: the word-card database component. One instance keeps one dictionary, a pair
+// of files in a language folder (see DictRecord.h for their records):
+//   InitialDir + RootDirStore + DefaultChildFolder + DatabaseName + DefaultIndexExt  (keys)
+//   InitialDir + RootDirStore + DefaultChildFolder + DatabaseName + DefaultStoreExt  (data)
+// Paths are joined as they stand, so folder properties end in "/".
+//
+// A card is a key (UTF-16, at most 256 code units), a data stream and two arrays of
+// exactly 100 Int32, SegmentOffsets and SegmentCodePages; the engine stores them as given.
+// Keys are ordered and found by their comparison form (ReadKey): the stored key's first
+// line, "@" read as a blank, blanks collapsed (CollapseSpaces), compared by code unit.
+//
+// Rules of use:
+// - Set Active, then Open. Open opens the pair, or creates both files when neither exists.
+// - REQUIRES an open pair: every operation but the constructor, the destructor, Open, BackUp
+//   and the property accessors. On a closed pair they raise EInOutError(103).
+// - Nothing is kept in memory between calls: RecordCount and every key read ask the files,
+//   so changes made through another handle are seen at once. Writes are unbuffered.
+// - One cursor (RecNo, 0-based). Reads past the last record raise EInOutError(100).
+//   Searches leave the cursor one past the last record they read: MoveTo before reading.
+// - File errors raise EInOutError with errno; a damaged pair raises EDBQuarrinError (or
+//   EDecompressionError for a block that does not inflate). Nothing is caught inside.
+// - With AutoBackUp, AddRecord, UpdateRecord, DeleteRecord and DeleteAll first copy both
+//   files to Common (EN).~dbf / .~nav beside the data file; a failed copy is shown to the
+//   user and the change goes on.
+// - Not re-entrant; one thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/DictFile.h"
+#include "dictionary/DictRecord.h"
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+
+using TDataArray = std::vector<int32_t>;
+// A plain byte buffer held in 16-bit units.
+using TAnnotation = std::vector<uint16_t>;
+
+// Data blocks while they move within the data file.
+struct TFloatRec {
+  int32_t Size = 0;
+  TAnnotation Data;
+};
+
+// A damaged dictionary pair, or a card the engine refuses to store.
+class EDBQuarrinError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A read-only stream over a buffer that stays the caller's.
+class TBufferStream : public TCustomMemoryStream {
+public:
+  TBufferStream(const void* Buffer, int64_t Size);
+  // Raises EStreamError "Cannot write to a read-only memory stream".
+  int64_t Write(const void* Buffer, int64_t Count) override;
+};
+
+// The built-in scrambling key: a fixed 51-character sentence, or the value of the
+// environment variable ORVANA_DICTIONARY_PASSWORD when that is set and not empty.
+// Every new component takes it as its Password.
+std::u16string DefaultPassword();
+
+class TDBQuarrin {
+public:
+  TDBQuarrin();
+  ~TDBQuarrin();
+  TDBQuarrin(const TDBQuarrin&) = delete;
+  TDBQuarrin& operator=(const TDBQuarrin&) = delete;
+
+  // --- Properties. Setters of strings ignore an empty value. ---
+  std::string About() const;
+  void SetAbout(const std::string&) {}
+  const std::u16string& DatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(const std::u16string& Value);
+  const std::u16string& InitialDir() const { return FInitialDir; }
+  void SetInitialDir(const std::u16string& Value);
+  const std::u16string& RootDirStore() const { return FRootDirStore; }
+  void SetRootDirStore(const std::u16string& Value);
+  const std::u16string& DefaultStoreExt() const { return FDefaultStoreExt; }
+  void SetDefaultStoreExt(const std::u16string& Value);
+  const std::u16string& DefaultIndexExt() const { return FDefaultIndexExt; }
+  void SetDefaultIndexExt(const std::u16string& Value);
+  const std::u16string& Password() const { return FPassword; }
+  void SetPassword(const std::u16string& Value);
+  const std::u16string& DefaultChildFolder() const { return FDefaultChildFolder; }
+  void SetDefaultChildFolder(const std::u16string& Value);
+  // Folders that Open creates under RootDirStore. A null value is ignored.
+  const std::vector<std::u16string>& ChildrenArray() const { return FChildrenArray; }
+  void SetChildrenArray(const std::vector<std::u16string>* Value);
+
+  bool AutoBackUp() const { return FAutoBackUp; }
+  void SetAutoBackUp(bool Value) { FAutoBackUp = Value; }
+  // Stored only: no operation reads Enabled, Encryption (scrambling always applies) or
+  // ChildrenLevel.
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { FEnabled = Value; }
+  bool Encryption() const { return FEncryption; }
+  void SetEncryption(bool Value) { FEncryption = Value; }
+  bool ChildrenLevel() const { return FChildrenLevel; }
+  void SetChildrenLevel(bool Value) { FChildrenLevel = Value; }
+  bool Active() const { return FActive; }
+  void SetActive(bool Value) { FActive = Value; }
+
+  // Built by Open.
+  const std::u16string& StorePath() const { return FStorePath; }
+  const std::u16string& IndexPath() const { return FIndexPath; }
+  const std::u16string& ChildFolderPath() const { return FChildFolderPath; }
+
+  // The file environment of later Opens; null restores the default. Not owned.
+  void SetEnv(TDictEnv* Env);
+
+  // --- The pair and the cursor ---
+
+  // False (and nothing done) while Active is false. Otherwise closes an open pair, creates
+  // the store folder and the ChildrenArray folders when missing (failures ignored), and
+  // opens the pair, or creates both files empty when neither exists. A pair of which only
+  // one file exists is refused (EInOutError ENOENT naming the missing file) and nothing is
+  // created; an index whose size is not a multiple of 1320 is refused (EDBQuarrinError).
+  // After a failure the pair is closed. Cursor: 0.
+  bool Open();
+  // Index file size / 1320.
+  int RecordCount();
+  int RecNo();
+  // No range check: a later read where no record is raises EInOutError(100).
+  void MoveTo(int Index);
+  // True when the cursor moved: to 0 / RecNo - 1 / RecNo + 1 / RecordCount - 1.
+  bool First();
+  bool Prior();
+  bool Next();
+  bool Last();
+  // Copies both files to their backup names when AutoBackUp is true.
+  void BackUp();
+
+  // --- Cards ---
+
+  // Inserts the card in key order; false (files unchanged) when a stored key's comparison
+  // form equals Key. Cursor: on the new card; when refused, one past the record holding
+  // the key. Raises EDBQuarrinError, before anything is written, for a key longer than
+  // 256 code units or with no first line, arrays not of 100 entries, or data larger than
+  // kMaxInflatedSize.
+  bool AddRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
+                 const TDataArray& CodePages);
+  // Reads the card at the cursor: KeyStream gets the stored key's bytes at its position
+  // (then its position is 0), DataStream's content becomes the data (its position kept,
+  // within the new size). The arrays are filled when both are given and not empty; then
+  // each must have 100 entries. Nothing happens on an empty dictionary. Cursor: unchanged.
+  void ReadRecord(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets, TDataArray* CodePages);
+  // Replaces the card at the cursor, which then takes the sorted place of Key; the cursor
+  // ends on it. False when nothing was stored: an empty dictionary, or Key held by another
+  // card (the card at the cursor stays, the cursor too). Refuses input as AddRecord does.
+  // One backup, of the state before the update.
+  bool UpdateRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
+                    const TDataArray& CodePages);
+  // REQUIRES: 0 <= RecNo < RecordCount (else EInOutError(100)) unless empty. Cursor: the
+  // same index, or the new last record, never below 0.
+  void DeleteRecord();
+  // Empties both files. Cursor: 0.
+  void DeleteAll();
+  // Whether the card at the cursor holds exactly Data's whole content. Cursor: unchanged.
+  bool SameData(TStream& Data);
+
+  // --- Keys and searches. Count is the number of records (RecordCount). ---
+
+  // The comparison form of record Index. Cursor: Index + 1.
+  std::u16string ReadKey(int Index);
+  // REQUIRES: Count >= 1.
+  bool KeyExists(const std::u16string& Text, int Count);
+  // The last record whose key sorts before Text (or equals it); 0 when Text sorts before
+  // or at the first key, Count - 1 when after every key.
+  int FindInsertPos(const std::u16string& Text, int Count);
+  // The first record whose key begins with Text, else as FindInsertPos.
+  int FindNearest(const std::u16string& Text, int Count);
+  // Whether a record on Text's binary-search path is similar to Text, and the first such
+  // record or -1. REQUIRES: Count >= 1.
+  bool SimilarExists(const std::u16string& Text, int Count);
+  int FindSimilar(const std::u16string& Text, int Count);
+
+  // The code-unit comparison of keys: -1, 0 or +1; each text ends at its first U+0000.
+  static int CompareKeys(const std::u16string& A, const std::u16string& B);
+
+  // XORs byte k of Buffer with the low byte of Password[(k + 1) mod Length(Password)].
+  // Its own inverse; nothing for an empty Password or Count <= 0.
+  static void CryptBuffer(void* Buffer, int Count, const std::u16string& Password);
+
+protected:
+  // The steps below the card operations. The data file position is the component's own.
+  int PackedSize(TStream& Data);
+  void WriteBlock(TStream& Data);
+  // Moves the stored blocks from FromPos to the end of the data file, unchanged, so that
+  // they start at ToPos.
+  void MoveBlocks(int64_t FromPos, int64_t ToPos);
+  // Moves records First..End-1 by Step (+1 or -1) places, adding Delta to each DataPos,
+  // which must lie within Low..High.
+  void ShiftRecords(int First, int End, int Step, int64_t Delta, int64_t Low, int64_t High);
+  // Writes the record at the cursor; cursor + 1. REQUIRES: a checked card.
+  void WriteIndexRecord(const std::u16string& Key, int32_t DataPos, const TDataArray& Offsets,
+                        const TDataArray& CodePages);
+  // Reads the record at the cursor and its block; cursor + 1.
+  void ReadAtCursor(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets, TDataArray* CodePages);
+
+private:
+  void CheckOpen() const;
+  void CloseFiles();
+  void CreateFolder(const std::u16string& Path);
+  int64_t StoreSize();
+
+  // Index records: whole records only; KeyLength and DataPos are checked by the readers.
+  void ReadIndexAt(int Index, TIndexRecord& Record);
+  void WriteIndexAt(int Index, const TIndexRecord& Record);
+  [[noreturn]] static void RaiseNoRecord(int Index);
+  void CheckKeyLength(const TIndexRecord& Record, int Index) const;
+  std::u16string ComparisonForm(const TIndexRecord& Record, int Index) const;
+  // The size N of the block at Pos, checked to lie within the data file.
+  int32_t BlockSizeAt(int64_t Pos, int64_t StoreBytes);
+  // Record's DataPos, checked to lie within the data file.
+  int64_t CheckedDataPos(const TIndexRecord& Record, int Index, int64_t StoreBytes) const;
+
+  std::vector<uint8_t> PackData(TStream& Data);
+  // Checks a card the caller gives (see AddRecord) and packs its data.
+  std::vector<uint8_t> PrepareCard(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
+                                   const TDataArray& CodePages);
+  void WritePacked(const std::vector<uint8_t>& Packed);
+  bool InsertPacked(const std::u16string& Key, const std::vector<uint8_t>& Packed, const TDataArray& Offsets,
+                    const TDataArray& CodePages);
+  void RemoveAtCursor();
+
+  // Binary search for Text among Count records, leaving out record Skip (-1: none): the
+  // index of an equal key or -1.
+  int FindKey(const std::u16string& Text, int Count, int Skip);
+  int InsertPos(const std::u16string& Text, int Count, bool Prefix);
+  bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
+
+  std::unique_ptr<TDictFile> FStoreFile;
+  TFloatRec FBlockBuffer;
+  std::unique_ptr<TDictFile> FIndexFile;
+  bool FActive = false;
+  TIndexRecord FRecordBuffer;
+  std::u16string FPassword;
+  std::u16string FDatabaseName;
+  std::u16string FInitialDir;
+  std::u16string FRootDirStore;
+  std::u16string FDefaultStoreExt;
+  std::u16string FDefaultIndexExt;
+  std::u16string FStorePath;
+  std::u16string FIndexPath;
+  bool FEncryption = true;
+  bool FEnabled = false;
+  bool FAutoBackUp = false;
+  std::u16string FChildFolderPath;
+  std::u16string FDefaultChildFolder;
+  std::vector<std::u16string> FChildrenArray;
+  bool FChildrenLevel = true;
+
+  TDictEnv* FEnv;
+  int FCursor = 0;
+  int64_t FStorePos = 0;
+};

@@ -1,0 +1,353 @@
+// TDBQuarrin: the cards. Blocks are packed, scrambled and moved within the data file;
+// index records are written through the component's record buffer.
+
+#include <algorithm>
+#include <limits>
+
+#include "dictionary/DBQuarrin.h"
+#include "dictionary/ZLibGlue.h"
+#include "dictionary/md5.h"
+#include "platform/core/Random.h"
+#include "platform/core/WideStrings.h"
+
+namespace {
+
+constexpr int64_t kMaxDataFileSize = std::numeric_limits<int32_t>::max();
+// Pieces in which insertions and deletions move the tails of the two files.
+constexpr int64_t kShiftBytes = 256 * 1024;
+constexpr int kShiftRecords = 128;
+
+std::string Count(int64_t n) { return std::to_string(n); }
+
+// Refuses what the fixed record cannot hold, before anything is written.
+void CheckCard(const std::u16string& key, const TDataArray& offsets, const TDataArray& codePages) {
+  if (key.size() > static_cast<size_t>(kMaxKeyUnits))
+    throw EDBQuarrinError("A key may have at most " + Count(kMaxKeyUnits) + " code units, not " + Count(key.size()));
+  // Decoded as ReadKey decodes it: a key without a first line could never be compared.
+  std::vector<uint8_t> bytes(2 * key.size());
+  for (size_t i = 0; i < key.size(); ++i) EncodeFixed16(&bytes[2 * i], key[i]);
+  TWideStringList lines;
+  lines.LoadFromBytes(bytes.data(), bytes.size());
+  if (lines.Count() == 0) throw EDBQuarrinError("A key must have a first line: an empty key cannot be stored");
+  if (offsets.size() != kSegmentCount || codePages.size() != kSegmentCount)
+    throw EDBQuarrinError("Segment offsets and code pages must have " + Count(kSegmentCount) + " entries each, not " +
+                          Count(offsets.size()) + " and " + Count(codePages.size()));
+}
+
+// Gives a stream's content a new value, keeping its position within the new size.
+void ReplaceContent(TStream& dest, TStream& source) {
+  const int64_t position = dest.Position();
+  const int64_t size = source.Size();
+  dest.SetSize(size);
+  dest.SetPosition(0);
+  if (size > 0) dest.CopyFrom(source, 0);
+  dest.SetPosition(position < size ? position : size);
+}
+
+// Puts the cursor back on every way out.
+struct CursorKeeper {
+  int& cursor;
+  int saved;
+  ~CursorKeeper() { cursor = saved; }
+};
+
+}  // namespace
+
+// --- Blocks ---
+
+std::vector<uint8_t> TDBQuarrin::PackData(TStream& Data) {
+  const int64_t size = Data.Size();
+  if (size < 0 || size > static_cast<int64_t>(kMaxInflatedSize))
+    throw EDBQuarrinError("Card data of " + Count(size) + " bytes is larger than the limit of " +
+                          Count(kMaxInflatedSize) + " bytes");
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&Data)) {
+    Data.Seek(0, TSeekOrigin::soEnd);
+    return ZCompressBuffer(memory->Memory(), static_cast<size_t>(size));
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  Data.SetPosition(0);
+  Data.ReadBuffer(bytes.data(), size);
+  return ZCompressBuffer(bytes.data(), bytes.size());
+}
+
+int TDBQuarrin::PackedSize(TStream& Data) {
+  return static_cast<int>(PackData(Data).size()) + kBlockHeaderSize;
+}
+
+void TDBQuarrin::WritePacked(const std::vector<uint8_t>& Packed) {
+  std::vector<uint8_t> block(kBlockHeaderSize + Packed.size());
+  EncodeFixed32(block.data(), static_cast<int32_t>(Packed.size()));
+  std::copy(Packed.begin(), Packed.end(), block.begin() + kBlockHeaderSize);
+  CryptBuffer(block.data() + kBlockHeaderSize, static_cast<int>(Packed.size()), FPassword);
+  FStoreFile->WriteAt(FStorePos, block.data(), static_cast<int64_t>(block.size()));
+  FStorePos += static_cast<int64_t>(block.size());
+}
+
+void TDBQuarrin::WriteBlock(TStream& Data) {
+  CheckOpen();
+  WritePacked(PackData(Data));
+}
+
+int32_t TDBQuarrin::BlockSizeAt(int64_t Pos, int64_t StoreBytes) {
+  if (Pos < 0 || Pos + kBlockHeaderSize > StoreBytes)
+    throw EDBQuarrinError("Damaged dictionary: a data block at offset " + Count(Pos) +
+                          " lies outside the data file of " + Count(StoreBytes) + " bytes");
+  uint8_t header[kBlockHeaderSize];
+  if (FStoreFile->ReadAt(Pos, header, kBlockHeaderSize) != kBlockHeaderSize)
+    throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file: no data block at offset " + Count(Pos));
+  const int32_t n = DecodeFixed32(header);
+  if (n < 0 || Pos + kBlockHeaderSize + n > StoreBytes)
+    throw EDBQuarrinError("Damaged dictionary: the data block at offset " + Count(Pos) + " claims " + Count(n) +
+                          " bytes, beyond the data file of " + Count(StoreBytes) + " bytes");
+  return n;
+}
+
+int64_t TDBQuarrin::CheckedDataPos(const TIndexRecord& Record, int Index, int64_t StoreBytes) const {
+  const int64_t pos = Record.DataPos();
+  if (pos < 0 || pos > StoreBytes)
+    throw EDBQuarrinError("Damaged dictionary: record " + Count(Index) + " points to offset " + Count(pos) +
+                          " outside the data file of " + Count(StoreBytes) + " bytes");
+  return pos;
+}
+
+void TDBQuarrin::MoveBlocks(int64_t FromPos, int64_t ToPos) {
+  const int64_t end = StoreSize();
+  const int64_t length = end - FromPos;
+  if (FromPos < 0 || length < 0 || ToPos < 0 || ToPos + length > kMaxDataFileSize)
+    throw EDBQuarrinError("Damaged dictionary: the data blocks at offset " + Count(FromPos) +
+                          " cannot move to offset " + Count(ToPos));
+  FBlockBuffer.Data.resize(kShiftBytes / 2);
+  auto* bytes = reinterpret_cast<uint8_t*>(FBlockBuffer.Data.data());
+  // Upwards from the end, downwards from the start: each piece is read before it is overwritten.
+  const bool up = ToPos > FromPos;
+  for (int64_t done = 0; done < length;) {
+    const int64_t n = std::min<int64_t>(kShiftBytes, length - done);
+    const int64_t offset = up ? length - done - n : done;
+    FBlockBuffer.Size = static_cast<int32_t>(n);
+    if (FStoreFile->ReadAt(FromPos + offset, bytes, n) != n)
+      throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file: data at offset " + Count(FromPos + offset));
+    FStoreFile->WriteAt(ToPos + offset, bytes, n);
+    done += n;
+  }
+}
+
+void TDBQuarrin::ShiftRecords(int First, int End, int Step, int64_t Delta, int64_t Low, int64_t High) {
+  std::vector<uint8_t> chunk;
+  for (int done = 0; done < End - First;) {
+    const int n = std::min(kShiftRecords, End - First - done);
+    const int start = Step > 0 ? End - done - n : First + done;
+    const int64_t bytes = static_cast<int64_t>(n) * kIndexRecordSize;
+    chunk.resize(static_cast<size_t>(bytes));
+    if (FIndexFile->ReadAt(static_cast<int64_t>(start) * kIndexRecordSize, chunk.data(), bytes) != bytes)
+      RaiseNoRecord(start + n - 1);
+    for (int k = 0; k < n; ++k) {
+      uint8_t* field = chunk.data() + static_cast<size_t>(k) * kIndexRecordSize + TIndexRecord::kDataPosOffset;
+      const int64_t pos = DecodeFixed32(field);
+      if (pos < Low || pos > High)
+        throw EDBQuarrinError("Damaged dictionary: record " + Count(start + k) + " points to offset " + Count(pos) +
+                              ", outside its place in the data file");
+      EncodeFixed32(field, static_cast<int32_t>(pos + Delta));
+    }
+    FIndexFile->WriteAt(static_cast<int64_t>(start + Step) * kIndexRecordSize, chunk.data(), bytes);
+    done += n;
+  }
+}
+
+// --- Index records ---
+
+void TDBQuarrin::WriteIndexRecord(const std::u16string& Key, int32_t DataPos, const TDataArray& Offsets,
+                                  const TDataArray& CodePages) {
+  // Padding from the random generator; unit 255 keeps what the buffer held.
+  for (int i = 0; i < kMaxKeyUnits - 1; ++i) FRecordBuffer.SetKeyUnit(i, static_cast<char16_t>(Random(255)));
+  for (size_t i = 0; i < Key.size(); ++i) FRecordBuffer.SetKeyUnit(static_cast<int>(i), Key[i]);
+  const int keyLength = static_cast<int>(2 * Key.size());
+  FRecordBuffer.SetKeyLength(keyLength);
+  FRecordBuffer.SetDataPos(DataPos);
+  CryptBuffer(FRecordBuffer.KeyText(), keyLength, FPassword);
+  for (size_t i = 0; i < Offsets.size(); ++i) FRecordBuffer.SetSegmentOffset(static_cast<int>(i), Offsets[i]);
+  for (size_t i = 0; i < CodePages.size(); ++i) FRecordBuffer.SetSegmentCodePage(static_cast<int>(i), CodePages[i]);
+  WriteIndexAt(FCursor, FRecordBuffer);
+  ++FCursor;
+}
+
+void TDBQuarrin::ReadAtCursor(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets,
+                              TDataArray* CodePages) {
+  const int index = FCursor;
+  ReadIndexAt(index, FRecordBuffer);
+  FCursor = index + 1;
+  CheckKeyLength(FRecordBuffer, index);
+  const int keyLength = FRecordBuffer.KeyLength();
+  CryptBuffer(FRecordBuffer.KeyText(), keyLength, FPassword);
+
+  const int64_t storeBytes = StoreSize();
+  const int64_t pos = CheckedDataPos(FRecordBuffer, index, storeBytes);
+  const int32_t n = BlockSizeAt(pos, storeBytes);
+  std::vector<uint8_t> packed(static_cast<size_t>(n));
+  if (FStoreFile->ReadAt(pos + kBlockHeaderSize, packed.data(), n) != n)
+    throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file: data block of record " + Count(index));
+  CryptBuffer(packed.data(), n, FPassword);
+  const std::vector<uint8_t> data = ZDecompressBuffer(packed.data(), packed.size());
+
+  // Everything is read: only now do the caller's streams and arrays change.
+  KeyStream.WriteBuffer(FRecordBuffer.KeyText(), keyLength);
+  KeyStream.SetPosition(0);
+  if (Offsets != nullptr && CodePages != nullptr) {
+    for (int i = 0; i < kSegmentCount; ++i) {
+      (*Offsets)[static_cast<size_t>(i)] = FRecordBuffer.SegmentOffset(i);
+      (*CodePages)[static_cast<size_t>(i)] = FRecordBuffer.SegmentCodePage(i);
+    }
+  }
+  TBufferStream source(data.data(), static_cast<int64_t>(data.size()));
+  ReplaceContent(DataStream, source);
+}
+
+// --- Cards ---
+
+bool TDBQuarrin::InsertPacked(const std::u16string& Key, const std::vector<uint8_t>& Packed,
+                              const TDataArray& Offsets, const TDataArray& CodePages) {
+  const int64_t blockSize = kBlockHeaderSize + static_cast<int64_t>(Packed.size());
+  const int count = RecordCount();
+  const int64_t storeBytes = StoreSize();
+  if (storeBytes + blockSize > kMaxDataFileSize)
+    throw EDBQuarrinError("The data file cannot grow beyond " + Count(kMaxDataFileSize) + " bytes");
+
+  auto append = [&] {
+    FStorePos = storeBytes;
+    FCursor = count;
+    WritePacked(Packed);
+    WriteIndexRecord(Key, static_cast<int32_t>(storeBytes), Offsets, CodePages);
+    FCursor = count;
+  };
+  if (count == 0) {
+    append();
+    return true;
+  }
+  if (KeyExists(Key, count)) return false;
+  const std::u16string first = ReadKey(0);
+  const std::u16string last = ReadKey(count - 1);
+  if (CompareKeys(Key, last) > 0) {
+    append();
+    return true;
+  }
+
+  // Inside or in front: every later record moves up by one, every later block by the new
+  // block's size.
+  const int p = CompareKeys(Key, first) > 0 ? FindInsertPos(Key, count) + 1 : 0;
+  TIndexRecord target;
+  ReadIndexAt(p, target);
+  const int64_t dataPos = CheckedDataPos(target, p, storeBytes);
+  ShiftRecords(p, count, +1, blockSize, dataPos, storeBytes);
+  MoveBlocks(dataPos, dataPos + blockSize);
+  FStorePos = dataPos;
+  FCursor = p;
+  WritePacked(Packed);
+  WriteIndexRecord(Key, static_cast<int32_t>(dataPos), Offsets, CodePages);
+  FCursor = p;
+  return true;
+}
+
+std::vector<uint8_t> TDBQuarrin::PrepareCard(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
+                                             const TDataArray& CodePages) {
+  CheckOpen();
+  CheckCard(Key, Offsets, CodePages);
+  return PackData(Data);
+}
+
+bool TDBQuarrin::AddRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
+                           const TDataArray& CodePages) {
+  const std::vector<uint8_t> packed = PrepareCard(Key, Data, Offsets, CodePages);
+  BackUp();
+  return InsertPacked(Key, packed, Offsets, CodePages);
+}
+
+void TDBQuarrin::ReadRecord(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets,
+                            TDataArray* CodePages) {
+  CheckOpen();
+  const bool arrays = Offsets != nullptr && CodePages != nullptr && !Offsets->empty() && !CodePages->empty();
+  if (arrays && (Offsets->size() != kSegmentCount || CodePages->size() != kSegmentCount))
+    throw EDBQuarrinError("Segment offsets and code pages must have " + Count(kSegmentCount) +
+                          " entries each to be filled, not " + Count(Offsets->size()) + " and " +
+                          Count(CodePages->size()));
+  if (RecordCount() == 0) return;
+  CursorKeeper keeper{FCursor, FCursor};
+  ReadAtCursor(KeyStream, DataStream, arrays ? Offsets : nullptr, arrays ? CodePages : nullptr);
+}
+
+void TDBQuarrin::RemoveAtCursor() {
+  const int c = FCursor;
+  const int count = RecordCount();
+  if (count == 0) return;
+  if (c < 0 || c >= count)
+    RaiseNoRecord(c);
+  const int64_t storeBytes = StoreSize();
+  TIndexRecord record;
+  ReadIndexAt(c, record);
+  const int64_t pos = CheckedDataPos(record, c, storeBytes);
+  const int64_t blockSize = kBlockHeaderSize + static_cast<int64_t>(BlockSizeAt(pos, storeBytes));
+  if (c == count - 1) {
+    FStoreFile->Truncate(pos);
+    FIndexFile->Truncate(static_cast<int64_t>(c) * kIndexRecordSize);
+  } else {
+    // Every later record moves down by one, every later block by the deleted block's size,
+    // which must be exactly the room between the two records' blocks.
+    ReadIndexAt(c + 1, record);
+    const int64_t next = CheckedDataPos(record, c + 1, storeBytes);
+    if (next - pos != blockSize)
+      throw EDBQuarrinError("Damaged dictionary: the blocks of records " + Count(c) + " and " + Count(c + 1) +
+                            " do not lie back to back");
+    ShiftRecords(c + 1, count, -1, -blockSize, next, storeBytes);
+    MoveBlocks(next, pos);
+    FStoreFile->Truncate(storeBytes - blockSize);
+    FIndexFile->Truncate(static_cast<int64_t>(count - 1) * kIndexRecordSize);
+  }
+  const int newCount = count - 1;
+  FCursor = c < newCount ? c : newCount - 1;
+  if (FCursor < 0) FCursor = 0;
+}
+
+void TDBQuarrin::DeleteRecord() {
+  CheckOpen();
+  BackUp();
+  RemoveAtCursor();
+}
+
+void TDBQuarrin::DeleteAll() {
+  CheckOpen();
+  BackUp();
+  FStoreFile->Truncate(0);
+  FIndexFile->Truncate(0);
+  FCursor = 0;
+  FStorePos = 0;
+}
+
+bool TDBQuarrin::UpdateRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
+                              const TDataArray& CodePages) {
+  const std::vector<uint8_t> packed = PrepareCard(Key, Data, Offsets, CodePages);
+  // One backup, of the dictionary before the update, so that it still holds the old card.
+  BackUp();
+  const int count = RecordCount();
+  if (count == 0) return false;
+  const int c = FCursor;
+  if (c < 0 || c >= count)
+    RaiseNoRecord(c);
+  // The search the insertion will make once record c is gone: if it would find Key, the
+  // new card would be refused after the old one was deleted. Keep the old one instead.
+  const bool heldElsewhere = count > 1 && FindKey(Key, count - 1, c) >= 0;
+  FCursor = c;
+  if (heldElsewhere) return false;
+  RemoveAtCursor();
+  return InsertPacked(Key, packed, Offsets, CodePages);
+}
+
+bool TDBQuarrin::SameData(TStream& Data) {
+  CheckOpen();
+  CursorKeeper keeper{FCursor, FCursor};
+  TMemoryStream key;
+  TMemoryStream stored;
+  if (RecordCount() > 0) ReadRecord(key, stored, nullptr, nullptr);
+  MD5Digest storedDigest;
+  MD5Digest dataDigest;
+  StreamMD5(stored, storedDigest);
+  StreamMD5(Data, dataDigest);
+  return SameMD5(storedDigest, dataDigest);
+}

@@ -1,0 +1,126 @@
+// TDBQuarrin: comparison forms of stored keys and the searches over the sorted index.
+// Every comparison reads its key from the index file; nothing is cached between calls.
+
+#include <string_view>
+
+#include "dictionary/DBQuarrin.h"
+#include "dictionary/SpaceCollapse.h"
+#include "dictionary/StringSimilarity.h"
+#include "platform/core/WideStrings.h"
+
+namespace {
+
+std::u16string_view UpToNul(const std::u16string& s) {
+  const size_t end = s.find(u'\0');
+  return std::u16string_view(s).substr(0, end);
+}
+
+}  // namespace
+
+int TDBQuarrin::CompareKeys(const std::u16string& A, const std::u16string& B) {
+  const int c = UpToNul(A).compare(UpToNul(B));
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+std::u16string TDBQuarrin::ComparisonForm(const TIndexRecord& Record, int Index) const {
+  CheckKeyLength(Record, Index);
+  const int length = Record.KeyLength();
+  uint8_t bytes[kKeyTextSize];
+  std::copy(Record.KeyText(), Record.KeyText() + length, bytes);
+  CryptBuffer(bytes, length, FPassword);
+  TWideStringList lines;
+  lines.LoadFromBytes(bytes, static_cast<size_t>(length));
+  if (lines.Count() == 0)
+    throw EDBQuarrinError("Damaged dictionary: the key of record " + std::to_string(Index) + " is empty");
+  std::u16string line = lines[0];
+  for (char16_t& c : line)
+    if (c == u'@') c = u' ';
+  return CollapseSpaces(line);
+}
+
+std::u16string TDBQuarrin::ReadKey(int Index) {
+  TIndexRecord record;  // not the record buffer: a search may run inside a card operation
+  ReadIndexAt(Index, record);
+  FCursor = Index + 1;
+  return ComparisonForm(record, Index);
+}
+
+int TDBQuarrin::FindKey(const std::u16string& Text, int Count, int Skip) {
+  auto physical = [Skip](int i) { return Skip >= 0 && i >= Skip ? i + 1 : i; };
+  auto compare = [&](int i) { return CompareKeys(ReadKey(physical(i)), Text); };
+  if (compare(0) == 0) return physical(0);
+  int hi = Count - 1;
+  if (compare(hi) == 0) return physical(hi);
+  int lo = 0;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    const int c = compare(mid);
+    if (c == 0) return physical(mid);
+    if (c < 0)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return -1;
+}
+
+bool TDBQuarrin::KeyExists(const std::u16string& Text, int Count) {
+  CheckOpen();
+  return FindKey(Text, Count, -1) >= 0;
+}
+
+int TDBQuarrin::InsertPos(const std::u16string& Text, int Count, bool Prefix) {
+  CheckOpen();
+  auto key = [&](int i) {
+    std::u16string k = ReadKey(i);
+    if (Prefix && k.size() > Text.size()) k.resize(Text.size());
+    return k;
+  };
+  // r: the first record whose key does not sort before Text, Count when every key does.
+  int lo = 0;
+  int hi = Count - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    if (CompareKeys(Text, key(mid)) > 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  const int r = lo;
+  if (r == 0) return 0;
+  if (r >= Count) return Count - 1;
+  return CompareKeys(Text, key(r)) < 0 ? r - 1 : r;
+}
+
+int TDBQuarrin::FindInsertPos(const std::u16string& Text, int Count) { return InsertPos(Text, Count, false); }
+
+int TDBQuarrin::FindNearest(const std::u16string& Text, int Count) { return InsertPos(Text, Count, true); }
+
+bool TDBQuarrin::ProbeSimilar(const std::u16string& Text, int Index, int& Order) {
+  const std::u16string key = ReadKey(Index);
+  Order = CompareKeys(key, Text);
+  const bool ngram = NGramSimilarity(3, Text, key) > 80;
+  const bool phonetic = PhoneticEqual(Text, key);
+  const bool distance = LevenshteinDistance(Text, key) <= 1;
+  return ngram && phonetic && distance;
+}
+
+int TDBQuarrin::FindSimilar(const std::u16string& Text, int Count) {
+  CheckOpen();
+  int order = 0;
+  if (ProbeSimilar(Text, 0, order)) return 0;
+  int hi = Count - 1;
+  if (ProbeSimilar(Text, hi, order)) return hi;
+  int lo = 0;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (ProbeSimilar(Text, mid, order)) return mid;
+    if (order < 0)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return -1;
+}
+
+bool TDBQuarrin::SimilarExists(const std::u16string& Text, int Count) { return FindSimilar(Text, Count) >= 0; }

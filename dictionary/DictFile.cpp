@@ -1,0 +1,100 @@
+#include "dictionary/DictFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+[[noreturn]] void RaiseIoError(int code, const std::string& path) {
+  throw EInOutError(code, path + ": " + std::strerror(code));
+}
+
+class TPosixDictFile final : public TDictFile {
+public:
+  TPosixDictFile(int fd, std::string path) : FHandle(fd), FPath(std::move(path)) {}
+  ~TPosixDictFile() override { ::close(FHandle); }
+  TPosixDictFile(const TPosixDictFile&) = delete;
+  TPosixDictFile& operator=(const TPosixDictFile&) = delete;
+
+  int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override {
+    auto* p = static_cast<unsigned char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(FHandle, p + done, static_cast<size_t>(count - done),
+                                static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail();
+      if (n == 0) break;
+      done += n;
+    }
+    return done;
+  }
+
+  void WriteAt(int64_t offset, const void* buffer, int64_t count) override {
+    const auto* p = static_cast<const unsigned char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::pwrite(FHandle, p + done, static_cast<size_t>(count - done),
+                                 static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail();
+      if (n == 0) Fail(ENOSPC);
+      done += n;
+    }
+  }
+
+  int64_t Size() override {
+    struct stat st {};
+    if (::fstat(FHandle, &st) != 0) Fail();
+    return static_cast<int64_t>(st.st_size);
+  }
+
+  void Truncate(int64_t size) override {
+    if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) Fail();
+  }
+
+private:
+  [[noreturn]] void Fail(int code = errno) const { RaiseIoError(code, FPath); }
+
+  int FHandle;
+  std::string FPath;
+};
+
+class TPosixDictEnv final : public TDictEnv {
+public:
+  bool FileExists(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  }
+
+  bool DirectoryExists(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  bool CreateDir(const std::string& path) override { return ::mkdir(path.c_str(), 0777) == 0; }
+
+  std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
+    int flags = O_RDWR | O_CLOEXEC;
+    if (mode == TDictOpenMode::CreateEmpty) flags |= O_CREAT | O_TRUNC;
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) RaiseIoError(errno, path);
+    return std::make_unique<TPosixDictFile>(fd, path);
+  }
+};
+
+}  // namespace
+
+TDictEnv* DefaultDictEnv() {
+  static TPosixDictEnv env;
+  return &env;
+}

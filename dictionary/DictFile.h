@@ -1,0 +1,44 @@
+#pragma once
+// The narrow file interface under the dictionary engine: a file read and written at given
+// offsets, and an environment that opens such files and makes folders. The engine does all
+// its file work through a TDictEnv, so tests can put one in that fails on demand.
+//
+// Paths are in the system code page (UTF-8 here). Every failure raises EInOutError with
+// the operating system's code (errno). Files are shared (no locks) and unbuffered: a
+// write is in the file when WriteAt returns, and other handles see it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TDictFile {
+public:
+  virtual ~TDictFile() = default;
+
+  // Reads up to count bytes at offset; returns how many were read (fewer only at the end).
+  virtual int64_t ReadAt(int64_t offset, void* buffer, int64_t count) = 0;
+  // Writes all count bytes at offset, growing the file as needed.
+  virtual void WriteAt(int64_t offset, const void* buffer, int64_t count) = 0;
+  virtual int64_t Size() = 0;
+  // Cuts (or extends with zeros) the file to size bytes.
+  virtual void Truncate(int64_t size) = 0;
+};
+
+enum class TDictOpenMode {
+  OpenExisting,  // read and write an existing file
+  CreateEmpty,   // create the file, or empty an existing one, for reading and writing
+};
+
+class TDictEnv {
+public:
+  virtual ~TDictEnv() = default;
+
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual bool DirectoryExists(const std::string& path) = 0;
+  // Creates one folder level; returns false when that fails.
+  virtual bool CreateDir(const std::string& path) = 0;
+  virtual std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) = 0;
+};
+
+// The POSIX environment: pread/pwrite on plain file descriptors. Lives for the whole run.
+TDictEnv* DefaultDictEnv();

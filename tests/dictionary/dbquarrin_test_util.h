@@ -1,0 +1,209 @@
+#pragma once
+// Shared pieces of the dictionary engine's tests: a temporary folder, an open dictionary
+// in it, cards, raw file access, and a file environment that fails on demand.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/DBQuarrin.h"
+#include "dictionary/DictFile.h"
+#include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/WideConv.h"
+
+namespace dbtest {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "orvana-dict-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    FPath = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(FPath, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& Path() const { return FPath; }
+  // The folder as InitialDir wants it: ending in "/".
+  std::u16string Initial() const { return AnsiToWide(FPath.string() + "/"); }
+  // Open creates the store folder but not the language folder of the pair.
+  void MakeLanguageFolder(const std::string& name = "en") const { fs::create_directories(FPath / "store" / name); }
+
+private:
+  fs::path FPath;
+};
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string StreamText(TStream& s) {
+  std::string out(static_cast<size_t>(s.Size()), '\0');
+  s.SetPosition(0);
+  if (!out.empty()) s.ReadBuffer(out.data(), static_cast<int64_t>(out.size()));
+  return out;
+}
+
+// Arrays of 100 entries with a recognisable pattern.
+inline TDataArray Offsets(int seed = 0) {
+  TDataArray a(kSegmentCount);
+  for (int i = 0; i < kSegmentCount; ++i) a[static_cast<size_t>(i)] = seed * 1000 + i;
+  return a;
+}
+inline TDataArray CodePages(int seed = 0) {
+  TDataArray a(kSegmentCount);
+  for (int i = 0; i < kSegmentCount; ++i) a[static_cast<size_t>(i)] = 1250 + seed - i;
+  return a;
+}
+
+// The data stored for a key in most tests: the key's text repeated, so every card differs.
+inline std::string DataFor(const std::u16string& key) {
+  const std::string k = WideToAnsi(key);
+  std::string data = "card of " + k + ":";
+  for (int i = 0; i < 5; ++i) data += " " + k;
+  return data;
+}
+
+inline bool Add(TDBQuarrin& db, const std::u16string& key, const std::string& data) {
+  TMemoryStream s;
+  if (!data.empty()) s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+  return db.AddRecord(key, s, Offsets(), CodePages());
+}
+inline bool Add(TDBQuarrin& db, const std::u16string& key) { return Add(db, key, DataFor(key)); }
+
+struct Card {
+  std::string key;  // the stored key's bytes, UTF-16LE
+  std::string data;
+};
+
+// The card at index, read with ReadRecord.
+inline Card ReadAt(TDBQuarrin& db, int index) {
+  db.MoveTo(index);
+  TMemoryStream key, data;
+  db.ReadRecord(key, data, nullptr, nullptr);
+  return {StreamText(key), StreamText(data)};
+}
+
+inline std::u16string FromUtf16Le(const std::string& bytes) {
+  std::u16string s;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    s += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return s;
+}
+
+// The blocks lie back to back in record order and the last one ends the data file.
+inline void ExpectBlocksBackToBack(const fs::path& index, const fs::path& store) {
+  const std::string records = ReadFile(index);
+  const std::string blocks = ReadFile(store);
+  size_t expected = 0;
+  for (size_t r = 0; r < records.size(); r += kIndexRecordSize) {
+    ASSERT_EQ(DecodeFixed32(records.data() + r + 516), static_cast<int32_t>(expected)) << r / kIndexRecordSize;
+    ASSERT_LE(expected + 4, blocks.size());
+    expected += 4 + static_cast<size_t>(DecodeFixed32(blocks.data() + expected));
+  }
+  EXPECT_EQ(expected, blocks.size());
+}
+
+// A dictionary opened in a fresh temporary folder with the default names.
+class DictionaryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir.MakeLanguageFolder();
+    db = std::make_unique<TDBQuarrin>();
+    db->SetInitialDir(dir.Initial());
+    db->SetActive(true);
+    ASSERT_TRUE(db->Open());
+  }
+  fs::path StorePath() const { return dir.Path() / "store/en/Common (EN).dbf"; }
+  fs::path IndexPath() const { return dir.Path() / "store/en/Common (EN).nav"; }
+  // Reopens after the test changed the files by hand.
+  void Reopen() {
+    db = std::make_unique<TDBQuarrin>();
+    db->SetInitialDir(dir.Initial());
+    db->SetActive(true);
+    db->Open();
+  }
+  std::vector<std::u16string> Keys() {
+    std::vector<std::u16string> keys;
+    const int n = db->RecordCount();
+    for (int i = 0; i < n; ++i) keys.push_back(db->ReadKey(i));
+    return keys;
+  }
+
+  TempDir dir;
+  std::unique_ptr<TDBQuarrin> db;
+};
+
+// A file environment over the real one whose files fail on demand: the n-th read, write
+// or truncation from now (counting from 1) raises EInOutError(EIO).
+class FaultyDictEnv : public TDictEnv {
+public:
+  enum class Op { Read, Write, Truncate };
+
+  void FailAt(Op op, int n) {
+    FOp = op;
+    FCountdown = n;
+  }
+  void Heal() { FCountdown = 0; }
+  int Writes() const { return FWrites; }
+
+  bool FileExists(const std::string& path) override { return DefaultDictEnv()->FileExists(path); }
+  bool DirectoryExists(const std::string& path) override { return DefaultDictEnv()->DirectoryExists(path); }
+  bool CreateDir(const std::string& path) override { return DefaultDictEnv()->CreateDir(path); }
+  std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
+    return std::make_unique<File>(*this, DefaultDictEnv()->OpenFile(path, mode));
+  }
+
+private:
+  class File : public TDictFile {
+  public:
+    File(FaultyDictEnv& env, std::unique_ptr<TDictFile> base) : FEnv(env), FBase(std::move(base)) {}
+    int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override {
+      FEnv.Tick(Op::Read);
+      return FBase->ReadAt(offset, buffer, count);
+    }
+    void WriteAt(int64_t offset, const void* buffer, int64_t count) override {
+      FEnv.Tick(Op::Write);
+      ++FEnv.FWrites;
+      FBase->WriteAt(offset, buffer, count);
+    }
+    int64_t Size() override { return FBase->Size(); }
+    void Truncate(int64_t size) override {
+      FEnv.Tick(Op::Truncate);
+      FBase->Truncate(size);
+    }
+
+  private:
+    FaultyDictEnv& FEnv;
+    std::unique_ptr<TDictFile> FBase;
+  };
+
+  void Tick(Op op) {
+    if (FCountdown > 0 && op == FOp && --FCountdown == 0) throw EInOutError(EIO, "injected I/O failure");
+  }
+
+  Op FOp = Op::Read;
+  int FCountdown = 0;
+  int FWrites = 0;
+};
+
+}  // namespace dbtest

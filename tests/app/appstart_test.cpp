@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/SplashPause.h"
+#include "app/UnitRecentList.h"
+#include "app/usplashscreen.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/ElMenus.h"
+#include "tests/platform/ui_test_app.h"
+
+namespace {
+
+// A tick count that moves on by step ms at every read.
+class TSteppingClock : public TClock {
+public:
+  TSteppingClock(int64_t start, int64_t step) : FNow(start), FStep(step) {}
+  int64_t MonotonicMs() const override { return FNow += FStep; }
+  int Reads() const { return static_cast<int>((FNow - FStart) / FStep); }
+
+private:
+  mutable int64_t FNow;
+  int64_t FStart = FNow;
+  int64_t FStep;
+};
+
+TEST(SplashPause, WaitsForTheTickCountToMove250) {
+  TSteppingClock clock(1000, 10);
+  TScopedClock scoped(clock);
+  SplashPause();
+  // One read for the start, then polls until 250 ms later.
+  EXPECT_EQ(clock.Reads(), 26);
+}
+
+TEST(SplashPause, ReturnsAtOnceJustBeforeTheSignedWrap) {
+  TSteppingClock clock((int64_t{1} << 31) - 100, 1);
+  TScopedClock scoped(clock);
+  SplashPause();
+  EXPECT_EQ(clock.Reads(), 1);
+}
+
+// Each test gets its own registry file.
+class AppStartTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(FConfig.isValid());
+    ::setenv("XDG_CONFIG_HOME", FConfig.path().toUtf8().constData(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("XDG_CONFIG_HOME");
+    UiTest::TearDown();
+  }
+  QTemporaryDir FConfig;
+};
+
+TEST_F(AppStartTest, SplashShowsTheStoredVersionStatusDotsAndFourSteps) {
+  {
+    TSplashScreen first;
+    EXPECT_TRUE(first.VersionCaption().contains("<b>version: </b>")) << first.VersionCaption().toStdString();
+  }
+  WriteRegString("", "AppVersion", "1.0.3.45");
+  TSplashScreen splash;
+  EXPECT_TRUE(splash.VersionCaption().contains("version: 1.0.3.45"));
+  EXPECT_FALSE(splash.ElHTMLPanel1ImageNeeded("Image0").isNull());
+  EXPECT_TRUE(splash.ElHTMLPanel1ImageNeeded("Image1").isNull());
+
+  const std::vector<std::pair<QString, QString>> steps = {
+      {"Loading Data ...", "Loading Data ....."},
+      {"Create main window...", "Create main window......"},
+      {"Indexing data...", "Indexing data......."},
+      {"Pack initialization...", "Pack initialization........"}};
+  int progress = 0;
+  for (const auto& [msg, shown] : steps) {
+    splash.ShowStatus(msg);
+    splash.StepProgress();
+    progress += 10;
+    EXPECT_TRUE(splash.StatusCaption().contains("<b>" + shown + "</b>")) << splash.StatusCaption().toStdString();
+    EXPECT_EQ(splash.Progress(), progress);
+  }
+  splash.StepProgress();
+  EXPECT_EQ(splash.Progress(), 0);
+}
+
+// The File menu as the main window has it when the list is made: 11 items.
+class RecentListTest : public AppStartTest {
+protected:
+  void SetUp() override {
+    AppStartTest::SetUp();
+    TElMenuItem* file = FMenu.Items()->Add("File");
+    for (int i = 0; i < 11; ++i) file->Add(i == 5 || i == 9 ? "-" : QString("Item %1").arg(i));
+  }
+  TElMenuItem* File() { return FMenu.Items()->Items(0); }
+  std::vector<QString> VisibleFileItems() {
+    std::vector<QString> out;
+    for (int i = 12; i < File()->Count(); ++i)
+      if (File()->Items(i)->Visible()) out.push_back(File()->Items(i)->Caption());
+    return out;
+  }
+  std::unique_ptr<TRecentList> MakeList() {
+    return std::make_unique<TRecentList>("Orvana", 7, 0, &FMenu,
+                                         [this](const std::string& path) { FSelected.push_back(path); });
+  }
+
+  QWidget FWindow;
+  TElMainMenu FMenu{&FWindow};
+  std::vector<std::string> FSelected;
+};
+
+TEST_F(RecentListTest, FirstStartHidesTheSeparatorAndEveryItem) {
+  auto list = MakeList();
+  ASSERT_EQ(File()->Count(), 19);
+  EXPECT_EQ(File()->Items(11)->Caption(), "-");
+  EXPECT_FALSE(File()->Items(11)->Visible());
+  EXPECT_TRUE(VisibleFileItems().empty());
+}
+
+TEST_F(RecentListTest, StoredEntriesShowInOrderAndAreWrittenBackBesideOtherValues) {
+  WriteRegString("RecentFiles", "Item00", "/a/one.txt");
+  WriteRegString("RecentFiles", "Item10", "/b/two.txt");
+  auto list = MakeList();
+  EXPECT_EQ(VisibleFileItems(), (std::vector<QString>{"one.txt", "two.txt"}));
+  EXPECT_TRUE(File()->Items(11)->Visible());
+  // Written by the window after the list was read; the list must not wipe it.
+  WriteRegString("LastDoc", "DirPath", "/b/two.txt");
+  list->AddFile("/c/three.txt");
+  list.reset();
+
+  std::string v;
+  ReadRegString("RecentFiles", "Item00", v);
+  EXPECT_EQ(v, "/c/three.txt");
+  ReadRegString("RecentFiles", "Item20", v);
+  EXPECT_EQ(v, "/b/two.txt");
+  ReadRegString("LastDoc", "DirPath", v);
+  EXPECT_EQ(v, "/b/two.txt");
+}
+
+TEST_F(RecentListTest, AddMovesToTopKeepsEachPathOnceAndDropsTheOldest) {
+  auto list = MakeList();
+  for (int i = 1; i <= 8; ++i) list->AddFile("/d/f" + std::to_string(i) + ".txt");
+  list->AddFile("/d/f5.txt");
+  const std::vector<std::string> expected = {"/d/f5.txt", "/d/f8.txt", "/d/f7.txt", "/d/f6.txt",
+                                             "/d/f4.txt", "/d/f3.txt", "/d/f2.txt"};
+  EXPECT_EQ(list->Files(), expected);
+  EXPECT_EQ(VisibleFileItems().size(), 7u);
+  EXPECT_EQ(VisibleFileItems().front(), "f5.txt");
+}
+
+TEST_F(RecentListTest, ClickOpensTheMostRecentEntryWhoseNameMatchesIgnoringCase) {
+  auto list = MakeList();
+  list->AddFile("/x/Notes.txt");
+  list->AddFile("/y/notes.txt");
+  list->AddFile("/z/other.txt");
+  // Items: other.txt, notes.txt, Notes.txt.
+  File()->Items(14)->Click();
+  File()->Items(13)->Click();
+  EXPECT_EQ(FSelected, (std::vector<std::string>{"/y/notes.txt", "/y/notes.txt"}));
+  // Choosing does not reorder.
+  EXPECT_EQ(list->Files().front(), "/z/other.txt");
+}
+
+}  // namespace

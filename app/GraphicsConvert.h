@@ -7,8 +7,8 @@
 // red 16-23, alpha 24-31), and Format_RGB32 counts as 32-bit too. The routines marked "rows"
 // work on the scan lines in one pass; the ones marked "pixels" read and write one pixel at a
 // time as colours (the slow way, meant for small pictures), keeping each pixel's alpha.
-// All routines but the two that return a new object change the bitmap they are given. A null
-// bitmap (no pixels) is left as it is by every routine.
+// The routines that return a picture or a list return a new one that the caller owns; all the
+// others change the bitmap they are given. A null bitmap (no pixels) is left as it is.
 
 #include <QImage>
 #include <QRgb>

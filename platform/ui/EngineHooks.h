@@ -1,0 +1,19 @@
+#pragma once
+// Wires the application into the hooks of the Qt-free engines: while a TEngineHooks
+// lives, the sound decoders let pending window messages run (TApplication::
+// ProcessMessages) after every chunk. Make one right after the application object; the
+// hooks go back to what they were when it goes. (Message boxes of the engines are wired
+// by TApplication itself.)
+
+#include "sound/DecodeSampleData.h"
+
+class TEngineHooks {
+public:
+  TEngineHooks();
+  ~TEngineHooks();
+  TEngineHooks(const TEngineHooks&) = delete;
+  TEngineHooks& operator=(const TEngineHooks&) = delete;
+
+private:
+  TProcessMessagesHook FPreviousProcessMessages;
+};

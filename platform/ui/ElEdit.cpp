@@ -52,7 +52,10 @@ QString TElEdit::Text() const {
 }
 
 void TElEdit::SetText(const QString& text) {
-  const QStringList lines = SplitLines(text);
+  QStringList lines = SplitLines(text);
+  // A final line break ends the last line; it does not start another.
+  if (lines.size() > 1 && lines.back().isEmpty())
+    lines.removeLast();
   if (FMemo)
     FMemo->setPlainText(lines.join(QLatin1Char('\n')));
   else

@@ -1,9 +1,9 @@
 #pragma once
 // The edit field: single-line (QLineEdit) or multi-line (QPlainTextEdit), switched by
 // SetMultiline, which keeps the text. Text joins the lines with CR LF; SetText breaks
-// lines at CR LF, LF and CR (a single-line edit keeps only the first line). Positions
-// (SelStart, SelLength) count characters with one per line break. Change is emitted on
-// every change of the text, also one made by the program.
+// lines at CR LF, LF and CR, a final break ending the last line (a single-line edit keeps
+// only the first line). Positions (SelStart, SelLength) count characters with one per
+// line break. Change is emitted on every change of the text, also one made by the program.
 
 #include <QStringList>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #include "platform/ui/ElHTMLHint.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -69,4 +71,48 @@ void TElHTMLHintWindow::paintEvent(QPaintEvent*) {
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
   FDocument.Paint(painter, QPointF(kMargin + 1, kMargin + 1),
                   palette().color(QPalette::ToolTipText));
+}
+
+TElHTMLHint::TElHTMLHint(QObject* parent) : QObject(parent) {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    app->installEventFilter(this);
+}
+
+TElHTMLHint::~TElHTMLHint() {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    app->removeEventFilter(this);
+}
+
+void TElHTMLHint::SetImageNeeded(THTMLImageNeeded handler) {
+  FWindow.SetImageNeeded(std::move(handler));
+}
+
+bool TElHTMLHint::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget)
+    return false;
+  switch (event->type()) {
+    case QEvent::ToolTip: {
+      const QString tip = widget->toolTip();
+      if (!IsHtmlText(tip))
+        return false;
+      // Below the pointer, as a tool tip shows.
+      const QPoint at = static_cast<QHelpEvent*>(event)->globalPos() + QPoint(0, 20);
+      FWindow.ShowAt(at, tip, FMaxWidth);
+      FShownFor = widget;
+      return true;
+    }
+    case QEvent::Leave:
+    case QEvent::Hide:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+      if (widget == FShownFor) {
+        FWindow.ReleaseHint();
+        FShownFor = nullptr;
+      }
+      return false;
+    default:
+      return false;
+  }
 }

@@ -6,8 +6,13 @@
 //
 // Use: CalcHintRect(maxWidth, text) gives the size the text needs, ActivateHint(rect,
 // text) shows it at a screen rectangle, ReleaseHint() hides it.
+//
+// TElHTMLHint makes the application's tool tips HTML hints: while it lives, a control
+// whose tool tip is an HTML text shows it in an HTML hint window (with the pictures of
+// the TElHTMLHint's callback) instead of a plain tool tip; other tool tips stay as they are.
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/ui/HTMLDocument.h"
@@ -40,4 +45,25 @@ private:
 
   THTMLDocument FDocument;
   QColor FColor;
+};
+
+class TElHTMLHint : public QObject {
+  Q_OBJECT
+public:
+  explicit TElHTMLHint(QObject* parent = nullptr);
+  ~TElHTMLHint() override;
+
+  void SetImageNeeded(THTMLImageNeeded handler);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int width) { FMaxWidth = width; }
+  // The window the tool tips show in.
+  TElHTMLHintWindow& Window() { return FWindow; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  TElHTMLHintWindow FWindow;
+  QPointer<QWidget> FShownFor;
+  int FMaxWidth = 300;
 };

@@ -62,8 +62,10 @@ void TElStatusBar::SetImageNeeded(THTMLImageNeeded handler) {
 }
 
 QRect TElStatusBar::PanelRect(int index) const {
+  if (index < 0 || index >= PanelCount())
+    return {};
   int left = 0;
-  for (int i = 0; i < index && i < PanelCount(); ++i)
+  for (int i = 0; i < index; ++i)
     left += FPanels[static_cast<size_t>(i)]->FWidth;
   const bool last = index == PanelCount() - 1;
   const int width = last ? std::max(0, this->width() - left)

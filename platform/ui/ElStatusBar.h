@@ -44,7 +44,7 @@ public:
   // Raises EStringListError for an index outside 0..PanelCount-1.
   TElStatusPanel& Panels(int index);
   void SetImageNeeded(THTMLImageNeeded handler);
-  // The rectangle of a panel in the bar's coordinates.
+  // The rectangle of a panel in the bar's coordinates; empty for no such panel.
   QRect PanelRect(int index) const;
 
   QSize sizeHint() const override;

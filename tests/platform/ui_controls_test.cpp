@@ -221,6 +221,8 @@ TEST_F(Controls, EditJoinsLinesWithCrLfAndTypesAtTheCaret) {
   EXPECT_EQ(edit.Lines(), (QStringList{"[kæt]", "second", "third"}));
   EXPECT_EQ(edit.Text(), QStringLiteral("[kæt]\r\nsecond\r\nthird"));
   EXPECT_GE(change.count(), 1);
+  edit.SetText(QStringLiteral("[kæt]\r\n"));  // as a transcription is stored
+  EXPECT_EQ(edit.Lines(), QStringList{"[kæt]"});
 
   edit.SetText(QStringLiteral("[]"));
   edit.SetSelStart(1);

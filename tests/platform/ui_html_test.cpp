@@ -1,3 +1,4 @@
+#include <QHelpEvent>
 #include <QImage>
 #include <QTest>
 
@@ -121,6 +122,33 @@ TEST_F(Html, HintWindowWrapsToItsMaximumWidth) {
   EXPECT_GT(wrapped.height(), 3 * small.height());
   hint.ShowAt(QPoint(10, 20), longText, 200);
   EXPECT_EQ(hint.geometry(), wrapped.translated(10, 20));
+}
+
+TEST_F(Html, ApplicationToolTipsThatAreHtmlShowInTheHintWindow) {
+  TElHTMLHint hints;
+  hints.SetImageNeeded([](const QString& name) {
+    return name == QLatin1String("Image0") ? Solid(QColor(0, 255, 0)) : QPixmap();
+  });
+  QWidget html, plain;
+  html.setToolTip(QStringLiteral(R"(<html><img src="Image0"> Next record)"));
+  plain.setToolTip(QStringLiteral("Next record"));
+  html.show();
+  plain.show();
+
+  QHelpEvent plainTip(QEvent::ToolTip, QPoint(1, 1), plain.mapToGlobal(QPoint(1, 1)));
+  QApplication::sendEvent(&plain, &plainTip);
+  EXPECT_FALSE(hints.Window().isVisible());
+
+  QHelpEvent htmlTip(QEvent::ToolTip, QPoint(1, 1), QPoint(50, 60));
+  QApplication::sendEvent(&html, &htmlTip);
+  ASSERT_TRUE(hints.Window().isVisible());
+  EXPECT_EQ(hints.Window().Hint(), html.toolTip());
+  EXPECT_EQ(hints.Window().pos(), QPoint(50, 80));
+  EXPECT_GE(CountExact(hints.Window().grab().toImage(), qRgb(0, 255, 0)), 16 * 16);
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&html, &leave);
+  EXPECT_FALSE(hints.Window().isVisible());
 }
 
 TEST_F(Html, StatusBarRendersItsHtmlPanel) {

@@ -372,6 +372,7 @@ std::string TMemIniFile::Text() const {
   struct TSplice {
     size_t Pos, Erase, Order;
     std::string Insert;
+    bool NewLine;  // a whole new line, which must start on a line of its own
   };
   std::vector<TSplice> splices;
   std::vector<std::pair<std::string, std::string>> newSections;  // header name, its lines
@@ -379,11 +380,11 @@ std::string TMemIniFile::Text() const {
     const TPending& p = FPending[i];
     const std::string encoded = EncodeValue(p.Value);
     if (const int64_t k = FindKey(p.Section, p.Ident); k >= 0) {
+      // Only the value changes; the key keeps its spelling and its place in the line.
       const TKeyRef& key = FKeys[static_cast<size_t>(k)];
-      splices.push_back({key.LineStart, key.LineEnd - key.LineStart, i,
-                         std::string(KeyName(key)) + '=' + encoded});
+      splices.push_back({key.Equals + 1, key.LineEnd - key.Equals - 1, i, encoded, false});
     } else if (const int64_t s = FindSection(p.Section); s >= 0) {
-      splices.push_back({FSections[static_cast<size_t>(s)].InsertPos, 0, i, p.Ident + '=' + encoded + eol});
+      splices.push_back({FSections[static_cast<size_t>(s)].InsertPos, 0, i, p.Ident + '=' + encoded + eol, true});
     } else {
       auto it = std::find_if(newSections.begin(), newSections.end(),
                              [&](const auto& n) { return SameName(n.first, p.Section); });
@@ -391,18 +392,17 @@ std::string TMemIniFile::Text() const {
       it->second += p.Ident + '=' + encoded + eol;
     }
   }
-  // At one place, inserted lines come before a replaced one; otherwise in the order written.
+  // New lines start lines and values follow "=", so only new lines share a place; they
+  // keep the order written.
   std::sort(splices.begin(), splices.end(), [](const TSplice& a, const TSplice& b) {
-    if (a.Pos != b.Pos) return a.Pos < b.Pos;
-    if ((a.Erase > 0) != (b.Erase > 0)) return a.Erase == 0;
-    return a.Order < b.Order;
+    return a.Pos != b.Pos ? a.Pos < b.Pos : a.Order < b.Order;
   });
   std::string out;
   out.reserve(FText.size() + 64 * FPending.size());
   size_t cur = 0;
   for (const TSplice& s : splices) {
     out.append(FText, cur, s.Pos - cur);
-    if (s.Erase == 0 && !out.empty() && out.back() != '\n') out += eol;
+    if (s.NewLine && !out.empty() && out.back() != '\n') out += eol;
     out += s.Insert;
     cur = s.Pos + s.Erase;
   }

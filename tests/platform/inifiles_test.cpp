@@ -141,7 +141,7 @@ TEST(IniWrite, KeepsEveryOtherLineAndPlacesNewKeysAfterTheirSection) {
   EXPECT_EQ(ini.Text(),
             "; settings\n"
             "[LANGUAGE]\n"
-            "0000=204\n"
+            "0000 =204\n"  // only the value changes
             "0001=1251\n"
             "0002=10\n"
             "\n"
@@ -185,6 +185,18 @@ TEST(IniWrite, ValuesReadBackAsWrittenExceptWhereTheProfileRulesCut) {
     EXPECT_EQ(ini.ReadString("s", key, "<def>"), cases[i].second) << i;
     EXPECT_EQ(reread.ReadString("s", key, "<def>"), cases[i].second) << i;
   }
+}
+
+TEST(IniWrite, AChangedValueLeavesTheRestOfItsLineAlone) {
+  // The blank keeps the key's first bytes from being read as a byte-order mark.
+  const std::string bomKey = "\xEF\xBB\xBFk";
+  TMemIniFile ini = FromText(" " + bomKey + " = 1\r\n");
+  ini.WriteString("", bomKey, "");
+  ini.WriteString("", "k2", "2");
+  EXPECT_EQ(ini.Text(), " " + bomKey + " =\r\nk2=2\r\n");
+  const TMemIniFile again = FromText(ini.Text());
+  EXPECT_EQ(again.ReadString("", bomKey, "<def>"), "");
+  EXPECT_EQ(again.ReadString("", "k2", "<def>"), "2");
 }
 
 TEST(IniWrite, RefusesNamesThatWouldBreakTheFile) {

@@ -1,52 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "platform/core/Registry.h"
+#include "tests/platform/ScopedConfigHome.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Points XDG_CONFIG_HOME (and HOME) at a fresh folder for the test's life.
 class RegistryTest : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "orvana_reg_XXXXXX").string();
-    FRoot = ::mkdtemp(tmpl.data());
-    Save("XDG_CONFIG_HOME", FOldXdg);
-    Save("HOME", FOldHome);
-    ::setenv("XDG_CONFIG_HOME", (FRoot / "config").c_str(), 1);
-    ::setenv("HOME", (FRoot / "home").c_str(), 1);
-  }
-  void TearDown() override {
-    Restore("XDG_CONFIG_HOME", FOldXdg);
-    Restore("HOME", FOldHome);
-    fs::remove_all(FRoot);
-  }
   std::string KeyFile() const { return (FRoot / "config" / "Orvana" / "registry.ini").string(); }
   static std::string ReadAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path FRoot;
-
-private:
-  static void Save(const char* name, std::optional<std::string>& slot) {
-    if (const char* v = std::getenv(name)) slot = v;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot) ::setenv(name, slot->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  std::optional<std::string> FOldXdg, FOldHome;
+  TScopedConfigHome FHome;
+  const fs::path& FRoot = FHome.Root();
 };
 
 TEST_F(RegistryTest, TheKeyLivesUnderTheConfigFolder) {

@@ -3,7 +3,9 @@
 //  - the standard error box: an exception that an event handler lets escape (our
 //    Exception, a std::exception or anything else) is caught in notify(), shown in an
 //    error box with its message, and the program goes on; EAbort ends its handler
-//    silently;
+//    silently. Qt's own frames between the handler and notify() are left without their
+//    clean-ups, so an escaped error may leave a few bytes of Qt's allocated; handlers
+//    catch what they expect;
 //  - message boxes of the Qt-free engines: while the application object exists,
 //    ShowMessageDlg (platform/core/MessageHook.h) shows a real message box of the given
 //    type; the earlier handler comes back when the object goes;

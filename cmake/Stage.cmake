@@ -1,0 +1,28 @@
+# The runnable program folder: the executable with its data beside it
+# (store/ with the default document and dictionary, and later langs/, info/, the help file).
+
+set(ORVANA_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE PATH "Where the runnable program folder is staged")
+
+add_executable(MakeDictionary ${PROJECT_SOURCE_DIR}/resources/tools/MakeDictionary.cpp)
+target_link_libraries(MakeDictionary PRIVATE orvana_appcards orvana_apptext_core)
+orvana_warnings(MakeDictionary)
+
+set(ORVANA_STARTER_TSV ${PROJECT_SOURCE_DIR}/resources/data/dictionary/en.tsv)
+set(ORVANA_STARTER_STAMP ${CMAKE_BINARY_DIR}/starter-dictionary.stamp)
+add_custom_command(
+  OUTPUT ${ORVANA_STARTER_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANA_STAGE_DIR}/store/en
+  COMMAND MakeDictionary ${ORVANA_STARTER_TSV} ${ORVANA_STAGE_DIR} en
+  COMMAND ${CMAKE_COMMAND} -E touch ${ORVANA_STARTER_STAMP}
+  DEPENDS MakeDictionary ${ORVANA_STARTER_TSV}
+  COMMENT "Building the starter dictionary Common (EN)")
+
+add_custom_target(stage ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/data/store ${ORVANA_STAGE_DIR}/store
+  DEPENDS ${ORVANA_STARTER_STAMP}
+  COMMENT "Staging the program folder in ${ORVANA_STAGE_DIR}")
+if(TARGET orvana)
+  add_custom_command(TARGET stage POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:orvana> ${ORVANA_STAGE_DIR}/)
+  add_dependencies(stage orvana)
+endif()

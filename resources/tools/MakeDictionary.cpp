@@ -1,0 +1,86 @@
+// Builds a word-card dictionary pair from a tab-separated source: one card per line,
+// "head word <TAB> transcription <TAB> translation", lines starting with "#" ignored.
+// The translation is stored in the code page its letters call for.
+//
+// usage: MakeDictionary <source.tsv> <program folder> <language folder, e.g. en>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CPUtils.h"
+#include "app/CardBlob.h"
+#include "app/WideStrCore.h"
+#include "dictionary/DBQuarrin.h"
+#include "platform/core/Classes.h"
+#include "platform/core/WideConv.h"
+
+namespace {
+
+struct TSourceCard {
+  std::u16string HeadWord, Transcription, Translation;
+};
+
+std::vector<TSourceCard> ReadSource(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<TSourceCard> cards;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    for (std::string f; std::getline(ss, f, '\t');) fields.push_back(f);
+    if (fields.size() != 3) throw std::runtime_error(path + ":" + std::to_string(lineNo) + ": expected 3 fields");
+    cards.push_back({AnsiToWide(fields[0]), AnsiToWide(fields[1]), AnsiToWide(fields[2])});
+  }
+  return cards;
+}
+
+std::u16string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return AnsiToWide(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: MakeDictionary <source.tsv> <program folder> <language folder>\n";
+    return 2;
+  }
+  try {
+    std::vector<TSourceCard> cards = ReadSource(argv[1]);
+    std::sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) {
+      return TDBQuarrin::CompareKeys(a.HeadWord, b.HeadWord) < 0;
+    });
+
+    const std::string lang = argv[3];
+    TDBQuarrin db;
+    db.SetInitialDir(AnsiToWide(std::string(argv[2]) + "/"));
+    db.SetRootDirStore(u"store/");
+    db.SetDefaultChildFolder(AnsiToWide(lang + "/"));
+    db.SetDatabaseName(u"Common (" + Upper(lang) + u")");
+    db.SetActive(true);
+    db.Open();
+    if (db.RecordCount() > 0) db.DeleteAll();
+    for (const TSourceCard& c : cards) {
+      const uint16_t cp = c.Translation.empty() ? 1252 : DetectCodePage(c.Translation).CodePage;
+      const TCard card = BuildCard(WideToAnsiCP(cp, c.Translation), cp, "", c.Transcription);
+      TMemoryStream data;
+      data.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
+      db.AddRecord(c.HeadWord, data, card.SegmentOffsets, card.SegmentCodePages);
+    }
+    std::cout << "wrote " << db.RecordCount() << " cards to " << WideToAnsi(db.IndexPath()) << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "MakeDictionary: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

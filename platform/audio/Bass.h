@@ -94,7 +94,7 @@ BOOL BASS_RecordInit(int device);
 BOOL BASS_RecordFree();
 
 // mem 0: file is a path (UTF-8); offset and length (0 = to the end) select part of the file.
-// mem non-zero: file is the address of a memory block of length bytes, read from offset.
+// mem non-zero: file is the address of a memory block of length bytes; offset is not used.
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 // The same for a WMA (ASF) source only.
 HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length,

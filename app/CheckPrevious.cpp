@@ -55,10 +55,12 @@ std::string MappingNameFromPath(const std::string& programPath) {
   return name;
 }
 
+std::string InstanceChannelName(const std::string& mappingName) {
+  return "orvana-" + std::to_string(::getuid()) + "-" + HashName(mappingName);
+}
+
 TInstanceRecord::TInstanceRecord(std::string name, std::string folder)
-    : FName(std::move(name)),
-      FPath(RecordFolder(folder) + "/orvana-" + std::to_string(::getuid()) + "-" + HashName(FName) +
-            ".instance") {}
+    : FName(std::move(name)), FPath(RecordFolder(folder) + "/" + InstanceChannelName(FName) + ".instance") {}
 
 TInstanceRecord::~TInstanceRecord() {
   if (FHandle >= 0) ::close(FHandle);

@@ -54,6 +54,8 @@ private:
 
 // The program path with every "/" removed.
 std::string MappingNameFromPath(const std::string& programPath);
+// A short name of this user's for the mapping name, fit for a file or a local socket.
+std::string InstanceChannelName(const std::string& mappingName);
 
 // Called on a refused start with the running instance's Wnd, to restore it and bring it
 // to the front. The application installs one; the default does nothing.

@@ -162,10 +162,8 @@ TEST_F(DictionaryTest, LonePartnerIsRefusedAndLeftAlone) {
     const std::string goneBytes = ReadFile(gone);
     fs::remove(gone);
     TDBQuarrin lone;
-    lone.SetInitialDir(dir.Initial());
-    lone.SetActive(true);
     try {
-      lone.Open();
+      OpenIn(lone, dir);
       FAIL() << "Open succeeded without " << gone;
     } catch (const EInOutError& e) {
       EXPECT_EQ(e.ErrorCode, ENOENT);
@@ -212,6 +210,20 @@ TEST_F(DictionaryTest, SecondOpenReleasesTheFirstPair) {
   EXPECT_EQ(db->RecordCount(), 0);
   db.reset();
   EXPECT_FALSE(HeldOpen(dir.Path() / "store/de/Common (EN).nav"));
+}
+
+TEST_F(DictionaryTest, TwoComponentsOnOnePairSeeEachOthersChanges) {
+  TDBQuarrin other;
+  ASSERT_TRUE(OpenIn(other, dir));
+  Add(*db, u"bee");
+  EXPECT_EQ(other.RecordCount(), 1);
+  EXPECT_EQ(other.ReadKey(0), u"bee");
+  Add(other, u"ant");
+  EXPECT_EQ(db->ReadKey(0), u"ant");
+  EXPECT_TRUE(db->KeyExists(u"bee", db->RecordCount()));
+  EXPECT_EQ(ReadAt(*db, 0).data, DataFor(u"ant"));
+  other.DeleteAll();
+  EXPECT_EQ(db->RecordCount(), 0);
 }
 
 TEST_F(DictionaryTest, NavigationMovesOnlyWithinTheRecords) {

@@ -221,9 +221,7 @@ TEST(CardLimit, DataTooLargeForAnyCardIsRefused) {
   TempDir dir;
   dir.MakeLanguageFolder();
   TDBQuarrin db;
-  db.SetInitialDir(dir.Initial());
-  db.SetActive(true);
-  ASSERT_TRUE(db.Open());
+  ASSERT_TRUE(OpenIn(db, dir));
   TMemoryStream huge;
   huge.SetSize(static_cast<int64_t>(kMaxInflatedSize) + 1);
   EXPECT_THROW(db.AddRecord(u"big", huge, Offsets(), CodePages()), EDBQuarrinError);

@@ -63,6 +63,13 @@ inline std::string StreamText(TStream& s) {
   return out;
 }
 
+// Points db at dir with the default names and opens it.
+inline bool OpenIn(TDBQuarrin& db, const TempDir& dir) {
+  db.SetInitialDir(dir.Initial());
+  db.SetActive(true);
+  return db.Open();
+}
+
 // Arrays of 100 entries with a recognisable pattern.
 inline TDataArray Offsets(int seed = 0) {
   TDataArray a(kSegmentCount);
@@ -129,18 +136,14 @@ protected:
   void SetUp() override {
     dir.MakeLanguageFolder();
     db = std::make_unique<TDBQuarrin>();
-    db->SetInitialDir(dir.Initial());
-    db->SetActive(true);
-    ASSERT_TRUE(db->Open());
+    ASSERT_TRUE(OpenIn(*db, dir));
   }
   fs::path StorePath() const { return dir.Path() / "store/en/Common (EN).dbf"; }
   fs::path IndexPath() const { return dir.Path() / "store/en/Common (EN).nav"; }
   // Reopens after the test changed the files by hand.
   void Reopen() {
     db = std::make_unique<TDBQuarrin>();
-    db->SetInitialDir(dir.Initial());
-    db->SetActive(true);
-    db->Open();
+    OpenIn(*db, dir);
   }
   std::vector<std::u16string> Keys() {
     std::vector<std::u16string> keys;

@@ -1,0 +1,101 @@
+// Opens an arbitrary pair of dictionary files and runs the reads and searches over it,
+// then one insertion and one deletion. The engine's exceptions are the expected result for
+// a damaged pair; a crash, a sanitizer report or a hang is a finding.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dictionary/DBQuarrin.h"
+#include "tests/fuzz/dictionary_fuzz_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxRecordsRead = 64;
+
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "orvana-dict-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    fs::create_directories(fs::path(pattern) / "store/en");
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(Folder(), ignored);
+    });
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::close(fd);
+}
+
+template <typename F>
+void Try(F f) {
+  try {
+    f();
+  } catch (const Exception&) {
+  }
+}
+
+void Run(TDBQuarrin& db) {
+  const int count = db.RecordCount();
+  db.First();
+  db.Next();
+  db.Last();
+  db.Prior();
+  for (int i = 0; i < count && i < kMaxRecordsRead; ++i) {
+    Try([&] {
+      db.MoveTo(i);
+      TMemoryStream key, data;
+      TDataArray offsets(kSegmentCount), codePages(kSegmentCount);
+      db.ReadRecord(key, data, &offsets, &codePages);
+      db.SameData(data);
+    });
+  }
+  for (const char16_t* text : {u"", u"a", u"bee", u"house", u"\uffff"}) {
+    Try([&] { db.KeyExists(text, count); });
+    Try([&] { db.FindNearest(text, count); });
+    Try([&] { db.FindInsertPos(text, count); });
+    Try([&] { db.FindSimilar(text, count); });
+  }
+  Try([&] {
+    TMemoryStream data;
+    data.WriteBuffer("fuzz", 4);
+    db.AddRecord(u"bat", data, TDataArray(kSegmentCount), TDataArray(kSegmentCount));
+  });
+  Try([&] {
+    db.MoveTo(0);
+    db.DeleteRecord();
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  unsetenv("ORVANA_DICTIONARY_PASSWORD");  // the seeds are written under the built-in key
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const DictionaryFuzzInput input = SplitDictionaryInput(bytes, size);
+  WriteWhole(Folder() / "store/en/Common (EN).nav", input.index);
+  WriteWhole(Folder() / "store/en/Common (EN).dbf", input.data);
+  TDBQuarrin db;
+  db.SetInitialDir(Folder().u16string() + u"/");
+  db.SetActive(true);
+  Try([&] {
+    db.Open();
+    Run(db);
+  });
+  return 0;
+}

@@ -116,7 +116,7 @@ void TDBQuarrin::MoveBlocks(int64_t FromPos, int64_t ToPos) {
   if (FromPos < 0 || length < 0 || ToPos < 0 || ToPos + length > kMaxDataFileSize)
     throw EDBQuarrinError("Damaged dictionary: the data blocks at offset " + Count(FromPos) +
                           " cannot move to offset " + Count(ToPos));
-  FBlockBuffer.Data.resize(kShiftBytes / 2);
+  FBlockBuffer.Data.resize(static_cast<size_t>(std::min(kShiftBytes, length) + 1) / 2);
   auto* bytes = reinterpret_cast<uint8_t*>(FBlockBuffer.Data.data());
   // Upwards from the end, downwards from the start: each piece is read before it is overwritten.
   const bool up = ToPos > FromPos;

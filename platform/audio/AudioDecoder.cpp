@@ -10,12 +10,11 @@
 #include <new>
 
 #include "platform/audio/Bass.h"
+#include "platform/audio/PcmConverter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 namespace {
@@ -42,16 +41,12 @@ struct TPacketFree {
 struct TFrameFree {
   void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
-struct TSwrFree {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
 
 using TFormatPtr = std::unique_ptr<AVFormatContext, TFormatCloser>;
 using TIoPtr = std::unique_ptr<AVIOContext, TIoFree>;
 using TCodecPtr = std::unique_ptr<AVCodecContext, TCodecFree>;
 using TPacketPtr = std::unique_ptr<AVPacket, TPacketFree>;
 using TFramePtr = std::unique_ptr<AVFrame, TFrameFree>;
-using TSwrPtr = std::unique_ptr<SwrContext, TSwrFree>;
 
 // A window of a file or of a memory block, read through FFmpeg's custom I/O callbacks.
 class TSourceReader {
@@ -125,111 +120,6 @@ private:
   uint64_t FPos = 0;
 };
 
-AVChannelLayout DefaultLayout(int channels) {
-  AVChannelLayout layout{};
-  av_channel_layout_default(&layout, channels);
-  return layout;
-}
-
-// Converts decoded frames to one packed output format. Frames that are already in that format
-// are copied as they are; the resampler is built only when something differs, and rebuilt
-// when the input changes in the middle of a stream.
-class TConverter {
-public:
-  TConverter(AVSampleFormat outFmt, int outChannels, int outRate)
-      : FOutFmt(outFmt), FOutLayout(DefaultLayout(outChannels)), FOutRate(outRate),
-        FOutFrameBytes(outChannels * av_get_bytes_per_sample(outFmt)) {}
-  ~TConverter() {
-    av_channel_layout_uninit(&FOutLayout);
-    av_channel_layout_uninit(&FInLayout);
-    av_channel_layout_uninit(&FInSource);
-  }
-  TConverter(const TConverter&) = delete;
-  TConverter& operator=(const TConverter&) = delete;
-
-  // Appends frames in the output format to out (a vector of bytes or of 16-bit samples).
-  // Returns the number of frames appended, or -1 on failure.
-  template <class TVector>
-  int64_t Convert(AVSampleFormat inFmt, const AVChannelLayout& inLayout, int inRate,
-                  const uint8_t* const* in, int frames, TVector& out) {
-    const int inChannels = inLayout.nb_channels;
-    if (!FSwr && inFmt == FOutFmt && inChannels == FOutLayout.nb_channels && inRate == FOutRate) {
-      const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(FOutFrameBytes);
-      std::memcpy(Grow(out, bytes), in[0], bytes);
-      return frames;
-    }
-    if (!FSwr || inFmt != FInFmt || inRate != FInRate || av_channel_layout_compare(&inLayout, &FInSource) != 0) {
-      int64_t flushed = Flush(out);
-      if (flushed < 0 || !Rebuild(inFmt, inLayout, inRate)) return -1;
-      return Run(in, frames, out) + flushed;
-    }
-    return Run(in, frames, out);
-  }
-
-  // Appends what the resampler still holds.
-  template <class TVector>
-  int64_t Flush(TVector& out) {
-    if (!FSwr) return 0;
-    return Run(nullptr, 0, out);
-  }
-
-private:
-  template <class TVector>
-  static uint8_t* Grow(TVector& out, size_t bytes) {
-    const size_t old = out.size();
-    out.resize(old + bytes / sizeof(typename TVector::value_type));
-    return reinterpret_cast<uint8_t*>(out.data() + old);
-  }
-
-  template <class TVector>
-  int64_t Run(const uint8_t* const* in, int frames, TVector& out) {
-    const int room = swr_get_out_samples(FSwr.get(), frames);
-    if (room < 0) return -1;
-    if (room == 0) return 0;
-    const size_t old = out.size();
-    uint8_t* dest = Grow(out, static_cast<size_t>(room) * static_cast<size_t>(FOutFrameBytes));
-    const int got = swr_convert(FSwr.get(), &dest, room, const_cast<const uint8_t**>(in), frames);
-    if (got < 0) {
-      out.resize(old);
-      return -1;
-    }
-    out.resize(old + static_cast<size_t>(got) * static_cast<size_t>(FOutFrameBytes) /
-                         sizeof(typename TVector::value_type));
-    return got;
-  }
-
-  bool Rebuild(AVSampleFormat inFmt, const AVChannelLayout& inLayout, int inRate) {
-    FSwr.reset();
-    av_channel_layout_uninit(&FInLayout);
-    av_channel_layout_uninit(&FInSource);
-    if (av_channel_layout_copy(&FInSource, &inLayout) < 0) return false;
-    // With as many channels in as out the channels pass through one to one; only a real
-    // mix-down needs the source's layout (or the usual one for its count).
-    if (inLayout.nb_channels == FOutLayout.nb_channels)
-      av_channel_layout_copy(&FInLayout, &FOutLayout);
-    else if (inLayout.order == AV_CHANNEL_ORDER_UNSPEC)
-      FInLayout = DefaultLayout(inLayout.nb_channels);
-    else if (av_channel_layout_copy(&FInLayout, &inLayout) < 0)
-      return false;
-    FInFmt = inFmt;
-    FInRate = inRate;
-    SwrContext* raw = nullptr;
-    if (swr_alloc_set_opts2(&raw, &FOutLayout, FOutFmt, FOutRate, &FInLayout, inFmt, inRate, 0, nullptr) < 0)
-      return false;
-    FSwr.reset(raw);
-    return swr_init(raw) >= 0;
-  }
-
-  AVSampleFormat FOutFmt;
-  AVChannelLayout FOutLayout;
-  int FOutRate;
-  int FOutFrameBytes;
-  TSwrPtr FSwr;
-  AVSampleFormat FInFmt = AV_SAMPLE_FMT_NONE;
-  AVChannelLayout FInSource{};  // the input as the frames give it
-  AVChannelLayout FInLayout{};  // the input as the resampler takes it
-  int FInRate = 0;
-};
 
 bool Allowed(AVCodecID id, std::initializer_list<AVCodecID> ids) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -262,7 +152,7 @@ struct TAudioDecoder::TImpl {
   TCodecPtr Codec;
   TPacketPtr Packet;
   TFramePtr Frame;
-  std::unique_ptr<TConverter> Converter;
+  std::unique_ptr<TPcmConverter> Converter;
   int StreamIndex = -1;
   uint32_t CType = 0;
 
@@ -390,7 +280,7 @@ bool TAudioDecoder::TImpl::Append(AVFrame& frame) {
     Out.Channels = frame.ch_layout.nb_channels >= 2 ? 2 : 1;
     Out.EightBit = fmt == AV_SAMPLE_FMT_U8 || fmt == AV_SAMPLE_FMT_U8P;
     MaxFrames = static_cast<uint64_t>(Out.Rate) * kBassMaxSourceSeconds;
-    Converter = std::make_unique<TConverter>(Out.EightBit ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
+    Converter = std::make_unique<TPcmConverter>(Out.EightBit ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
                                              static_cast<int>(Out.Channels), static_cast<int>(Out.Rate));
   }
   const int64_t got = Converter->Convert(fmt, frame.ch_layout, frame.sample_rate, frame.extended_data,
@@ -482,8 +372,8 @@ bool DecodeForPlayback(TAudioDecoder& decoder, uint32_t outRate, std::vector<int
   const TPcmFormat& format = decoder.Format();
   const AVSampleFormat inFmt = format.EightBit ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
   const int channels = static_cast<int>(format.Channels);
-  AVChannelLayout layout = DefaultLayout(channels);
-  TConverter converter(AV_SAMPLE_FMT_S16, channels, static_cast<int>(outRate));
+  const AVChannelLayout layout = DefaultChannelLayout(channels);
+  TPcmConverter converter(AV_SAMPLE_FMT_S16, channels, static_cast<int>(outRate));
   std::vector<uint8_t> chunk(static_cast<size_t>(format.BytesPerFrame()) * 8192);
   frames = 0;
   samples.clear();

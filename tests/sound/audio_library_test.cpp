@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,21 @@ TEST(DecodingChannel, MP3WithoutTagFrameKeepsTheEncoderDelayInWholeFrames) {
   EXPECT_GE(frames, 2000 + 576);
   EXPECT_LE(frames, 2000 + 3 * 576);
   BASS_StreamFree(channel);
+}
+
+TEST(DecodingChannel, MixesMoreThanTwoChannelsDownToStereo) {
+  TMemoryStream image;
+  MakeSineImage(image, 6, 8000, 800);
+  const HSTREAM h =
+      BASS_StreamCreateFile(BASS_TRUE, image.Memory(), 0, static_cast<QWORD>(image.Size()), BASS_STREAM_DECODE);
+  ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+  BASS_CHANNELINFO info{};
+  BASS_ChannelGetInfo(h, &info);
+  EXPECT_EQ(info.chans, 2u);
+  const TBytes pcm = ReadAll(h);
+  EXPECT_EQ(pcm.size(), 800u * 4);
+  EXPECT_NE(std::count(pcm.begin(), pcm.end(), 0), static_cast<long>(pcm.size())) << "not silence";
+  BASS_StreamFree(h);
 }
 
 TEST(DecodingChannel, ReadsWholeFramesOnly) {

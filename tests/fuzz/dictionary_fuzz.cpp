@@ -18,17 +18,10 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxRecordsRead = 64;
 
+// A folder of its own for the process; each run creates it and removes it again, since
+// libFuzzer may end the process without running exit handlers.
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "orvana-dict-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    fs::create_directories(fs::path(pattern) / "store/en");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Folder(), ignored);
-    });
-    return fs::path(pattern);
-  }();
+  static const fs::path folder = (fs::temp_directory_path() / "orvana-dict-fuzz-").string() + std::to_string(getpid());
   return folder;
 }
 
@@ -88,6 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const DictionaryFuzzInput input = SplitDictionaryInput(bytes, size);
+  fs::create_directories(Folder() / "store/en");
   WriteWhole(Folder() / "store/en/Common (EN).nav", input.index);
   WriteWhole(Folder() / "store/en/Common (EN).dbf", input.data);
   TDBQuarrin db;
@@ -97,5 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     db.Open();
     Run(db);
   });
+  std::error_code ignored;
+  fs::remove_all(Folder(), ignored);
   return 0;
 }

@@ -1,0 +1,489 @@
+// The main window's lifecycle: the form, FormCreate step by step, the show and close
+// handlers, destruction, resizing and the sound library's error box.
+
+#include "app/uorv.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QShowEvent>
+
+#include "app/AppLog.h"
+#include "app/GraphicsConvert.h"
+#include "app/Settings.h"
+#include "app/UnitRecentList.h"
+#include "app/uresource.h"
+#include "dictionary/HelperRoutines.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ElFolderDialog.h"
+#include "platform/ui/ElFormCaption.h"
+#include "platform/ui/ElHTMLHint.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPromptDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Timer.h"
+#include "ui_uorv.h"
+
+namespace uorv {
+Tfrmorv* frmorv = nullptr;
+QString ExeDir;
+QString DocDir;
+QString DictionaryPath;
+TAttStudy StudyState;
+TIsLangID UILanguage;
+bool SavedSwitch = true;
+std::unique_ptr<TRecentList> RecentList;
+bool ShowTipsAtStart = true;
+int ProgressPercent = 0;
+TCustomRichView* TopEditor = nullptr;
+TReadingSelection ReadingSelection;
+int ReadingParagraph = 0;
+uint16_t WordIndex = 0;
+int WordCountPlusOne = 0;
+int ExtraPause = 500;
+uint16_t DebugLevel = 0;
+TDebugLog* DebugLog = nullptr;
+}  // namespace uorv
+
+using namespace uorv;
+
+namespace {
+
+constexpr const char* kDefaultDocument = "Collection of clever thoughts.txt";
+
+// The sound library's error box before any language file has been applied: message texts
+// 0 to 2 of "langs/en.lng" where it has them, else these.
+constexpr const char* kAudioTexts[3] = {
+    "Orvana",
+    "The sound library is not version 2.3.",
+    "The sound devices could not be started.",
+};
+
+}  // namespace
+
+void uorv::TRichViewEdit::enterEvent(QEnterEvent* event) {
+  ::TRichViewEdit::enterEvent(event);
+  if (OnMouseEnter)
+    OnMouseEnter(this);
+}
+
+void uorv::TRichViewEdit::leaveEvent(QEvent* event) {
+  ::TRichViewEdit::leaveEvent(event);
+  if (OnMouseLeave)
+    OnMouseLeave(this);
+}
+
+std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
+  std::unique_ptr<Tfrmorv> form(new Tfrmorv(options));
+  if (!form->FormCreate(options))
+    return nullptr;
+  return form;
+}
+
+Tfrmorv::Tfrmorv(const TfrmorvOptions& options) : ui(std::make_unique<Ui::frmorv>()) {
+  frmorv = this;
+  ExeDir = options.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                    : options.ExeDir;
+  SetUpForm();
+}
+
+Tfrmorv::~Tfrmorv() {
+  // FormDestroy: the recent-files list writes itself to the registry.
+  RecentList.reset();
+  DebugLog = nullptr;
+  FLog.reset();
+  for (QStringList& list : FWordLists)
+    list.clear();
+  if (FAudioStarted)
+    StopAudio();
+  TopEditor = nullptr;
+  // The controls go before the style sheet and the components they use.
+  delete takeCentralWidget();
+  if (frmorv == this)
+    frmorv = nullptr;
+}
+
+void Tfrmorv::RunStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const EAbort&) {
+  } catch (...) {
+    if (TApplication* app = TApplication::Instance()) {
+      app->ShowException(std::current_exception());
+      return;
+    }
+    QString message = QStringLiteral("Unknown error.");
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    TMessageBox::Show(this, QMessageBox::Critical, QStringLiteral("Orvana"), message, QMessageBox::Ok);
+  }
+}
+
+bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
+  // 1-3: the generator, this run's version, the log.
+  Randomize();
+  RunStep([] { WriteAppVersion(); });
+  DebugLevel = ReadDebugLevel(ExeDir.toStdString());
+  if (DebugLevel != 0) {
+    FLog = std::make_unique<TDebugLog>();
+    FLog->Start(ExeDir, DebugLevel);
+    DebugLog = FLog.get();
+  }
+  // 4
+  FIndexLetters.clear();
+  UILanguage = TIsLangID{};
+  // 5
+  if (!StartAudio(options))
+    return false;
+  // 6-7
+  FImportedWave = std::make_unique<TMemoryStream>();
+  FCardSound = std::make_unique<TMemoryStream>();
+  FSoundBuffer = std::make_unique<TMemoryStream>();
+  for (const char* name : {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
+    MenuItem(QString::fromLatin1(name))->SetEnabled(false);
+  // 8
+  RunStep([this] { BuildLanguageMenu(); });
+  // 9-10
+  ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
+  ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
+  ShowTipsAtStart = true;
+  FUICodePage = 1252;
+  // 11-12: the editor and the stepping cursor.
+  TopEditor = ui->RichViewEdit1->TopLevelEditor();
+  ui->RichViewEdit1->SetShowHint(true);
+  ui->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+  ui->RichViewEdit1->setReadOnly(true);
+  ui->RichViewEdit1->OnMouseEnter = [this](QObject* sender) { EditorMouseEnter(sender); };
+  ui->RichViewEdit1->OnMouseLeave = [this](QObject* sender) { EditorMouseLeave(sender); };
+  ReadingParagraph = 0;
+  WordIndex = 0;
+  {
+    const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
+    ReadingSelection = {0, offs, 0, offs};
+    TopEditor->SetSelectionBounds(0, offs, 0, offs);
+  }
+  // 13
+  RunStep([this] { MakeImages(); });
+  // 14-22
+  SetUpControls();
+  // 23-24
+  RunStep([this] { ReadSettings(); });
+  RunStep([this] { CheckStartupLanguage(); });
+  // 25-26
+  for (QStringList& list : FWordLists)
+    list.clear();
+  RunStep([this] {
+    RecentList = std::make_unique<TRecentList>(
+        kOrvanaAppKey, 7, 0, ElMainMenu1,
+        [this](const std::string& fileName) { OpenRecentDocument(QString::fromStdString(fileName)); });
+  });
+  // 27-28
+  StudyState.ShowHoverHints = true;
+  OpenLastDocument();
+  // 30-33
+  ui->RVRuler1->hide();
+  SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
+  ui->tbReadStep->SetImageIndex(2);
+  ui->tbReadReplay->SetImageIndex(4);
+  ui->tbRedirect->SetImageIndex(0);
+  ui->tbAddRec->setEnabled(false);
+  if (ui->ElPageControl1->ActivePage() != ui->ElTabSheet1)
+    ui->ElPageControl1->SetActivePage(ui->ElTabSheet1);
+  // 34
+  FHoverHint = std::make_unique<TElHTMLHintWindow>(this);
+  FHoverHint->SetImageNeeded([this](const QString& name) {
+    return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
+  });
+  FHintMaxWidth = 200;
+  return true;
+}
+
+bool Tfrmorv::StartAudio(const TfrmorvOptions& options) {
+  // Message texts 0 to 2 before any language file is applied.
+  const TMemIniFile en((ExeDir + QStringLiteral("langs/en.lng")).toStdString());
+  for (int i = 0; i < 3; ++i) {
+    QString text = QString::fromUtf8(en.ReadString("Hint", "005" + std::to_string(1 + i), ""));
+    if (i == 2)
+      text = AtSignsToLines(text);
+    FMessageTexts[static_cast<size_t>(i)] = text.isEmpty() ? QString::fromLatin1(kAudioTexts[i]) : text;
+  }
+  const DWORD version = options.AudioVersion ? options.AudioVersion() : BASS_GetVersion();
+  if (HighWord(version) != 0x0203) {
+    ShowAudioError(FMessageTexts[1]);
+    return false;
+  }
+  bool started = BASS_RecordInit(-1) != BASS_FALSE;
+  if (started)
+    started = BASS_Init(-1, 44100, 0, this, nullptr) != BASS_FALSE;
+  if (!started) {
+    // The failed start's code, before the frees replace it.
+    const int code = BASS_ErrorGetCode();
+    BASS_RecordFree();
+    BASS_Free();
+    ShowAudioError(FMessageTexts[2], code);
+    return false;
+  }
+  FAudioStarted = true;
+  return true;
+}
+
+void Tfrmorv::StopAudio() {
+  if (FSoundChannel != 0) {
+    BASS_StreamFree(FSoundChannel);
+    FSoundChannel = 0;
+  }
+  BASS_RecordFree();
+  BASS_Free();
+  FAudioStarted = false;
+}
+
+void Tfrmorv::ShowAudioError(const QString& Msg) { ShowAudioError(Msg, BASS_ErrorGetCode()); }
+
+void Tfrmorv::ShowAudioError(const QString& Msg, int ErrorCode) {
+  TMessageBox::Show(this, QMessageBox::Critical, FMessageTexts[0],
+                    Msg + QStringLiteral("\r\n(Error code: ") + QString::number(ErrorCode) + QLatin1Char(')'),
+                    QMessageBox::Ok);
+}
+
+void Tfrmorv::MakeImages() {
+  FImages.clear();
+  // 0 and 1 are Windows bitmaps drawn transparent.
+  TMemoryStream stream;
+  for (const char* name : {"HintInfo", "Search"}) {
+    stream.SetSize(0);
+    LoadResourceToStream(name, stream);
+    QImage bitmap;
+    if (!bitmap.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "BMP"))
+      throw EInvalidGraphic("Bitmap image is not valid");
+    FImages.push_back(TransparentBitmap(bitmap.convertToFormat(QImage::Format_BGR888)));
+    if (FImages.size() == 2)
+      ui->ElHTMLLabel1->SetCaption(QStringLiteral(
+          "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
+          "Dictionary search:</font></b>"));
+  }
+  for (const char* name : {"Zeduzuravi", "SoundFile", "ArrowDownRed", "ImgBtn1", "Parrot"})
+    FImages.push_back(IconResourceToBitmap(name));
+}
+
+void Tfrmorv::SetUpControls() {
+  // 14
+  for (TElEdit* edit : {ui->ElEdit1, ui->ElEdit2, ui->ElEdit4}) {
+    edit->SetSelection(0, 0);
+    edit->Clear();
+  }
+  // 15
+  ui->ConvBtn->setEnabled(false);
+  ui->ElFileNameEdit1->SetFileName(QString());
+  ui->ElPanel6->hide();
+  ui->ElTabSheet1->SetImageIndex(0);
+  // 16
+  RunStep([this] {
+    ui->ElToolbar2->SetDisabledImages(MakeGrayImageList(ImageList1, 1).Pixmaps());
+    ui->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
+    ui->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
+  });
+  // 17
+  ProgressPercent = 0;
+  ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
+  // 18
+  FImportMode = simOriginal;
+  MenuItem(QStringLiteral("smiNormal"))->SetChecked(true);
+  for (const char* name : {"smiQuick", "smiSlow", "smiVSlow"})
+    MenuItem(QString::fromLatin1(name))->SetChecked(false);
+  ui->ElTrackBar1->SetPosition(500);
+  ExtraPause = ui->ElTrackBar1->Position();
+  // 19
+  FHoverWord.clear();
+  FRateDivisor = 0;
+  FReadingFrame = rfFullPage;
+  SavedSwitch = true;
+  StudyState.ReadingMode = rmIdle;
+  FSound = TSound{};
+  MenuItem(QStringLiteral("miFullPage"))->SetChecked(true);
+  MenuItem(QStringLiteral("miShowHints"))->SetChecked(true);
+  MenuItem(QStringLiteral("miCurPara"))->SetChecked(false);
+  MenuItem(QStringLiteral("miHideHints"))->SetChecked(false);
+  // 20-21: the tool buttons by name, and the symbol keyboards' captions.
+  for (int n = 1; n <= 70; ++n) {
+    TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
+    FToolButtons[static_cast<size_t>(n)] = button;
+    if (button && ((n >= 53 && n <= 62) || (n >= 65 && n <= 69)))
+      button->setEnabled(false);
+  }
+  for (int i = 0; i < kSymbolCount; ++i) {
+    const QString ipa = SymbolCaption(IpaSymbols[static_cast<size_t>(i)]);
+    FToolButtons[static_cast<size_t>(1 + i)]->SetCaption(ipa);
+    FToolButtons[static_cast<size_t>(35 + i)]->SetCaption(ipa);
+    FToolButtons[static_cast<size_t>(18 + i)]->SetCaption(SymbolCaption(LatinSymbols[static_cast<size_t>(i)]));
+  }
+  // 22
+  for (int n = 1; n <= 6; ++n) {
+    TElTabSheet* sheet = findChild<TElTabSheet*>(QStringLiteral("ElTabSheet%1").arg(n));
+    FTabSheets[static_cast<size_t>(n)] = sheet;
+    sheet->SetTag(n - 1);
+  }
+}
+
+void Tfrmorv::ReadSettings() {
+  TMiscSettings settings;
+  settings.Load((ExeDir + QStringLiteral("misc.ini")).toStdString());
+  FCharset = settings.Charset;
+  FUICodePage = settings.UICodePage;
+  RVStyle1.TextStyles[0].Charset = FCharset;
+  UILanguage.SavedNumber = settings.SavedNumber;
+  UILanguage.LangCode = QString::fromStdString(settings.LangCode);
+  UILanguage.SavedFlag = settings.SavedFlag;
+  FReadingFrame = settings.ReadingFrame;
+  StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
+  SavedSwitch = settings.SavedSwitch;
+}
+
+void Tfrmorv::OpenLastDocument() {
+  std::string stored;
+  RunStep([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
+  const QString path = QString::fromStdString(stored);
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  StudyState.DocFileName = path.mid(slash + 1);
+  DocDir = path.left(slash + 1);
+  DictionaryPath = DocDir + QStringLiteral("Common (") +
+                   QString::fromStdString(LastFolderName(DocDir.toStdString())).toUpper() + QLatin1Char(')');
+  if (StudyState.DocFileName.isEmpty()) {
+    StudyState.DocFileName = QString::fromLatin1(kDefaultDocument);
+    DocDir = ExeDir + QStringLiteral("store/en/");
+    DictionaryPath = DocDir + QStringLiteral("Common (EN)");
+  }
+  const QString file =
+      DictionaryPath.left(DictionaryPath.lastIndexOf(QLatin1Char('/')) + 1) + StudyState.DocFileName;
+  if (!QFileInfo(file).isFile())
+    return;
+  RunStep([this, &file] { LoadTextDocument(TopEditor, file); });
+  RunStep([this, &file] { OpenDictionaryFor(file); });
+}
+
+void Tfrmorv::SetCaptionText(const QString& text) { ElFormCaption1->SetTexts(0, text); }
+
+void Tfrmorv::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // A window coming back from being minimised is no new showing.
+  if (!event->spontaneous())
+    FormShow();
+}
+
+void Tfrmorv::FormShow() {
+  if (FClosed)
+    return;
+  if (ShowTipsAtStart)
+    QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
+  RunStep([this] { ApplyLanguage(); });
+  FSound.AutoPlay = true;
+}
+
+bool Tfrmorv::event(QEvent* event) {
+  if (event->type() == kShowDailyTipEvent) {
+    WMShowDailyTip();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void Tfrmorv::WMShowDailyTip() {
+  if (FClosed)
+    return;
+  // The tip window shows itself modally here once it exists.
+  ++FDailyTipRequests;
+}
+
+void Tfrmorv::closeEvent(QCloseEvent* event) {
+  if (FClosed || FormClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool Tfrmorv::FormClose() {
+  ElPromptDialog1->SetDlgType(TMsgDlgType::mtConfirmation);
+  ElPromptDialog1->SetButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  ElPromptDialog1->SetTitle(QStringLiteral("Orvana"));
+  ElPromptDialog1->SetMessage(ElPromptDialog1->Texts(10));
+  if (ElPromptDialog1->Execute() != QMessageBox::Ok)
+    return false;
+
+  // From here on late handlers find the window closed and leave it alone.
+  FClosed = true;
+  FIndexLetters.clear();
+  FIndexColumns.clear();
+  FDrillColumns.clear();
+  FPicks.clear();
+  FImages.clear();
+  FImportedWave.reset();
+  FCardSound.reset();
+  FSoundBuffer.reset();
+  if (FHoverHint) {
+    FHoverHint->ReleaseHint();
+    FHoverHint.reset();
+  }
+
+  if (TimerStep->Enabled()) {
+    WordIndex = 0;
+    StudyState.ReadingMode = rmIdle;
+    ReadingSelection.StartItemNo = 0;
+    ReadingSelection.EndItemNo = 0;
+    TimerStep->SetEnabled(false);
+    const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
+    TopEditor->SetSelectionBounds(0, offs, 0, offs);
+    TopEditor->Format();
+  }
+  if (TimerReplay->Enabled())
+    TimerReplay->SetEnabled(false);
+  if (ui->tbReadStep->ImageIndex() == 3)
+    ui->tbReadStep->SetImageIndex(2);
+
+  RunStep([this] { WriteSettings(); });
+  StopAudio();
+  return true;
+}
+
+void Tfrmorv::WriteSettings() {
+  TMiscSettings settings;
+  settings.Charset = FCharset;
+  settings.UICodePage = FUICodePage;
+  settings.LangIndex = UILanguage.LangIndex;
+  settings.SavedNumber = UILanguage.SavedNumber;
+  settings.LangCode = UILanguage.LangCode.toStdString();
+  settings.SavedFlag = UILanguage.SavedFlag;
+  settings.ReadingMode = StudyState.ReadingMode;
+  settings.ReadingFrame = FReadingFrame;
+  settings.SavedText = StudyState.SavedText.toStdU16String();
+  settings.DocFileName = StudyState.DocFileName.toStdString();
+  settings.ShowHoverHints = StudyState.ShowHoverHints;
+  settings.SavedSwitch = SavedSwitch;
+  settings.Save((ExeDir + QStringLiteral("misc.ini")).toStdString());
+  WriteRegString("LastDoc", "DirPath", (DocDir + StudyState.DocFileName).toStdString());
+}
+
+void Tfrmorv::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+bool Tfrmorv::eventFilter(QObject* watched, QEvent* event) {
+  // The reading page is laid out after the window's own resize.
+  if (watched == ui->ElTabSheet4 && event->type() == QEvent::Resize)
+    FormResize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Tfrmorv::FormResize() {
+  ui->ElEdit3->resize(ui->ElTabSheet4->width() - 16, ui->ElEdit3->height());
+}
+
+void Tfrmorv::smiExitClick() { close(); }
+
+void Tfrmorv::tbExitClick() { close(); }

@@ -1,0 +1,268 @@
+// Documents and their dictionaries: loading a text with its code-page guess, opening the
+// dictionary of the text's language folder, the three ways of opening a document after
+// start-up, the editor actions' New/Open/Save events and the editor routines.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <bitset>
+#include <cerrno>
+#include <memory>
+
+#include "app/CPUtils.h"
+#include "app/UnitRecentList.h"
+#include "app/uorv.h"
+#include "app/uresource.h"
+#include "dictionary/HelperRoutines.h"
+#include "platform/richview/RVFileIO.h"
+#include "platform/ui/ElFormCaption.h"
+#include "platform/ui/ElHTMLHint.h"
+#include "ui_uorv.h"
+
+using namespace uorv;
+
+namespace {
+
+QString AsciiUpper(QString text) {
+  for (QChar& ch : text)
+    if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+      ch = QChar(ch.unicode() - 0x20);
+  return text;
+}
+
+QString AsciiLower(QString text) {
+  for (QChar& ch : text)
+    if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+      ch = QChar(ch.unicode() + 0x20);
+  return text;
+}
+
+// The folder of a path with its trailing "/", and the name after it.
+QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString FolderNameOf(const QString& path) {
+  return QString::fromStdString(LastFolderName(path.toStdString()));
+}
+
+// The code units that count as no letter of a document.
+bool IsExcludedUnit(char16_t unit) {
+  if (unit == 0x0000 || unit == 0x000A || unit == 0x000D)
+    return true;
+  if ((unit >= 0x0020 && unit <= 0x0040) || (unit >= 0x005B && unit <= 0x0060) ||
+      (unit >= 0x007B && unit <= 0x007E))
+    return true;
+  switch (unit) {
+    case 0x00A0: case 0x00A1: case 0x00A6: case 0x00A7: case 0x00A8: case 0x00A9: case 0x00AB:
+    case 0x00AD: case 0x00AE: case 0x00AF: case 0x00B1: case 0x00B4: case 0x00B6: case 0x00B7:
+    case 0x00B9: case 0x00BB: case 0x00BF: case 0x00F7:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The distinct lower-cased letters of a text in ascending code-unit order, tabs left out.
+QString DocumentLetters(const QString& text) {
+  auto seen = std::make_unique<std::bitset<0x10000>>();
+  for (const QChar ch : text)
+    if (!IsExcludedUnit(ch.unicode()))
+      seen->set(ch.toLower().unicode());
+  seen->reset(u'\t');
+  QString letters;
+  for (size_t unit = 0; unit < seen->size(); ++unit)
+    if (seen->test(unit))
+      letters.append(QChar(static_cast<char16_t>(unit)));
+  return letters;
+}
+
+// Reads a whole file for reading only; EInOutError with errno when it cannot.
+QByteArray ReadWholeFile(const QString& fileName) {
+  struct TFd {
+    int Handle;
+    ~TFd() {
+      if (Handle >= 0)
+        ::close(Handle);
+    }
+  };
+  const TFd fd{::open(fileName.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)};
+  if (fd.Handle < 0)
+    throw EInOutError(errno);
+  struct stat info {};
+  if (::fstat(fd.Handle, &info) != 0)
+    throw EInOutError(errno);
+  if (!S_ISREG(info.st_mode))
+    throw EInOutError(EISDIR);
+  if (info.st_size > kRVMaxFileSize)
+    throw EInOutError(EFBIG);
+  QByteArray bytes(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd.Handle, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      throw EInOutError(errno);
+    if (got == 0)
+      break;
+    done += got;
+  }
+  bytes.truncate(done);
+  return bytes;
+}
+
+// An icon stored as a raw-data resource, centred on a transparent picture of the list's size.
+QImage ReadIconResource(const std::string& name, const TImageList& list) {
+  TMemoryStream stream;
+  LoadResourceToStream(name, stream);
+  QImage icon;
+  if (!icon.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "ICO"))
+    throw EInvalidGraphic("Icon image is not valid");
+  QImage fitted(list.Width(), list.Height(), QImage::Format_ARGB32);
+  fitted.fill(Qt::transparent);
+  QPainter painter(&fitted);
+  const QImage scaled = icon.size().boundedTo(fitted.size()) == icon.size()
+                            ? icon
+                            : icon.scaled(fitted.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  painter.drawImage((fitted.width() - scaled.width()) / 2, (fitted.height() - scaled.height()) / 2, scaled);
+  return fitted;
+}
+
+}  // namespace
+
+void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
+  // The bytes are UTF-16LE code units; an odd last byte is a unit of its own.
+  const QString units = RVDecodeUtf16LE(ReadWholeFile(FileName));
+  const QString letters = DocumentLetters(units);
+  Editor->Clear();
+  FDocCodePage = DetectCodePage(letters.toStdU16String()).CodePage;
+  const bool ansi = FDocCodePage == 1251;
+  SetDocumentUnicode(Editor, !ansi);
+  FCharset = ansi ? 204 : 1;
+  // The text ends at its first zero code unit; the letters after it still counted.
+  const qsizetype zero = units.indexOf(QChar(u'\0'));
+  Editor->AddTextNLW(zero < 0 ? units : units.left(zero), 0, 0, 0);
+  Editor->Format();
+}
+
+bool Tfrmorv::OpenDictionaryFor(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile())
+    return false;
+  const QString folder = FolderNameOf(FileName);
+  ImageList3.Clear();
+  ui->ElPageControl1->SetImages({});
+  for (const QString& name : {AsciiUpper(folder), QStringLiteral("TrWord"), QStringLiteral("SoundTab")})
+    ImageList3.Add(ReadIconResource(name.toStdString(), ImageList3));
+  ui->ElPageControl1->SetImages(ImageList3.Pixmaps());
+  ui->ElTabSheet1->SetImageIndex(0);
+  ui->ElTabSheet2->SetImageIndex(1);
+  ui->ElTabSheet3->SetImageIndex(2);
+
+  const QString databaseName = QStringLiteral("Common (") + AsciiUpper(folder) + QLatin1Char(')');
+  DocDir = FolderOf(FileName);
+  DictionaryPath = DocDir + databaseName;
+  // The dictionary of a language always lies under the program folder's store/.
+  Quarrin1.SetInitialDir(ExeDir.toStdU16String());
+  Quarrin1.SetDatabaseName(databaseName.toStdU16String());
+  Quarrin1.SetDefaultChildFolder((AsciiLower(folder) + QLatin1Char('/')).toStdU16String());
+  Quarrin1.SetActive(true);
+  Quarrin1.Open();
+  LoadWordLists();
+  if (Quarrin1.RecordCount() > 0) {
+    Quarrin1.MoveTo(0);
+    ShowCard(cpAll);
+  } else {
+    ClearCard();
+  }
+  return true;
+}
+
+void Tfrmorv::OpenRecentDocument(const QString& FileName) {
+  if (FClosed || !QFileInfo(FileName).isFile() || !OpenDictionaryFor(FileName))
+    return;
+  StudyState.DocFileName = FileNameOf(FileName);
+  SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
+  TopEditor->Clear();
+  TopEditor->LoadTextW(FileName, 0, 0, false);
+  TopEditor->Format();
+}
+
+void Tfrmorv::rvActionNew1New() {
+  StudyState.DocFileName = QStringLiteral("Untitled.rvf (*)");
+  RVStyle1.TextStyles[0].Charset = FCharset;
+}
+
+void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName) {
+  LoadTextDocument(Editor, FileName);
+  if (!OpenDictionaryFor(FileName))
+    return;
+  StudyState.DocFileName = FileNameOf(FileName);
+  SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
+  if (RecentList)
+    RecentList->AddFile(FileName.toStdString());
+}
+
+void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName,
+                                              bool IsNew) {
+  RVStyle1.TextStyles[0].Charset = FCharset;
+  QString name = FileNameOf(FileName);
+  if (IsNew)
+    name += QStringLiteral(" (*)");
+  StudyState.DocFileName = name;
+  SetCaptionText(QStringLiteral("Orvana - ") + name);
+}
+
+void Tfrmorv::EditorMouseEnter(QObject* Sender) {}
+
+void Tfrmorv::EditorMouseLeave(QObject* Sender) {
+  if (FHoverHint)
+    FHoverHint->ReleaseHint();
+}
+
+int ConvertItemsToUnicode(const TCustomRVData& RVData) {
+  const TCustomRichView* owner = RVData.GetOwner();
+  if (!owner || !owner->Style())
+    return 0;
+  int ansiItems = 0;
+  for (int i = 0; i < RVData.ItemCount(); ++i) {
+    const int style = RVData.GetItemStyle(i);
+    if (style >= 0 && style < owner->Style()->TextStyles.Count()) {
+      if (!owner->Style()->TextStyles[style].Unicode)
+        ++ansiItems;
+    } else if (style == rvsTable) {
+      const TRVTableItemInfo table = RVData.GetTable(i);
+      for (int row = 0; row < table.RowCount(); ++row)
+        for (int col = 0; col < table.ColCount(); ++col) {
+          const TCustomRVData cell = table.Cells(row, col);
+          if (cell.IsValid())
+            ansiItems += ConvertItemsToUnicode(cell);
+        }
+    }
+  }
+  return ansiItems;
+}
+
+void SetDocumentUnicode(TCustomRichView* Editor, bool Unicode) {
+  ConvertItemsToUnicode(Editor->RVData());
+  TRVStyle* style = Editor->Style();
+  for (int i = 0; i < style->TextStyles.Count(); ++i)
+    style->TextStyles[i].Unicode = Unicode;
+}
+
+void GoToParagraph(TCustomRichView* Editor, int N) {
+  const TCustomRVData data = Editor->RVData();
+  for (int i = 0; i < data.ItemCount(); ++i) {
+    if (data.IsParaStart(i))
+      --N;
+    if (N < 0) {
+      const int offs = data.GetOffsBeforeItem(i);
+      data.SetSelectionBounds(i, offs, i, offs);
+      Editor->viewport()->update();
+      return;
+    }
+  }
+}

@@ -1,0 +1,398 @@
+// The main window on a program folder of its own: start-up, documents and their
+// dictionaries, the exit, and the form's controls.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/CardBlob.h"
+#include "app/uorv.h"
+#include "app/uresource.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElStatusBar.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/Timer.h"
+#include "tests/platform/ui_test_app.h"
+
+using namespace uorv;
+
+namespace {
+
+void WriteUtf16(const QString& path, const QString& text) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  for (const QChar ch : text) {
+    const char bytes[2] = {static_cast<char>(ch.unicode() & 0xFF), static_cast<char>(ch.unicode() >> 8)};
+    file.write(bytes, 2);
+  }
+}
+
+class MainWindowTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
+    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
+    ExeDirPath = FProgram.path() + QLatin1Char('/');
+    QDir().mkpath(ExeDirPath + QStringLiteral("store/en"));
+    QFile::copy(QStringLiteral(ORVANA_TEST_DATA "/../../resources/data/store/en/Collection of clever thoughts.txt"),
+                ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt"));
+  }
+  void TearDown() override {
+    Form.reset();
+    UiTest::TearDown();
+  }
+
+  void Start() {
+    Form = Tfrmorv::Create({ExeDirPath, {}});
+    ASSERT_TRUE(Form);
+  }
+  template <class T>
+  T* Control(const char* name) const {
+    T* control = Form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  QString Status0() const { return Control<TElStatusBar>("ElStatusBar1")->Panels(0).Text(); }
+  static void SetLastDoc(const QString& path) { WriteRegString("LastDoc", "DirPath", path.toStdString()); }
+  static std::string LastDoc() {
+    std::string value;
+    ReadRegString("LastDoc", "DirPath", value);
+    return value;
+  }
+
+  // A dictionary of the program folder with the given cards (head word, cp1251 translation).
+  void MakeDictionary(const char16_t* language, const std::vector<std::pair<std::u16string, std::string>>& cards) {
+    QDir().mkpath(ExeDirPath + QStringLiteral("store/") + QString::fromStdU16String(language));
+    TDBQuarrin dictionary;
+    dictionary.SetInitialDir(ExeDirPath.toStdU16String());
+    dictionary.SetRootDirStore(u"store/");
+    dictionary.SetDefaultStoreExt(u".dbf");
+    dictionary.SetDefaultIndexExt(u".nav");
+    dictionary.SetDefaultChildFolder(std::u16string(language) + u"/");
+    dictionary.SetDatabaseName(u"Common (" + QString::fromStdU16String(language).toUpper().toStdU16String() + u")");
+    dictionary.SetActive(true);
+    dictionary.Open();
+    for (const auto& [key, translation] : cards) {
+      TCard card = BuildCard(translation, 1251, "", u"[]");
+      TMemoryStream blob;
+      blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
+      blob.SetPosition(0);
+      dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages);
+    }
+  }
+
+  QTemporaryDir FProgram;
+  QTemporaryDir FConfig;
+  QString ExeDirPath;
+  std::unique_ptr<Tfrmorv> Form;
+};
+
+TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
+  Start();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
+  EXPECT_EQ(frmorv, Form.get());
+  EXPECT_EQ(ExeDir, ExeDirPath);
+  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/en/"));
+  EXPECT_EQ(DictionaryPath, ExeDirPath + QStringLiteral("store/en/Common (EN)"));
+  EXPECT_TRUE(TopEditor->GetDocumentText().startsWith(QStringLiteral("Collection of clever thoughts")));
+  // The dictionary of the folder was created under the program folder, empty.
+  EXPECT_TRUE(QFile::exists(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf")));
+  EXPECT_TRUE(QDir(ExeDirPath + QStringLiteral("store/lao")).exists());
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), 0);
+  EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[]"));
+  // Defaults of a first start: English, charset of an English text, reading frame 0.
+  EXPECT_EQ(UILanguage.LangIndex, 3);
+  EXPECT_EQ(UILanguage.LangCode, QStringLiteral("en"));
+  EXPECT_EQ(Form->Charset(), 1);
+  EXPECT_EQ(Form->DocCodePage(), 1252);
+  EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
+  EXPECT_TRUE(StudyState.ShowHoverHints);
+  EXPECT_EQ(StudyState.ReadingMode, rmIdle);
+  EXPECT_EQ(ExtraPause, 500);
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFile"))->Enabled());
+  EXPECT_FALSE(Control<QWidget>("ElPanel6")->isVisibleTo(Form.get()));
+  EXPECT_FALSE(Control<TElToolButton>("tbAddRec")->isEnabled());
+  EXPECT_FALSE(Control<TElToolButton>("ElToolButton53")->isEnabled());
+  EXPECT_TRUE(Control<TElToolButton>("ElToolButton52")->isEnabled());
+  // The language menu: 13 items in the order of the sorted names, English checked.
+  TElMenuItem* lang = Form->MenuItem(QStringLiteral("smiLang"));
+  ASSERT_EQ(lang->Count(), 13);
+  EXPECT_EQ(lang->Items(0)->Caption(), QStringLiteral("Arabic"));
+  EXPECT_EQ(lang->Items(12)->Caption(), QStringLiteral("United Nations (UN)"));
+  EXPECT_EQ(lang->Items(9)->objectName(), QStringLiteral("miPT_BR"));
+  for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ(lang->Items(i)->Checked(), i == 3) << i;
+    EXPECT_EQ(lang->Items(i)->Default(), i == 3) << i;
+    EXPECT_FALSE(lang->Items(i)->Bitmap().isNull()) << i;
+  }
+  std::string version;
+  ReadRegString("", "AppVersion", version);
+  EXPECT_EQ(version.rfind("1.0.3.", 0), 0u);
+
+  // Each showing asks for the tip of the day once the event loop runs.
+  Form->show();
+  EXPECT_EQ(Form->DailyTipRequests(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->DailyTipRequests(), 1);
+  EXPECT_TRUE(TMessageBox::answered().empty());
+}
+
+TEST_F(MainWindowTest, SavedLanguageCodeChecksItsItem) {
+  TMemIniFile ini((ExeDirPath + QStringLiteral("misc.ini")).toStdString());
+  ini.WriteString("LANGUAGE", "0004", "pt");
+  ini.WriteInteger("LANGUAGE", "0002", 0);
+  ini.WriteInteger("LANGUAGE", "0000", 204);
+  ini.UpdateFile();
+  Start();
+  EXPECT_EQ(UILanguage.LangIndex, 9);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miPT_BR"))->Checked());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miEN"))->Checked());
+  EXPECT_EQ(Form->RVStyle1.TextStyles[0].Charset, 204);
+}
+
+TEST_F(MainWindowTest, WrongSoundLibraryVersionEndsTheCreation) {
+  Form = Tfrmorv::Create({ExeDirPath, [] { return DWORD{0x02040000}; }});
+  EXPECT_EQ(Form, nullptr);
+  EXPECT_EQ(frmorv, nullptr);
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  const TMessageBoxRecord& box = TMessageBox::answered()[0];
+  EXPECT_EQ(box.Icon, QMessageBox::Critical);
+  EXPECT_EQ(box.Caption, QStringLiteral("Orvana"));
+  EXPECT_TRUE(box.Text.startsWith(QStringLiteral("The sound library is not version 2.3.\r\n(Error code: ")));
+  // Nothing was kept that would stop the next start.
+  EXPECT_FALSE(QFile::exists(ExeDirPath + QStringLiteral("misc.ini")));
+  Start();
+}
+
+TEST_F(MainWindowTest, AudioTextsComeFromTheEnglishLanguageFile) {
+  QDir().mkpath(ExeDirPath + QStringLiteral("langs"));
+  TMemIniFile ini((ExeDirPath + QStringLiteral("langs/en.lng")).toStdString());
+  ini.WriteString("Hint", "0051", "Sound");
+  ini.WriteString("Hint", "0052", "Wrong@version");
+  ini.UpdateFile();
+  EXPECT_EQ(Tfrmorv::Create({ExeDirPath, [] { return DWORD{0x01000000}; }}), nullptr);
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Caption, QStringLiteral("Sound"));
+  EXPECT_TRUE(TMessageBox::answered()[0].Text.startsWith(QStringLiteral("Wrong@version\r\n(Error code: ")));
+}
+
+TEST_F(MainWindowTest, CodePageGuessSetsTheTextStyles) {
+  struct TCase {
+    const char* Name;
+    QString Text;
+    uint16_t CodePage;
+    bool Unicode;
+    uint8_t Charset;
+    QString Shown;
+  };
+  const TCase cases[] = {
+      {"russian", QStringLiteral("Привет, мир!\r\nКак дела?"), 1251, false, 204, QString()},
+      {"german", QStringLiteral("Grüße aus Köln, straße"), 1252, true, 1, QString()},
+      {"empty", QString(), 1252, true, 1, QString()},
+      // Text after a zero unit is not shown, but its letters count for the guess.
+      {"zero", QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("где ёж"), 1251, false, 204, QStringLiteral("ab")},
+  };
+  Start();
+  for (const TCase& c : cases) {
+    const QString path = ExeDirPath + QStringLiteral("texts/") + QString::fromLatin1(c.Name) + QStringLiteral(".txt");
+    WriteUtf16(path, c.Text);
+    Form->LoadTextDocument(TopEditor, path);
+    EXPECT_EQ(Form->DocCodePage(), c.CodePage) << c.Name;
+    EXPECT_EQ(Form->Charset(), c.Charset) << c.Name;
+    for (int i = 0; i < Form->RVStyle1.TextStyles.Count(); ++i)
+      EXPECT_EQ(Form->RVStyle1.TextStyles[i].Unicode, c.Unicode) << c.Name << " style " << i;
+    EXPECT_EQ(TopEditor->GetDocumentText(), c.Shown.isNull() ? c.Text : c.Shown) << c.Name;
+  }
+}
+
+TEST_F(MainWindowTest, ReadOnlyDocumentLoadsAndMissingOneRaises) {
+  Start();
+  const QString path = ExeDirPath + QStringLiteral("texts/locked.txt");
+  WriteUtf16(path, QStringLiteral("locked text"));
+  QFile::setPermissions(path, QFileDevice::ReadOwner);
+  Form->LoadTextDocument(TopEditor, path);
+  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("locked text"));
+  try {
+    Form->LoadTextDocument(TopEditor, ExeDirPath + QStringLiteral("texts/none.txt"));
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, ENOENT);
+  }
+}
+
+TEST_F(MainWindowTest, LastDocumentInRuOpensCommonRuAndShowsTheFirstCard) {
+  MakeDictionary(u"ru", {{u"книга", "\xEA\xED\xE8\xE3\xE0 book"}, {u"дом", "\xE4\xEE\xEC"}});
+  WriteUtf16(ExeDirPath + QStringLiteral("store/ru/story.txt"), QStringLiteral("Дом и книга."));
+  SetLastDoc(ExeDirPath + QStringLiteral("store/ru/story.txt"));
+  Start();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
+  EXPECT_EQ(DictionaryPath, ExeDirPath + QStringLiteral("store/ru/Common (RU)"));
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
+  ASSERT_EQ(Form->Quarrin1.RecordCount(), 2);
+  EXPECT_EQ(Form->DocCodePage(), 1251);
+  // Card 0 in key order: "дом" sorts before "книга".
+  EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("дом"));
+  EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("дом"));
+  EXPECT_EQ(Status0(), QStringLiteral("#1"));
+  EXPECT_EQ(Form->WordLists()[0], (QStringList{QStringLiteral("дом"), QStringLiteral("книга")}));
+  EXPECT_EQ(Form->WordLists()[1][1], QStringLiteral("книга book"));
+  EXPECT_EQ(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().size(), 3);
+}
+
+TEST_F(MainWindowTest, DocumentOutsideTheStoreUsesTheProgramsDictionary) {
+  Start();
+  const QString path = FConfig.path() + QStringLiteral("/texts/fr/story.txt");
+  WriteUtf16(path, QStringLiteral("Bonjour"));
+  Form->OpenRecentDocument(path);
+  EXPECT_EQ(DocDir, FConfig.path() + QStringLiteral("/texts/fr/"));
+  EXPECT_EQ(DictionaryPath, FConfig.path() + QStringLiteral("/texts/fr/Common (FR)"));
+  EXPECT_TRUE(QFile::exists(ExeDirPath + QStringLiteral("store/fr/Common (FR).nav")));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
+  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("Bonjour"));
+  // The recent-files way keeps the guess of the document before.
+  EXPECT_EQ(Form->DocCodePage(), 1252);
+}
+
+TEST_F(MainWindowTest, FolderWithoutFlagIconRefuses) {
+  Start();
+  const QString path = ExeDirPath + QStringLiteral("xx/story.txt");
+  WriteUtf16(path, QStringLiteral("text"));
+  EXPECT_THROW(Form->OpenRecentDocument(path), EResNotFound);
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (EN)");
+  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/en/"));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
+  EXPECT_TRUE(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().isEmpty());
+  EXPECT_FALSE(Form->OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
+}
+
+TEST_F(MainWindowTest, StartUpErrorIsShownAndTheWindowIsBuiltAnyway) {
+  WriteUtf16(ExeDirPath + QStringLiteral("xx/story.txt"), QStringLiteral("text"));
+  SetLastDoc(ExeDirPath + QStringLiteral("xx/story.txt"));
+  Start();
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
+  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("text"));
+  EXPECT_FALSE(Form->Quarrin1.Active());
+  // The steps after the failed one ran: caption and button states.
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
+  EXPECT_EQ(Control<TElToolButton>("tbReadStep")->ImageIndex(), 2);
+}
+
+TEST_F(MainWindowTest, ExitWritesSettingsOnOkAndCancelKeepsEverything) {
+  Start();
+  Form->show();
+  QCoreApplication::processEvents();
+  TMessageBox::setNextAnswer(QMessageBox::Cancel);
+  EXPECT_FALSE(Form->close());
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_FALSE(Form->Closed());
+  EXPECT_FALSE(QFile::exists(ExeDirPath + QStringLiteral("misc.ini")));
+  EXPECT_EQ(LastDoc(), "");
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  const TMessageBoxRecord& ask = TMessageBox::answered()[0];
+  EXPECT_EQ(ask.Icon, QMessageBox::Question);
+  EXPECT_EQ(ask.Caption, QStringLiteral("Orvana"));
+  EXPECT_EQ(ask.Text, QStringLiteral("Exit the program Orvana?"));
+  EXPECT_EQ(ask.Buttons, QMessageBox::Ok | QMessageBox::Cancel);
+
+  // Stepping runs when the exit is confirmed: the stored mode is idle.
+  StudyState.ReadingMode = rmUsual;
+  Form->TimerStep->SetEnabled(true);
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  EXPECT_TRUE(Form->close());
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(Form->Closed());
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  const TMemIniFile ini((ExeDirPath + QStringLiteral("misc.ini")).toStdString());
+  EXPECT_EQ(ini.ReadSection("LANGUAGE").size(), 6u);
+  EXPECT_EQ(ini.ReadSection("USPRIVATE").size(), 6u);
+  EXPECT_EQ(ini.ReadString("LANGUAGE", "0004", "?"), "en");
+  EXPECT_EQ(ini.ReadString("USPRIVATE", "0006", "?"), "0");
+  EXPECT_EQ(ini.ReadString("USPRIVATE", "0009", "?"), "Collection of clever thoughts.txt");
+  EXPECT_EQ(ini.ReadString("USPRIVATE", "0010", "?"), "1");
+  EXPECT_EQ(LastDoc(), (ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt")).toStdString());
+  // The sound library was freed: it starts again.
+  EXPECT_NE(BASS_RecordInit(-1), BASS_FALSE);
+  BASS_RecordFree();
+  // A late event finds the window closed and does nothing.
+  Form->EditorMouseLeave(nullptr);
+  Form->FormShow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->DailyTipRequests(), 1);
+}
+
+TEST_F(MainWindowTest, TranscriptionEditFollowsTheReadingPageWidth) {
+  Start();
+  Form->show();
+  auto* page = Control<QWidget>("ElTabSheet4");
+  auto* edit = Control<QWidget>("ElEdit3");
+  for (const QSize size : {QSize(704, 484), QSize(1000, 700), QSize(760, 500)}) {
+    Form->resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_GT(page->width(), 100);
+    EXPECT_EQ(edit->width(), page->width() - 16) << size.width();
+  }
+}
+
+TEST_F(MainWindowTest, SymbolKeyboardsShowCaseFoldingAndTypeTheCharacter) {
+  Start();
+  // Index 7 of the IPA table is U+019F, index 10 of the Latin table is ß.
+  EXPECT_EQ(Control<TElToolButton>("ElToolButton8")->Caption(), QStringLiteral("\u0275"));
+  EXPECT_EQ(Control<TElToolButton>("ElToolButton42")->Caption(), QStringLiteral("\u0275"));
+  EXPECT_EQ(Control<TElToolButton>("ElToolButton28")->Caption(), QStringLiteral("ss"));
+  EXPECT_EQ(Control<TElToolButton>("ElToolButton1")->Caption(), QStringLiteral("\u0254"));
+  auto* edit = Control<TElEdit>("ElEdit3");
+  edit->SetText(QStringLiteral("[]"));
+  edit->SetSelection(1, 0);
+  Control<TElToolButton>("ElToolButton8")->click();
+  EXPECT_EQ(edit->Text(), QStringLiteral("[\u019F]"));
+}
+
+TEST_F(MainWindowTest, DocumentFileEventsSetTheCaption) {
+  Start();
+  Form->rvActionSave1DocumentFileChange(TopEditor, QStringLiteral("/home/u/notes.rvf"), false);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - notes.rvf"));
+  EXPECT_EQ(StudyState.DocFileName, QStringLiteral("notes.rvf"));
+  Form->rvActionNew1New();
+  Form->rvActionSave1DocumentFileChange(TopEditor, QStringLiteral("Untitled.rvf"), true);
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Untitled.rvf (*)"));
+}
+
+TEST_F(MainWindowTest, GoToParagraphPutsTheCaretAtAParagraphStart) {
+  Start();
+  TopEditor->Clear();
+  TopEditor->AddTextNLW(QStringLiteral("one\r\ntwo\r\nthree"), 0, 0, 0);
+  GoToParagraph(TopEditor, 2);
+  EXPECT_EQ(TopEditor->CurItemNo(), 2);
+  EXPECT_EQ(TopEditor->OffsetInCurItem(), 1);
+  GoToParagraph(TopEditor, 7);
+  EXPECT_EQ(TopEditor->CurItemNo(), 2);
+  GoToParagraph(TopEditor, 0);
+  EXPECT_EQ(TopEditor->CurItemNo(), 0);
+}
+
+TEST(CommonTypes, StartupLanguageMapping) {
+  const std::pair<const char*, int> cases[] = {
+      {"ar", 0}, {"tw", 2}, {"cn", 2}, {"en", 3}, {"pt_br", 9}, {"ptbr", 9}, {"pt", 9},
+      {"ru", 10}, {"es", 11}, {"EN", 12}, {"xx", 12}, {"", 12}, {"un", 12},
+  };
+  for (const auto& [code, index] : cases)
+    EXPECT_EQ(StartupLanguageIndex(QString::fromLatin1(code)), index) << code;
+  EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("First@Second")), QStringLiteral("First\r\nSecond\r\n"));
+  EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@@a@")), QStringLiteral("a\r\n"));
+  EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@")), QString());
+}
+
+}  // namespace

@@ -146,7 +146,53 @@ TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
   EXPECT_EQ(Form->DailyTipRequests(), 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(Form->DailyTipRequests(), 1);
+  // Back from hiding (the tray) it asks again.
+  Form->hide();
+  Form->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->DailyTipRequests(), 2);
   EXPECT_TRUE(TMessageBox::answered().empty());
+}
+
+TEST_F(MainWindowTest, ShowingAppliesTheLanguageFileAndAMenuClickSwitchesIt) {
+  QDir().mkpath(ExeDirPath + QStringLiteral("langs"));
+  {
+    TMemIniFile en((ExeDirPath + QStringLiteral("langs/en.lng")).toStdString());
+    en.WriteString("MainMenu", "0000", "&Document");
+    en.WriteString("Hint", "0041", "Reading");
+    en.WriteString("Hint", "0053", "First@Second");
+    en.WriteString("Dialog", "0062", "A@B");
+    en.WriteString("Dialog", "0071", "Leave?");
+    en.WriteString("Toolbox", "0157", "Build|Builds the list");
+    en.UpdateFile();
+    TMemIniFile ru((ExeDirPath + QStringLiteral("langs/ru.lng")).toStdString());
+    ru.WriteString("MainMenu", "0000", "\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB");
+    ru.WriteString("Dialog", "0071", "\xC0\xC1");  // no UTF-8: reads empty
+    ru.UpdateFile();
+  }
+  Start();
+  EXPECT_EQ(Form->MenuItem(QStringLiteral("miFile"))->Caption(), QStringLiteral("&File"));
+  Form->show();
+  EXPECT_EQ(Form->MenuItem(QStringLiteral("miFile"))->Caption(), QStringLiteral("&Document"));
+  // A key the file lacks empties its text.
+  EXPECT_EQ(Form->MenuItem(QStringLiteral("miEdit"))->Caption(), QString());
+  EXPECT_EQ(Control<TElTabSheet>("ElTabSheet4")->Caption(), QStringLiteral("Reading"));
+  EXPECT_EQ(Form->MessageText(2), QStringLiteral("First\r\nSecond\r\n"));
+  EXPECT_EQ(Control<TElToolButton>("ElToolButton52")->toolTip(), QStringLiteral("Build"));
+  TMessageBox::setNextAnswer(QMessageBox::Cancel);
+  Form->close();
+  EXPECT_EQ(TMessageBox::answered().back().Text, QStringLiteral("Leave?"));
+
+  Form->MenuItem(QStringLiteral("miRU"))->Click();
+  EXPECT_EQ(UILanguage.LangIndex, 10);
+  EXPECT_EQ(UILanguage.LangCode, QStringLiteral("ru"));
+  EXPECT_EQ(Form->MenuItem(QStringLiteral("miFile"))->Caption(), QStringLiteral("\u0424\u0430\u0439\u043B"));
+  TElMenuItem* lang = Form->MenuItem(QStringLiteral("smiLang"));
+  for (int i = 0; i < lang->Count(); ++i)
+    EXPECT_EQ(lang->Items(i)->Checked(), i == 10) << i;
+  TMessageBox::setNextAnswer(QMessageBox::Cancel);
+  Form->close();
+  EXPECT_EQ(TMessageBox::answered().back().Text, QString());
 }
 
 TEST_F(MainWindowTest, SavedLanguageCodeChecksItsItem) {

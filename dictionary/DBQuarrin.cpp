@@ -198,8 +198,7 @@ void TDBQuarrin::WriteIndexAt(int Index, const TIndexRecord& Record) {
   FIndexFile->WriteAt(static_cast<int64_t>(Index) * kIndexRecordSize, Record.Bytes.data(), kIndexRecordSize);
 }
 
-void TDBQuarrin::CheckKeyLength(const TIndexRecord& Record, int Index) const {
-  const int32_t length = Record.KeyLength();
+void TDBQuarrin::CheckKeyLength(int32_t length, int Index) {
   if (length < 0 || length > kKeyTextSize || length % 2 != 0)
     throw EDBQuarrinError("Damaged dictionary: record " + std::to_string(Index) + " has a key length of " +
                           std::to_string(length) + " bytes");
@@ -209,5 +208,9 @@ void TDBQuarrin::CryptBuffer(void* Buffer, int Count, const std::u16string& Pass
   const size_t length = Password.size();
   if (length == 0 || Count <= 0) return;
   auto* p = static_cast<uint8_t*>(Buffer);
-  for (int k = 0; k < Count; ++k) p[k] ^= static_cast<uint8_t>(Password[(static_cast<size_t>(k) + 1) % length]);
+  size_t unit = 1 % length;
+  for (int k = 0; k < Count; ++k) {
+    p[k] ^= static_cast<uint8_t>(Password[unit]);
+    if (++unit == length) unit = 0;
+  }
 }

@@ -212,8 +212,9 @@ private:
   void ReadIndexAt(int Index, TIndexRecord& Record);
   void WriteIndexAt(int Index, const TIndexRecord& Record);
   [[noreturn]] static void RaiseNoRecord(int Index);
-  void CheckKeyLength(const TIndexRecord& Record, int Index) const;
-  std::u16string ComparisonForm(const TIndexRecord& Record, int Index) const;
+  static void CheckKeyLength(int32_t Length, int Index);
+  // The comparison form of a stored (scrambled) key of Length bytes.
+  std::u16string ComparisonForm(const uint8_t* KeyBytes, int Length, int Index) const;
   // The size N of the block at Pos, checked to lie within the data file.
   int32_t BlockSizeAt(int64_t Pos, int64_t StoreBytes);
   // Record's DataPos, checked to lie within the data file.

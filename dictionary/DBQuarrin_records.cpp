@@ -175,7 +175,7 @@ void TDBQuarrin::ReadAtCursor(TStream& KeyStream, TStream& DataStream, TDataArra
   const int index = FCursor;
   ReadIndexAt(index, FRecordBuffer);
   FCursor = index + 1;
-  CheckKeyLength(FRecordBuffer, index);
+  CheckKeyLength(FRecordBuffer.KeyLength(), index);
   const int keyLength = FRecordBuffer.KeyLength();
   CryptBuffer(FRecordBuffer.KeyText(), keyLength, FPassword);
 

@@ -15,6 +15,23 @@ std::u16string_view UpToNul(const std::u16string& s) {
   return std::u16string_view(s).substr(0, end);
 }
 
+// Most keys are one plain line: no line break, "@", byte-order mark, control character,
+// double blank or blank at either end. Their comparison form is the key itself, and the
+// string list and blank folding can be skipped.
+bool PlainKey(const uint8_t* bytes, int units, std::u16string& key) {
+  if (units <= 0) return false;
+  key.resize(static_cast<size_t>(units));
+  char16_t previous = u' ';
+  for (int i = 0; i < units; ++i) {
+    const char16_t c = DecodeFixed16(bytes + 2 * i);
+    const bool ok = c > u' ' ? c != u'@' && c != 0xFEFF && c != 0xFFFE : c == u' ' && previous != u' ';
+    if (!ok) return false;
+    key[static_cast<size_t>(i)] = c;
+    previous = c;
+  }
+  return previous != u' ';
+}
+
 }  // namespace
 
 int TDBQuarrin::CompareKeys(const std::u16string& A, const std::u16string& B) {
@@ -22,14 +39,14 @@ int TDBQuarrin::CompareKeys(const std::u16string& A, const std::u16string& B) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-std::u16string TDBQuarrin::ComparisonForm(const TIndexRecord& Record, int Index) const {
-  CheckKeyLength(Record, Index);
-  const int length = Record.KeyLength();
+std::u16string TDBQuarrin::ComparisonForm(const uint8_t* KeyBytes, int Length, int Index) const {
   uint8_t bytes[kKeyTextSize];
-  std::copy(Record.KeyText(), Record.KeyText() + length, bytes);
-  CryptBuffer(bytes, length, FPassword);
+  std::copy(KeyBytes, KeyBytes + Length, bytes);
+  CryptBuffer(bytes, Length, FPassword);
+  std::u16string plain;
+  if (PlainKey(bytes, Length / 2, plain)) return plain;
   TWideStringList lines;
-  lines.LoadFromBytes(bytes, static_cast<size_t>(length));
+  lines.LoadFromBytes(bytes, static_cast<size_t>(Length));
   if (lines.Count() == 0)
     throw EDBQuarrinError("Damaged dictionary: the key of record " + std::to_string(Index) + " is empty");
   std::u16string line = lines[0];
@@ -39,10 +56,18 @@ std::u16string TDBQuarrin::ComparisonForm(const TIndexRecord& Record, int Index)
 }
 
 std::u16string TDBQuarrin::ReadKey(int Index) {
-  TIndexRecord record;  // not the record buffer: a search may run inside a card operation
-  ReadIndexAt(Index, record);
+  // Only the key's own bytes are read: a search touches as little of the index as it can.
+  // Not through the record buffer: a search may run inside a card operation.
+  CheckOpen();
+  const int64_t at = static_cast<int64_t>(Index) * kIndexRecordSize;
+  uint8_t field[4];
+  if (Index < 0 || FIndexFile->ReadAt(at + TIndexRecord::kKeyLengthOffset, field, 4) != 4) RaiseNoRecord(Index);
+  const int32_t length = DecodeFixed32(field);
+  CheckKeyLength(length, Index);
+  uint8_t key[kKeyTextSize];
+  if (FIndexFile->ReadAt(at, key, length) != length) RaiseNoRecord(Index);
   FCursor = Index + 1;
-  return ComparisonForm(record, Index);
+  return ComparisonForm(key, length, Index);
 }
 
 int TDBQuarrin::FindKey(const std::u16string& Text, int Count, int Skip) {
@@ -99,10 +124,7 @@ int TDBQuarrin::FindNearest(const std::u16string& Text, int Count) { return Inse
 bool TDBQuarrin::ProbeSimilar(const std::u16string& Text, int Index, int& Order) {
   const std::u16string key = ReadKey(Index);
   Order = CompareKeys(key, Text);
-  const bool ngram = NGramSimilarity(3, Text, key) > 80;
-  const bool phonetic = PhoneticEqual(Text, key);
-  const bool distance = LevenshteinDistance(Text, key) <= 1;
-  return ngram && phonetic && distance;
+  return PhoneticEqual(Text, key) && LevenshteinDistance(Text, key) <= 1 && NGramSimilarity(3, Text, key) > 80;
 }
 
 int TDBQuarrin::FindSimilar(const std::u16string& Text, int Count) {

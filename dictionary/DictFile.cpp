@@ -1,6 +1,7 @@
 #include "dictionary/DictFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +19,38 @@ namespace {
 class TPosixDictFile final : public TDictFile {
 public:
   TPosixDictFile(int fd, std::string path) : FHandle(fd), FPath(std::move(path)) {}
-  ~TPosixDictFile() override { ::close(FHandle); }
+  ~TPosixDictFile() override { Unmap(); ::close(FHandle); }
   TPosixDictFile(const TPosixDictFile&) = delete;
   TPosixDictFile& operator=(const TPosixDictFile&) = delete;
 
+  void Unmap() {
+    if (FMap) ::munmap(FMap, FMapSize);
+    FMap = nullptr;
+    FMapSize = 0;
+  }
+
   int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override {
+    // Key reads are many and small: they go through a read-only mapping, which serves
+    // only what the last Size() saw, so it never touches a page past the file's end.
+    // Writes go through pwrite and show in the mapping at once (the same page cache).
+    if (offset >= 0 && offset + count <= FSeenSize) {
+      if (FSeenSize > static_cast<int64_t>(FMapSize)) {
+        // Reserved with room to grow, so that a file growing by a record at a time is not
+        // mapped anew after every write; pages past the end are never read.
+        Unmap();
+        size_t length = 64 * 1024;
+        while (length < static_cast<size_t>(FSeenSize)) length *= 2;
+        void* m = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, FHandle, 0);
+        if (m != MAP_FAILED) {
+          FMap = m;
+          FMapSize = length;
+        }
+      }
+      if (FMap && offset + count <= FSeenSize) {
+        std::memcpy(buffer, static_cast<const char*>(FMap) + offset, size_t(count));
+        return count;
+      }
+    }
     auto* p = static_cast<unsigned char*>(buffer);
     int64_t done = 0;
     while (done < count) {
@@ -52,10 +80,12 @@ public:
   int64_t Size() override {
     struct stat st {};
     if (::fstat(FHandle, &st) != 0) Fail();
-    return static_cast<int64_t>(st.st_size);
+    FSeenSize = static_cast<int64_t>(st.st_size);
+    return FSeenSize;
   }
 
   void Truncate(int64_t size) override {
+    if (size < FSeenSize) FSeenSize = size;
     if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) Fail();
   }
 
@@ -64,6 +94,9 @@ private:
 
   int FHandle;
   std::string FPath;
+  int64_t FSeenSize = 0;
+  void* FMap = nullptr;
+  size_t FMapSize = 0;
 };
 
 class TPosixDictEnv final : public TDictEnv {

@@ -1,0 +1,196 @@
+#include "platform/richview/RVFileIO.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Classes.h"
+#include "platform/richview/RVCodePage.h"
+#include "platform/richview/RVFormat.h"
+#include "platform/richview/RichView.h"
+
+bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit) {
+  QFile f(FileName);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > limit) return false;
+  data = f.readAll();
+  return f.error() == QFileDevice::NoError;
+}
+
+bool RVWriteFile(const QString& FileName, const QByteArray& data) {
+  QSaveFile f(FileName);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(data) != data.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+QString RVDecodeUtf16LE(const QByteArray& bytes) {
+  QString text;
+  text.resize((bytes.size() + 1) / 2);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const unsigned lo = b[2 * i];
+    const unsigned hi = 2 * i + 1 < bytes.size() ? b[2 * i + 1] : 0;
+    text[i] = QChar(static_cast<char16_t>(lo | (hi << 8)));
+  }
+  return text;
+}
+
+QByteArray RVEncodeUtf16LE(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size() * 2);
+  for (QChar ch : text) {
+    out.append(static_cast<char>(ch.unicode() & 0xFF));
+    out.append(static_cast<char>(ch.unicode() >> 8));
+  }
+  return out;
+}
+
+namespace {
+
+// A piece of the document's text: text of a style, or a line end (StyleNo -1).
+struct TPiece {
+  QString Text;
+  int StyleNo;
+};
+
+void CollectPieces(const TCustomRVData& data, std::vector<TPiece>& out, bool& first) {
+  for (int i = 0; i < data.ItemCount(); ++i) {
+    if (data.IsFromNewLine(i) && !first) out.push_back({QStringLiteral("\r\n"), -1});
+    first = false;
+    const int style = data.GetItemStyle(i);
+    if (style >= 0) {
+      out.push_back({data.GetItemText(i), style});
+    } else if (style == rvsTable) {
+      const TRVTableItemInfo table = data.GetTable(i);
+      bool firstCell = true;
+      for (int r = 0; r < table.RowCount(); ++r)
+        for (int c = 0; c < table.ColCount(); ++c) {
+          const TCustomRVData cell = table.Cells(r, c);
+          if (!cell.IsValid()) continue;
+          if (!firstCell) out.push_back({QStringLiteral("\r\n"), -1});
+          firstCell = false;
+          bool cellFirst = true;
+          CollectPieces(cell, out, cellFirst);
+        }
+    }
+  }
+}
+
+std::vector<TPiece> DocumentPieces(TCustomRichView& rv) {
+  std::vector<TPiece> pieces;
+  bool first = true;
+  CollectPieces(rv.RVData(), pieces, first);
+  return pieces;
+}
+
+}  // namespace
+
+QString RVDocumentText(TCustomRichView& rv) {
+  QString text;
+  for (const TPiece& p : DocumentPieces(rv)) text += p.Text;
+  return text;
+}
+
+QByteArray RVDocumentAnsiText(TCustomRichView& rv, unsigned CodePage) {
+  QByteArray out;
+  for (const TPiece& p : DocumentPieces(rv)) {
+    if (p.StyleNo < 0)
+      out += p.Text.toLatin1();
+    else
+      out += RVUnicodeToAnsi(p.Text, CodePage ? CodePage
+                                              : rv.Style()->GetTextStyleCodePage(
+                                                    rv.ValidTextStyle(p.StyleNo)));
+  }
+  return out;
+}
+
+QByteArray RVDocumentHTML(TCustomRichView& rv, const QString& Title) {
+  std::unique_ptr<QTextDocument> doc(rv.document()->clone());
+  doc->setMetaInformation(QTextDocument::DocumentTitle, Title);
+  // Pictures live in the document's resources; the page carries them itself.
+  QTextCursor c(doc.get());
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    for (auto fi = b.begin(); !fi.atEnd(); ++fi) {
+      const QTextFragment frag = fi.fragment();
+      if (!frag.charFormat().isImageFormat()) continue;
+      QTextImageFormat f = frag.charFormat().toImageFormat();
+      const QImage image =
+          rv.document()->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+      f.setName(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+      c.setPosition(frag.position());
+      c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+      c.setCharFormat(f);
+    }
+  }
+  return doc->toHtml().toUtf8();
+}
+
+// ---- the editor's file members ---------------------------------------------------------
+
+bool TCustomRichView::LoadTextW(const QString& FileName, int StyleNo, int ParaNo,
+                                bool AsSingleParagraph) {
+  QByteArray bytes;
+  if (!RVReadFile(FileName, bytes)) return false;
+  QString text = RVDecodeUtf16LE(bytes);
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  AddTextNLW(text, StyleNo, ParaNo, ParaNo, AsSingleParagraph);
+  return true;
+}
+
+bool TCustomRichView::LoadText(const QString& FileName, int StyleNo, int ParaNo,
+                               bool AsSingleParagraph, unsigned CodePage) {
+  QByteArray bytes;
+  if (!RVReadFile(FileName, bytes)) return false;
+  const unsigned cp = CodePage ? CodePage : FStyle->GetTextStyleCodePage(ValidTextStyle(StyleNo));
+  AddTextNLW(RVAnsiToUnicode(bytes, cp), StyleNo, ParaNo, ParaNo, AsSingleParagraph);
+  return true;
+}
+
+bool TCustomRichView::SaveText(const QString& FileName, unsigned CodePage) {
+  return RVWriteFile(FileName, RVDocumentAnsiText(*this, CodePage));
+}
+
+bool TCustomRichView::SaveTextW(const QString& FileName) {
+  return RVWriteFile(FileName, RVEncodeUtf16LE(RVDocumentText(*this)));
+}
+
+QString TCustomRichView::GetDocumentText() { return RVDocumentText(*this); }
+
+bool TCustomRichView::SaveHTML(const QString& FileName, const QString& Title) {
+  return RVWriteFile(FileName, RVDocumentHTML(*this, Title));
+}
+
+bool TCustomRichView::LoadRVF(const QString& FileName) {
+  QByteArray bytes;
+  return RVReadFile(FileName, bytes, kRVMaxRVFSize) && RVLoadRVF(*this, bytes);
+}
+
+bool TCustomRichView::SaveRVF(const QString& FileName) {
+  return RVWriteFile(FileName, RVSaveRVF(*this));
+}
+
+bool TCustomRichView::LoadRVFFromStream(TStream& Stream) {
+  const int64_t left = Stream.Size() - Stream.Position();
+  if (left < 0 || left > kRVMaxRVFSize) return false;
+  QByteArray bytes(static_cast<qsizetype>(left), '\0');
+  if (Stream.Read(bytes.data(), left) != left) return false;
+  return RVLoadRVF(*this, bytes);
+}
+
+bool TCustomRichView::SaveRVFToStream(TStream& Stream) {
+  const QByteArray bytes = RVSaveRVF(*this);
+  return Stream.Write(bytes.constData(), bytes.size()) == bytes.size();
+}

@@ -1,0 +1,301 @@
+#include "platform/richview/RichView.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "platform/richview/RVBuild.h"
+#include "platform/richview/RVCodePage.h"
+
+TCustomRichView::TCustomRichView(QWidget* parent)
+    : QTextEdit(parent),
+      Delimiters(DefaultDelimiters()),
+      FOwnStyle(std::make_unique<TRVStyle>()),
+      FStyle(FOwnStyle.get()) {
+  viewport()->setMouseTracking(true);
+  connect(document(), &QTextDocument::contentsChange, this, [this] { InvalidateItems(); });
+  connect(this, &QTextEdit::cursorPositionChanged, this, [this] { FPendingTextStyle = -1; });
+  Clear();
+}
+
+TCustomRichView::~TCustomRichView() = default;
+
+void TCustomRichView::SetStyle(TRVStyle* style) {
+  FStyle = style ? style : FOwnStyle.get();
+  Format();
+}
+
+QString TCustomRichView::DefaultDelimiters() {
+  // The space, punctuation, brackets, curly quotes, "-+*=" and the no-break space.
+  return QStringLiteral(" .;,:(){}\"/\\<>!?[]\u2018\u2019\u201C\u201D-+*=\u00A0");
+}
+
+bool TCustomRichView::IsDelimiter(QChar ch) const {
+  // A lone surrogate has no ANSI form and reads as "?", a delimiter.
+  return ch.isSurrogate() || Delimiters.contains(ch);
+}
+
+TCustomRVData TCustomRichView::RVData() { return TCustomRVData(this, TRVContainerKey{}); }
+int TCustomRichView::ItemCount() { return RVData().ItemCount(); }
+QString TCustomRichView::GetItemText(int ItemNo) { return RVData().GetItemText(ItemNo); }
+int TCustomRichView::GetItemStyle(int ItemNo) { return RVData().GetItemStyle(ItemNo); }
+bool TCustomRichView::IsParaStart(int ItemNo) { return RVData().IsParaStart(ItemNo); }
+
+const std::vector<TRVItemSpan>& TCustomRichView::ItemsOf(const TRVContainerKey& key) {
+  auto it = FItemCache.find(key);
+  if (it == FItemCache.end()) it = FItemCache.emplace(key, RVBuildItems(document(), key)).first;
+  return it->second;
+}
+
+int TCustomRichView::ValidTextStyle(int StyleNo) const {
+  if (FStyle->TextStyles.Count() == 0) FStyle->TextStyles.Add(TFontInfo());
+  return StyleNo >= 0 && StyleNo < FStyle->TextStyles.Count() ? StyleNo : 0;
+}
+
+int TCustomRichView::ValidParaStyle(int ParaNo) const {
+  if (FStyle->ParaStyles.Count() == 0) FStyle->ParaStyles.Add(TParaInfo());
+  return ParaNo >= 0 && ParaNo < FStyle->ParaStyles.Count() ? ParaNo : 0;
+}
+
+QTextCharFormat TCustomRichView::TextStyleFormat(int StyleNo) const {
+  const int n = ValidTextStyle(StyleNo);
+  QTextCharFormat f;
+  RVApplyFontInfo(FStyle->TextStyles[n], n, f);
+  return f;
+}
+
+QTextBlockFormat TCustomRichView::ParaStyleFormat(int ParaNo) const {
+  const int n = ValidParaStyle(ParaNo);
+  QTextBlockFormat f;
+  RVApplyParaInfo(FStyle->ParaStyles[n], n, f);
+  return f;
+}
+
+QString TCustomRichView::NewPictureName(const QString& hint) {
+  return QStringLiteral("rvpic%1:%2").arg(++FPictureCounter).arg(hint);
+}
+
+void TCustomRichView::Clear() {
+  FPendingTextStyle = -1;
+  QTextDocument* doc = document();
+  doc->clear();
+  QTextCursor c(doc);
+  c.setBlockFormat(ParaStyleFormat(0));
+  c.setBlockCharFormat(TextStyleFormat(0));
+  c.block().setUserState(kRVPlaceholderState);
+  setTextCursor(c);
+  setCurrentCharFormat(TextStyleFormat(0));
+  doc->clearUndoRedoStacks();
+  doc->setModified(false);
+  InvalidateItems();
+}
+
+void TCustomRichView::AddNLW(const QString& s, int StyleNo, int ParaNo) {
+  RVData().AddNLW(s, StyleNo, ParaNo);
+}
+void TCustomRichView::AddTextNLW(const QString& s, int StyleNo, int FirstParaNo,
+                                 int OtherParaNo, bool DefAsSingleParagraph) {
+  RVData().AddTextNLW(s, StyleNo, FirstParaNo, OtherParaNo, DefAsSingleParagraph);
+}
+void TCustomRichView::AddPictureEx(const QString& Name, const QImage& Picture, int ParaNo,
+                                   TRVVAlign VAlign) {
+  RVData().AddPictureEx(Name, Picture, ParaNo, VAlign);
+}
+void TCustomRichView::AddBreak() { RVData().AddBreak(); }
+TRVTableItemInfo TCustomRichView::AddTable(int Rows, int Cols, int ParaNo) {
+  return RVData().AddTable(Rows, Cols, ParaNo);
+}
+
+void TCustomRichView::SyncFormats(int from, int to) {
+  QTextDocument* doc = document();
+  struct TCharFix {
+    int Pos, Len;
+    QTextCharFormat Format;
+  };
+  struct TBlockFix {
+    int Pos;
+    QTextBlockFormat Format;
+    QTextCharFormat CharFormat;
+  };
+  std::vector<TCharFix> charFixes;
+  std::vector<TBlockFix> blockFixes;
+  auto styleOf = [this](const QTextCharFormat& cf) {
+    bool ok = false;
+    int n = cf.property(kRVStyleNoProperty).toInt(&ok);
+    if (!cf.hasProperty(kRVStyleNoProperty) || !ok || n < 0 || n >= FStyle->TextStyles.Count())
+      n = FStyle->FindOrAddTextStyle(RVFontInfoFromFormat(cf, FStyle->TextStyles[ValidTextStyle(0)]));
+    return n;
+  };
+  for (QTextBlock b = doc->findBlock(std::max(0, from)); b.isValid() && b.position() <= to;
+       b = b.next()) {
+    const QTextBlockFormat bf = b.blockFormat();
+    bool ok = false;
+    int para = bf.property(kRVParaNoProperty).toInt(&ok);
+    if (!bf.hasProperty(kRVParaNoProperty) || !ok || para < 0 || para >= FStyle->ParaStyles.Count())
+      para = FStyle->FindOrAddParaStyle(
+          RVParaInfoFromFormat(bf, FStyle->ParaStyles[ValidParaStyle(0)]));
+    QTextBlockFormat wantBlock = bf;
+    RVApplyParaInfo(FStyle->ParaStyles[para], para, wantBlock);
+    const QTextCharFormat bcf = b.charFormat();
+    const int bstyle = styleOf(bcf);
+    QTextCharFormat wantChar = bcf;
+    RVApplyFontInfo(FStyle->TextStyles[bstyle], bstyle, wantChar);
+    if (wantBlock != bf || wantChar != bcf) blockFixes.push_back({b.position(), wantBlock, wantChar});
+    for (auto fi = b.begin(); !fi.atEnd(); ++fi) {
+      const QTextFragment frag = fi.fragment();
+      const QTextCharFormat cf = frag.charFormat();
+      if (cf.isImageFormat()) continue;
+      const int style = styleOf(cf);
+      QTextCharFormat want = cf;
+      RVApplyFontInfo(FStyle->TextStyles[style], style, want);
+      if (want != cf) charFixes.push_back({frag.position(), frag.length(), want});
+    }
+  }
+  if (charFixes.empty() && blockFixes.empty()) return;
+  QTextCursor c(doc);
+  c.beginEditBlock();
+  for (const TBlockFix& fix : blockFixes) {
+    c.setPosition(fix.Pos);
+    c.setBlockFormat(fix.Format);
+    c.setBlockCharFormat(fix.CharFormat);
+  }
+  for (const TCharFix& fix : charFixes) {
+    c.setPosition(fix.Pos);
+    c.setPosition(fix.Pos + fix.Len, QTextCursor::KeepAnchor);
+    c.setCharFormat(fix.Format);
+  }
+  c.endEditBlock();
+  InvalidateItems();
+}
+
+void TCustomRichView::Format() {
+  SyncFormats(0, document()->characterCount());
+  QPalette pal = viewport()->palette();
+  pal.setColor(QPalette::Base, FStyle->Color);
+  viewport()->setPalette(pal);
+  viewport()->update();
+}
+
+bool TCustomRichView::SelectionExists() const { return textCursor().hasSelection(); }
+
+void TCustomRichView::Deselect() {
+  QTextCursor c = textCursor();
+  c.clearSelection();
+  setTextCursor(c);
+}
+
+QString TCustomRichView::GetSelTextW() const {
+  QString s = textCursor().selectedText();
+  s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  s.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  return s;
+}
+
+void TCustomRichView::SetSelectionBounds(int StartItemNo, int StartOffs, int EndItemNo,
+                                         int EndOffs) {
+  RVData().SetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs);
+}
+
+void TCustomRichView::GetSelectionBounds(int& StartItemNo, int& StartOffs, int& EndItemNo,
+                                         int& EndOffs, bool Normalize) {
+  RVData().GetSelectionBounds(StartItemNo, StartOffs, EndItemNo, EndOffs, Normalize);
+}
+
+TCustomRVData TCustomRichView::GetSelectionRVData() {
+  return TCustomRVData(this, RVContainerAt(document(), textCursor().selectionStart()));
+}
+
+int TCustomRichView::CurItemNo() { return RVData().GetCurrentItemNo(); }
+int TCustomRichView::OffsetInCurItem() { return RVData().GetOffsetInCurrentItem(); }
+
+int TCustomRichView::CurTextStyleNo() const {
+  if (FPendingTextStyle >= 0) return FPendingTextStyle;
+  bool ok = false;
+  const int n = textCursor().charFormat().property(kRVStyleNoProperty).toInt(&ok);
+  return ok ? ValidTextStyle(n) : 0;
+}
+
+void TCustomRichView::SetCurTextStyleNo(int StyleNo) {
+  const int n = ValidTextStyle(StyleNo);
+  if (SelectionExists()) {
+    FPendingTextStyle = n;
+  } else {
+    FPendingTextStyle = -1;
+    setCurrentCharFormat(TextStyleFormat(n));
+  }
+}
+
+int TCustomRichView::CurParaStyleNo() const {
+  bool ok = false;
+  const int n = textCursor().blockFormat().property(kRVParaNoProperty).toInt(&ok);
+  return ok ? ValidParaStyle(n) : 0;
+}
+
+void TCustomRichView::ApplyPendingStyle() {
+  const int style = FPendingTextStyle;
+  QTextCursor c = textCursor();
+  c.beginEditBlock();
+  c.removeSelectedText();
+  c.setCharFormat(TextStyleFormat(style));
+  c.endEditBlock();
+  setTextCursor(c);
+}
+
+int TCustomRichView::RootItemAt(const QPoint& p) {
+  TCustomRVData where;
+  int itemNo = -1, offs = 0;
+  if (!GetItemAt(p.x(), p.y(), where, itemNo, offs, true)) return -1;
+  // Report the item of the document's own list: climb out of cells.
+  while (where.IsCell()) {
+    itemNo = where.GetTableItemNo();
+    where = where.GetParentData();
+  }
+  return itemNo;
+}
+
+void TCustomRichView::mouseMoveEvent(QMouseEvent* e) {
+  QTextEdit::mouseMoveEvent(e);
+  const QPoint p = e->position().toPoint();
+  if (OnMouseMove) OnMouseMove(this, e->modifiers(), p.x(), p.y());
+}
+
+void TCustomRichView::mousePressEvent(QMouseEvent* e) {
+  QTextEdit::mousePressEvent(e);
+  const QPoint p = e->position().toPoint();
+  if (OnRVMouseDown) OnRVMouseDown(this, e->button(), e->modifiers(), RootItemAt(p), p.x(), p.y());
+}
+
+void TCustomRichView::mouseReleaseEvent(QMouseEvent* e) {
+  QTextEdit::mouseReleaseEvent(e);
+  const QPoint p = e->position().toPoint();
+  if (OnRVMouseUp) OnRVMouseUp(this, e->button(), e->modifiers(), RootItemAt(p), p.x(), p.y());
+}
+
+void TCustomRichView::keyPressEvent(QKeyEvent* e) {
+  if (FPendingTextStyle >= 0 && !isReadOnly() && !e->text().isEmpty() && e->text()[0].isPrint())
+    ApplyPendingStyle();
+  QTextEdit::keyPressEvent(e);
+}
+
+bool TCustomRichView::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && !FShowHint) return true;
+  return QTextEdit::viewportEvent(e);
+}
+
+void TCustomRichView::focusInEvent(QFocusEvent* e) {
+  QTextEdit::focusInEvent(e);
+}
+
+void TCustomRichView::insertFromMimeData(const QMimeData* source) {
+  const int from = textCursor().selectionStart();
+  QTextEdit::insertFromMimeData(source);
+  SyncFormats(from, textCursor().position());
+}
+
+TRichView::TRichView(QWidget* parent) : TCustomRichView(parent) { setReadOnly(true); }
+
+TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {}

@@ -17,6 +17,9 @@ void DiscardCallback(void*, Uint8*, int) {}
 
 // Opens a device with one reference on the audio subsystem, which it gives back on failure.
 SDL_AudioDeviceID OpenDevice(bool capture, const SDL_AudioSpec& want) {
+  // SDL would otherwise take over SIGINT and SIGTERM, and the program would no longer end
+  // on them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, &have, 0);

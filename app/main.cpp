@@ -1,0 +1,106 @@
+// The program's entry: one instance per program path, the splash while the windows are
+// made, the message loop, then the log's last line.
+
+#include <unistd.h>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <memory>
+
+#include "app/AppLog.h"
+#include "app/CheckPrevious.h"
+#include "app/SplashPause.h"
+#include "app/uorv.h"
+#include "app/usplashscreen.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/EngineHooks.h"
+
+namespace {
+
+constexpr char kActivateRequest[] = "activate";
+
+// A refused start asks the running instance to come to the front.
+void RequestActivation(const std::string& mappingName, uint32_t) {
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(InstanceChannelName(mappingName)));
+  if (!socket.waitForConnected(1000)) return;
+  socket.write(kActivateRequest);
+  socket.waitForBytesWritten(1000);
+  socket.disconnectFromServer();
+}
+
+// The admitted instance listens for those requests and restores its main window.
+void ListenForActivation(QLocalServer& server) {
+  const QString name = QString::fromStdString(InstanceChannelName(InstanceMappingName()));
+  QLocalServer::removeServer(name);  // left behind by an instance that crashed
+  server.setSocketOptions(QLocalServer::UserAccessOption);
+  server.listen(name);
+  QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
+    while (QLocalSocket* socket = server.nextPendingConnection()) {
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+        if (socket->readAll().startsWith(kActivateRequest) && uorv::frmorv && uorv::frmorv->isVisible()) {
+          if (uorv::frmorv->isMinimized()) uorv::frmorv->showNormal();
+          uorv::frmorv->raise();
+          uorv::frmorv->activateWindow();
+        }
+      });
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TApplication app(argc, argv);
+  TEngineHooks hooks;
+
+  SetActivateHandler(RequestActivation);
+  if (ActivateRunningInstance(static_cast<uint32_t>(::getpid()), 1)) {
+    FinalizeCheckPrevious();
+    return 0;
+  }
+  QLocalServer activation;
+  ListenForActivation(activation);
+
+  std::unique_ptr<Tfrmorv> mainWindow;
+  {
+    auto splash = std::make_unique<TSplashScreen>();
+    SplashScreen = splash.get();
+    splash->show();
+
+    splash->ShowStatus("Loading Data ...");
+    splash->StepProgress();
+    app.SetTitle("Orvana");
+    QCoreApplication::setApplicationName("Orvana");
+    TApplication::ProcessMessages();
+    SplashPause();
+
+    splash->ShowStatus("Create main window...");
+    splash->StepProgress();
+    mainWindow = Tfrmorv::Create();
+    if (!mainWindow) {
+      splash.reset();
+      FinalizeCheckPrevious();
+      return 1;
+    }
+    SplashPause();
+
+    splash->ShowStatus("Indexing data...");
+    splash->StepProgress();
+    SplashPause();
+
+    splash->ShowStatus("Pack initialization...");
+    splash->StepProgress();
+    splash->hide();
+  }
+
+  mainWindow->show();
+  const int result = app.exec();
+
+  if (uorv::DebugLog) uorv::DebugLog->Finish();
+  // Off the count before the windows go, as the finalizations run before them.
+  FinalizeCheckPrevious();
+  mainWindow.reset();
+  return result;
+}

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,6 +45,33 @@ bool TParaInfo::IsEqual(const TParaInfo& o) const {
 }
 
 TRVStyle::TRVStyle() { ResetToDefaults(); }
+
+TRVStyle::~TRVStyle() {
+  const std::vector<TRVStyleUser*> users = FUsers;
+  for (TRVStyleUser* user : users) user->StyleDestroyed(this);
+}
+
+TRVStyle::TRVStyle(const TRVStyle& other)
+    : TextStyles(other.TextStyles),
+      ParaStyles(other.ParaStyles),
+      DefCodePage(other.DefCodePage),
+      Color(other.Color) {}
+
+TRVStyle& TRVStyle::operator=(const TRVStyle& other) {
+  TextStyles = other.TextStyles;
+  ParaStyles = other.ParaStyles;
+  DefCodePage = other.DefCodePage;
+  Color = other.Color;
+  return *this;
+}
+
+void TRVStyle::AddUser(TRVStyleUser* user) {
+  if (std::find(FUsers.begin(), FUsers.end(), user) == FUsers.end()) FUsers.push_back(user);
+}
+
+void TRVStyle::RemoveUser(TRVStyleUser* user) {
+  FUsers.erase(std::remove(FUsers.begin(), FUsers.end(), user), FUsers.end());
+}
 
 void TRVStyle::ResetToDefaults() {
   TextStyles.Clear();

@@ -101,11 +101,30 @@ private:
   std::vector<T> FItems;
 };
 
+class TRVStyle;
+
+// An editor that uses a style sheet it does not own hears when the sheet goes away, so it
+// never holds a dangling sheet (a form's sheet may die before the form's editors).
+class TRVStyleUser {
+public:
+  virtual void StyleDestroyed(TRVStyle* style) = 0;
+
+protected:
+  ~TRVStyleUser() = default;
+};
+
 class TRVStyle {
 public:
   // Six text styles (normal text, heading, subheading, keywords, two hypertext styles)
   // and two paragraph styles (normal, centred).
   TRVStyle();
+  ~TRVStyle();
+  // Copies the styles; the copy has no users.
+  TRVStyle(const TRVStyle& other);
+  TRVStyle& operator=(const TRVStyle& other);
+
+  void AddUser(TRVStyleUser* user);
+  void RemoveUser(TRVStyleUser* user);
 
   TRVStyleCollection<TFontInfo> TextStyles;
   TRVStyleCollection<TParaInfo> ParaStyles;
@@ -124,6 +143,9 @@ public:
   // The code page in which a text of the style is stored as ANSI text.
   // REQUIRES: 0 <= StyleNo < TextStyles.Count().
   unsigned GetTextStyleCodePage(int StyleNo) const;
+
+private:
+  std::vector<TRVStyleUser*> FUsers;
 };
 
 // Character and block formats of the styles. Apply* overwrite only what a style defines

@@ -1,8 +1,10 @@
 #include "platform/richview/RichView.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,11 +24,36 @@ TCustomRichView::TCustomRichView(QWidget* parent)
   Clear();
 }
 
-TCustomRichView::~TCustomRichView() = default;
+namespace {
+QPointer<TRichViewEdit>& LastFocused() {
+  static QPointer<TRichViewEdit> editor;
+  return editor;
+}
+}  // namespace
+
+TCustomRichView::~TCustomRichView() {
+  emit TRVEditorEvents::Instance().Destroying(this);
+  if (LastFocused().data() == this) LastFocused().clear();
+  if (FStyle != FOwnStyle.get()) FStyle->RemoveUser(this);
+  // Nothing may reach the editor while its widget is torn down.
+  disconnect(document(), nullptr, this, nullptr);
+  disconnect(this, &QTextEdit::cursorPositionChanged, this, nullptr);
+}
 
 void TCustomRichView::SetStyle(TRVStyle* style) {
+  if (FStyle != FOwnStyle.get()) FStyle->RemoveUser(this);
   FStyle = style ? style : FOwnStyle.get();
+  if (FStyle != FOwnStyle.get()) FStyle->AddUser(this);
   Format();
+}
+
+void TCustomRichView::StyleDestroyed(TRVStyle* style) {
+  if (FStyle == style) FStyle = FOwnStyle.get();
+}
+
+TRVEditorEvents& TRVEditorEvents::Instance() {
+  static TRVEditorEvents events;
+  return events;
 }
 
 QString TCustomRichView::DefaultDelimiters() {
@@ -286,7 +313,10 @@ bool TCustomRichView::viewportEvent(QEvent* e) {
   return QTextEdit::viewportEvent(e);
 }
 
+TRichViewEdit* RVLastFocusedEditor() { return LastFocused().data(); }
+
 void TCustomRichView::focusInEvent(QFocusEvent* e) {
+  if (auto* edit = qobject_cast<TRichViewEdit*>(this)) LastFocused() = edit;
   QTextEdit::focusInEvent(e);
 }
 
@@ -294,6 +324,11 @@ void TCustomRichView::insertFromMimeData(const QMimeData* source) {
   const int from = textCursor().selectionStart();
   QTextEdit::insertFromMimeData(source);
   SyncFormats(from, textCursor().position());
+}
+
+void TCustomRichView::contextMenuEvent(QContextMenuEvent* e) {
+  if (FPopupMenu) FPopupMenu->exec(e->globalPos());
+  e->accept();
 }
 
 TRichView::TRichView(QWidget* parent) : TCustomRichView(parent) { setReadOnly(true); }

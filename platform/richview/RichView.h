@@ -11,6 +11,8 @@
 // Coordinates X, Y are client coordinates of the text area (the viewport).
 // Everything runs on the GUI thread.
 
+#include <QMenu>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
@@ -26,7 +28,7 @@ class TStream;
 // Options of SearchText; without rvseoDown the search goes upwards.
 enum TRVESearchOption : unsigned { rvseoMatchCase = 1, rvseoDown = 2, rvseoWholeWord = 4 };
 
-class TCustomRichView : public QTextEdit {
+class TCustomRichView : public QTextEdit, private TRVStyleUser {
   Q_OBJECT
 
 public:
@@ -122,6 +124,10 @@ public:
   void SetCurTextStyleNo(int StyleNo);
   int CurParaStyleNo() const;
 
+  // The menu the editor opens on a right click; none: no menu.
+  QMenu* PopupMenu() const { return FPopupMenu.data(); }
+  void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+
   // Whether the editor shows tooltips.
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool on) { FShowHint = on; }
@@ -157,8 +163,10 @@ protected:
   bool viewportEvent(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void insertFromMimeData(const QMimeData* source) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+  void StyleDestroyed(TRVStyle* style) override;
   int RootItemAt(const QPoint& p);
   void ApplyPendingStyle();
 
@@ -166,6 +174,7 @@ private:
   TRVStyle* FStyle = nullptr;
   std::map<TRVContainerKey, std::vector<TRVItemSpan>> FItemCache;
   bool FShowHint = true;
+  QPointer<QMenu> FPopupMenu;
   int FPendingTextStyle = -1;
   int FPictureCounter = 0;
 };
@@ -180,6 +189,22 @@ public:
 
 // The document formats the editor actions open and save.
 enum class TRVFileFormat { rvffRVF, rvffTextAnsi, rvffTextUnicode, rvffHTML };
+
+class TRichViewEdit;
+// The editor that had the keyboard focus last (null when none or destroyed).
+TRichViewEdit* RVLastFocusedEditor();
+
+// Tells that an editor is being destroyed, before its widget goes: whoever holds on to
+// it (the editor actions) lets go, as it must not be used from then on.
+class TRVEditorEvents : public QObject {
+  Q_OBJECT
+
+public:
+  static TRVEditorEvents& Instance();
+
+signals:
+  void Destroying(TCustomRichView* editor);
+};
 
 // The editor. Editing commands act at the caret or on the selection, as one undo step.
 class TRichViewEdit : public TCustomRichView {

@@ -1,0 +1,33 @@
+#pragma once
+// Helpers shared by the command tables of the editor actions.
+
+#include <QMessageBox>
+#include <QString>
+#include <QTextTable>
+
+#include "platform/richview/RVActions.h"
+
+// A message box over the action's window (through the message-box seam).
+void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text);
+// When the document has unsaved changes, asks whether to save them and saves on Yes.
+// False when the user cancels or the save fails: the caller stops.
+bool RVAConfirmSave(TrvAction& a, TRichViewEdit& rv);
+// Saves the document under its file name, or asks for one (Save As) when it has none.
+bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName);
+// The list's Save action, which carries the document-file-changed event.
+TrvActionSave* RVASaveAction(TrvAction& a);
+// Raises the document-file-changed event of the list's Save action.
+void RVAFileChanged(TrvAction& a, TRichViewEdit& rv, const QString& fileName,
+                    TRVFileFormat format, bool isNew);
+
+// The text style at the caret and the paragraph style of the caret's paragraph.
+const TFontInfo& RVACurrentFont(TRichViewEdit& rv);
+const TParaInfo& RVACurrentPara(TRichViewEdit& rv);
+
+// The cells the command applies to: the selected rectangle, or the caret's cell.
+// False when the caret is not in a table.
+struct TRVACellRange {
+  QTextTable* Table = nullptr;
+  int Row = 0, Col = 0, Rows = 1, Cols = 1;
+};
+bool RVACellRange(TRichViewEdit& rv, TRVACellRange& range);

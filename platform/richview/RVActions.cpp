@@ -1,0 +1,211 @@
+#include "platform/richview/RVActions.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTextBlock>
+#include <QTextTable>
+
+#include "platform/richview/RVAIcons.h"
+#include "platform/richview/RVActionUtil.h"
+#include "platform/richview/RVFileIO.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+
+// ---- TrvAction ------------------------------------------------------------------------
+
+TrvAction::TrvAction(const TRVActionInfo& info, int index, TRVActionList* list)
+    : QAction(list), FInfo(info), FIndex(index), FList(list) {
+  setObjectName(QString::fromLatin1(info.Name));
+  setText(QString::fromUtf8(info.Caption));
+  if (*info.Shortcut) setShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)));
+  setCheckable(info.Checkable);
+  const QIcon painted = RVAPaintedIcon(QString::fromLatin1(info.Name));
+  setIcon(*info.ThemeIcon ? QIcon::fromTheme(QString::fromLatin1(info.ThemeIcon), painted) : painted);
+  connect(this, &QAction::triggered, this, &TrvAction::Execute);
+}
+
+TRichViewEdit* TrvAction::GetControl() const {
+  if (Control) return Control.data();
+  if (auto* focused = qobject_cast<TRichViewEdit*>(QApplication::focusWidget())) return focused;
+  return RVLastFocusedEditor();
+}
+
+void TrvAction::Execute() {
+  TRichViewEdit* rv = GetControl();
+  if (rv && isEnabled()) FInfo.Execute(*this, *rv);
+  if (FList) FList->UpdateActions();
+}
+
+void TrvAction::UpdateState() {
+  TRichViewEdit* rv = GetControl();
+  if (FInfo.Update)
+    FInfo.Update(*this, rv);
+  else
+    RVUpdateEditing(*this, rv);
+}
+
+void TrvAction::SetImageIndex(int index) {
+  FImageIndex = index;
+  if (FList && FList->ImageSource) setIcon(FList->ImageSource(index));
+}
+
+QWidget* TrvAction::DialogParent() const {
+  TRichViewEdit* rv = GetControl();
+  return rv ? rv->window() : nullptr;
+}
+
+void RVUpdateEditing(TrvAction& a, TRichViewEdit* rv) { a.setEnabled(rv && !rv->isReadOnly()); }
+void RVUpdateAnyEditor(TrvAction& a, TRichViewEdit* rv) { a.setEnabled(rv != nullptr); }
+
+// ---- TRVActionList --------------------------------------------------------------------
+
+namespace {
+
+TrvAction* MakeAction(const TRVActionInfo& info, int index, TRVActionList* list) {
+  const QString name = QString::fromLatin1(info.Name);
+  if (name == QLatin1String("rvActionNew1")) return new TrvActionNew(info, index, list);
+  if (name == QLatin1String("rvActionOpen1")) return new TrvActionOpen(info, index, list);
+  if (name == QLatin1String("rvActionSave1")) return new TrvActionSave(info, index, list);
+  if (name == QLatin1String("rvActionPrint1") || name == QLatin1String("rvActionQuickPrint1") ||
+      name == QLatin1String("rvActionPrintPreview1"))
+    return new TrvActionPrint(info, index, list);
+  return new TrvAction(info, index, list);
+}
+
+using TTable = const std::vector<TRVActionInfo>& (*)();
+const TTable kTables[] = {RVFileActions,   RVEditActions,   RVTextActions,
+                          RVParagraphActions, RVListActions, RVInsertActions,
+                          RVTableActions,  RVMiscActions,   RVBiDiActions};
+
+}  // namespace
+
+TRVActionList::TRVActionList(QObject* parent) : QObject(parent) {
+  for (TTable table : kTables)
+    for (const TRVActionInfo& info : table())
+      FActions.push_back(MakeAction(info, Count(), this));
+  connect(qApp, &QApplication::focusChanged, this, [this] {
+    WatchEditor(FActions.front()->GetControl());
+    UpdateActions();
+  });
+  connect(&TRVEditorEvents::Instance(), &TRVEditorEvents::Destroying, this,
+          [this](TCustomRichView* editor) {
+            for (TrvAction* a : FActions)
+              if (a->Control.data() == editor) a->Control.clear();
+            if (FWatched.data() == editor) WatchEditor(nullptr);
+          });
+  WatchEditor(FActions.front()->GetControl());
+  UpdateActions();
+}
+
+TRVActionList::~TRVActionList() {
+  for (const auto& c : FWatchConnections) disconnect(c);
+}
+
+QStringList TRVActionList::Categories() {
+  QStringList names;
+  for (TTable table : kTables) names << QString::fromLatin1(table().front().Category);
+  return names;
+}
+
+TrvAction* TRVActionList::FindAction(const QString& name) const {
+  for (TrvAction* a : FActions)
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+int TRVActionList::CategoryCount(const QString& category) const {
+  int n = 0;
+  for (TrvAction* a : FActions)
+    if (a->Category() == category) ++n;
+  return n;
+}
+
+void TRVActionList::SetControl(TRichViewEdit* rv) {
+  for (TrvAction* a : FActions) a->Control = rv;
+  WatchEditor(rv ? rv : RVLastFocusedEditor());
+  UpdateActions();
+}
+
+void TRVActionList::UpdateActions() {
+  for (TrvAction* a : FActions) a->UpdateState();
+}
+
+void TRVActionList::WatchEditor(TRichViewEdit* rv) {
+  if (rv == FWatched) return;
+  for (const auto& c : FWatchConnections) disconnect(c);
+  FWatchConnections.clear();
+  FWatched = rv;
+  if (!rv) return;
+  auto update = [this] { UpdateActions(); };
+  FWatchConnections = {connect(rv, &QTextEdit::cursorPositionChanged, this, update),
+                       connect(rv, &QTextEdit::selectionChanged, this, update),
+                       connect(rv, &QTextEdit::undoAvailable, this, update),
+                       connect(rv, &QTextEdit::redoAvailable, this, update),
+                       connect(rv, &QTextEdit::textChanged, this, update)};
+}
+
+QPrinter& TRVActionList::Printer() {
+  if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *FPrinter;
+}
+
+QString TRVActionList::DefaultNewFileName() { return QStringLiteral("Untitled.rvf"); }
+
+// ---- helpers of the command tables ------------------------------------------------------
+
+void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text) {
+  TMessageBox::Show(a.DialogParent(), icon, QStringLiteral("Orvana"), text, QMessageBox::Ok);
+}
+
+TrvActionSave* RVASaveAction(TrvAction& a) {
+  return a.ActionList() ? qobject_cast<TrvActionSave*>(a.ActionList()->FindAction(
+                              QStringLiteral("rvActionSave1")))
+                        : nullptr;
+}
+
+void RVAFileChanged(TrvAction& a, TRichViewEdit& rv, const QString& fileName,
+                    TRVFileFormat format, bool isNew) {
+  rv.DocumentFileName = fileName;
+  rv.DocumentFileFormat = format;
+  rv.DocumentIsNew = isNew;
+  TrvActionSave* save = RVASaveAction(a);
+  if (save && save->OnDocumentFileChange)
+    save->OnDocumentFileChange(save, &rv, fileName, format, isNew);
+}
+
+bool RVAConfirmSave(TrvAction& a, TRichViewEdit& rv) {
+  if (!rv.document()->isModified() || rv.isReadOnly()) return true;
+  const QString name = rv.DocumentFileName.isEmpty() ? TRVActionList::DefaultNewFileName()
+                                                     : QFileInfo(rv.DocumentFileName).fileName();
+  const QMessageBox::StandardButton answer = TMessageBox::Show(
+      a.DialogParent(), QMessageBox::Question, QStringLiteral("Orvana"),
+      QStringLiteral("Save changes to %1?").arg(name),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::No) return true;
+  if (answer != QMessageBox::Yes) return false;
+  return RVASaveDocument(a, rv, rv.DocumentIsNew);
+}
+
+const TFontInfo& RVACurrentFont(TRichViewEdit& rv) {
+  return rv.Style()->TextStyles[rv.CurTextStyleNo()];
+}
+
+const TParaInfo& RVACurrentPara(TRichViewEdit& rv) {
+  return rv.Style()->ParaStyles[rv.CurParaStyleNo()];
+}
+
+bool RVACellRange(TRichViewEdit& rv, TRVACellRange& range) {
+  const QTextCursor c = rv.textCursor();
+  range.Table = c.currentTable();
+  if (!range.Table) return false;
+  if (c.hasComplexSelection()) {
+    c.selectedTableCells(&range.Row, &range.Rows, &range.Col, &range.Cols);
+  } else {
+    const QTextTableCell cell = range.Table->cellAt(c);
+    range.Row = cell.row();
+    range.Col = cell.column();
+    range.Rows = cell.rowSpan();
+    range.Cols = cell.columnSpan();
+  }
+  return true;
+}

@@ -12,11 +12,13 @@
 #include "app/GraphicsConvert.h"
 #include "app/Settings.h"
 #include "app/UnitRecentList.h"
+#include "app/dmActions.h"
 #include "app/uresource.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
+#include "platform/richview/RVRuler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElFormCaption.h"
@@ -93,6 +95,11 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options) : ui(std::make_unique<Ui::frmorv
 Tfrmorv::~Tfrmorv() {
   // FormDestroy: the recent-files list writes itself to the registry.
   RecentList.reset();
+  if (rvActionsResource) {
+    rvActionsResource->OnNew = nullptr;
+    rvActionsResource->OnOpenFile = nullptr;
+    rvActionsResource->OnDocumentFileChange = nullptr;
+  }
   DebugLog = nullptr;
   FLog.reset();
   for (QStringList& list : FWordLists)
@@ -187,8 +194,10 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   // 27-28
   StudyState.ShowHoverHints = true;
   OpenLastDocument();
-  // 30-33
+  // 29-33
+  RunStep([this] { PrepareEditorActions(); });
   ui->RVRuler1->hide();
+  ui->RVRuler1->UpdateRulerMargins();
   SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
   ui->tbReadStep->SetImageIndex(2);
   ui->tbReadReplay->SetImageIndex(4);

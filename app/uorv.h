@@ -17,6 +17,9 @@
 //   afterwards do nothing. The window object itself lives on until the program's end;
 //   destroying it (FormDestroy) writes the recent-files list.
 // - One window at a time: `frmorv` names it while it exists.
+// - The editor actions module rvActionsResource, when it exists before the window, gives
+//   the document menus and the editor's popup their actions, and its New, Open and Save
+//   events reach the window's handlers (rvActionNew1New ...) while the window lives.
 //
 // Controls keep their design names as object names (see resources/forms/uorv.ui); the
 // menus of the form are turned into TElMenuItems found with MenuItem(name).
@@ -54,6 +57,8 @@ class TElTabSheet;
 class TElToolButton;
 class TMemoryStream;
 class TRecentList;
+class TRVAPopupMenu;
+class TrvActionsResource;
 class TTimer;
 class Tfrmorv;
 
@@ -173,6 +178,9 @@ public:
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
   void EditorMouseEnter(QObject* Sender);
   void EditorMouseLeave(QObject* Sender);
+  // After the editor's popup has rebuilt its items: horizontal line, symbol, picture, a
+  // separator and select all, bound to the editor actions.
+  void RVAPopupMenu1Popup(QObject* Sender);
 
   // --- Card pages (uorv_cards.cpp) ---
   void ShowCard(TCardPart Part);
@@ -214,6 +222,7 @@ public:
   TElPromptDialog* ElPromptDialog1 = nullptr;
   TElFolderDialog* ElFolderDialog1 = nullptr;
   TElFormCaption* ElFormCaption1 = nullptr;
+  TRVAPopupMenu* RVAPopupMenu1 = nullptr;  // the editor's popup in the editing mode
   TTimer* TimerStep = nullptr;
   TTimer* TimerReplay = nullptr;
   TTimer* TimerVU = nullptr;
@@ -238,6 +247,10 @@ private:
   void SetUpForm();
   void ConvertDesignedMenus();
   void ApplyDesignedValues();
+  // Binds the menus and the editor popup to the editor actions of rvActionsResource and
+  // takes its New, Open and Save events.
+  void BindEditorActions();
+  void PrepareEditorActions();
   // FormCreate; false when the sound library cannot be used.
   bool FormCreate(const TfrmorvOptions& options);
   bool StartAudio(const TfrmorvOptions& options);

@@ -15,10 +15,12 @@
 
 #include "app/CPUtils.h"
 #include "app/UnitRecentList.h"
+#include "app/dmActions.h"
 #include "app/uorv.h"
 #include "app/uresource.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/richview/RVFileIO.h"
+#include "platform/richview/RVPopupMenu.h"
 #include "platform/ui/ElFormCaption.h"
 #include "platform/ui/ElHTMLHint.h"
 #include "ui_uorv.h"
@@ -147,6 +149,8 @@ void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName)
   const qsizetype zero = units.indexOf(QChar(u'\0'));
   Editor->AddTextNLW(zero < 0 ? units : units.left(zero), 0, 0, 0);
   Editor->Format();
+  // A document just loaded has no changes to save.
+  Editor->document()->setModified(false);
 }
 
 bool Tfrmorv::OpenDictionaryFor(const QString& FileName) {
@@ -189,6 +193,7 @@ void Tfrmorv::OpenRecentDocument(const QString& FileName) {
   TopEditor->Clear();
   TopEditor->LoadTextW(FileName, 0, 0, false);
   TopEditor->Format();
+  TopEditor->document()->setModified(false);
 }
 
 void Tfrmorv::rvActionNew1New() {
@@ -210,10 +215,24 @@ void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QSt
                                               bool IsNew) {
   RVStyle1.TextStyles[0].Charset = FCharset;
   QString name = FileNameOf(FileName);
+  if (rvActionsResource) {
+    rvActionsResource->rvActionPrint1->Title = name;
+    rvActionsResource->rvActionQuickPrint1->Title = name;
+  }
   if (IsNew)
     name += QStringLiteral(" (*)");
   StudyState.DocFileName = name;
   SetCaptionText(QStringLiteral("Orvana - ") + name);
+}
+
+void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
+  if (FClosed || !rvActionsResource)
+    return;
+  RVAPopupMenu1->addAction(rvActionsResource->rvActionInsertHLine1);
+  RVAPopupMenu1->addAction(rvActionsResource->rvActionInsertSymbol1);
+  RVAPopupMenu1->addAction(rvActionsResource->rvActionInsertPicture1);
+  RVAPopupMenu1->addSeparator();
+  RVAPopupMenu1->addAction(rvActionsResource->rvActionSelectAll1);
 }
 
 void Tfrmorv::EditorMouseEnter(QObject* Sender) {}

@@ -13,11 +13,14 @@
 
 #include <map>
 
+#include "app/dmActions.h"
 #include "app/uorv.h"
 #include "app/uresource.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElFormCaption.h"
 #include "platform/ui/ElMenus.h"
+#include "platform/richview/RVPopupMenu.h"
+#include "platform/richview/RVRuler.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
@@ -65,6 +68,7 @@ void CopyMenu(const QMenu* source, TElMenuItem* target, std::vector<std::pair<QS
     }
     TElMenuItem* item = target->Add(action->text());
     item->setObjectName(action->objectName());
+    item->setProperty("Action", action->property("Action"));
     item->SetChecked(action->isChecked());
     item->SetEnabled(action->isEnabled());
     names.emplace_back(item->objectName(), item);
@@ -125,6 +129,11 @@ void Tfrmorv::SetUpForm() {
   Quarrin1.SetChildrenArray(&children);
 
   ui->RichViewEdit1->SetStyle(&RVStyle1);
+  ui->RVRuler1->SetRichViewEdit(ui->RichViewEdit1);
+  RVAPopupMenu1 = new TRVAPopupMenu(this);
+  RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
+  RVAPopupMenu1->OnPopup = [this](QObject* sender) { RVAPopupMenu1Popup(sender); };
+  BindEditorActions();
   ui->ElStatusBar1->SetImageNeeded([this](const QString& name) {
     return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
   });
@@ -156,6 +165,57 @@ void Tfrmorv::SetUpForm() {
         ui->ElEdit3->InsertText(QString(symbol));
     });
   }
+}
+
+void Tfrmorv::BindEditorActions() {
+  if (!rvActionsResource)
+    return;
+  TRVActionList* actions = rvActionsResource->ActionList1;
+  RVAPopupMenu1->ActionsResource = actions;
+  // The window has one document editor: every action works on it.
+  for (int i = 0; i < actions->Count(); ++i)
+    actions->Actions(i)->Control = ui->RichViewEdit1;
+  for (const auto& [name, item] : FMenuItems) {
+    QAction* action = actions->FindAction(item->property("Action").toString());
+    if (!action)
+      continue;
+    const auto follow = [item, action] {
+      item->SetCaption(action->text());
+      item->SetEnabled(action->isEnabled());
+      item->SetChecked(action->isCheckable() && action->isChecked());
+      item->SetBitmap(action->icon().pixmap(16, 16));
+      item->Action()->setShortcut(action->shortcut());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &TElMenuItem::Clicked, action, &QAction::trigger);
+  }
+  // What the module's New, Open and Save handlers do for this window. An error ends the
+  // handler and is shown, as for any event handler.
+  rvActionsResource->OnNew = [this](QObject*) {
+    if (!FClosed)
+      RunStep([this] { rvActionNew1New(); });
+  };
+  rvActionsResource->OnOpenFile = [this](QObject*, TCustomRichView* editor, const QString& fileName,
+                                         TRVFileFormat, int) {
+    if (!FClosed)
+      RunStep([this, editor, &fileName] { rvActionOpen1OpenFile(editor, fileName); });
+  };
+  rvActionsResource->OnDocumentFileChange = [this](QObject*, TCustomRichView* editor, const QString& fileName,
+                                                   TRVFileFormat, bool isNew) {
+    if (!FClosed)
+      RunStep([this, editor, &fileName, isNew] { rvActionSave1DocumentFileChange(editor, fileName, isNew); });
+  };
+  actions->UpdateActions();
+}
+
+void Tfrmorv::PrepareEditorActions() {
+  if (!rvActionsResource)
+    return;
+  rvActionsResource->rvActionOpen1->SetImageIndex(1);
+  rvActionsResource->rvActionExport1->SetImageIndex(90);
+  rvActionsResource->rvActionInsertFile1->SetImageIndex(91);
+  rvActionsResource->Localize();
 }
 
 void Tfrmorv::ConvertDesignedMenus() {

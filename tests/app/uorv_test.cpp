@@ -11,10 +11,13 @@
 #include <memory>
 
 #include "app/CardBlob.h"
+#include "app/UnitRecentList.h"
+#include "app/dmActions.h"
 #include "app/uorv.h"
 #include "app/uresource.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
+#include "platform/richview/RVPopupMenu.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
@@ -45,11 +48,14 @@ protected:
     setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
     ExeDirPath = FProgram.path() + QLatin1Char('/');
     QDir().mkpath(ExeDirPath + QStringLiteral("store/en"));
+    // The entry makes the editor actions module before the window.
+    Actions = std::make_unique<TrvActionsResource>();
     QFile::copy(QStringLiteral(ORVANA_TEST_DATA "/../../resources/data/store/en/Collection of clever thoughts.txt"),
                 ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt"));
   }
   void TearDown() override {
     Form.reset();
+    Actions.reset();
     UiTest::TearDown();
   }
 
@@ -95,6 +101,7 @@ protected:
   QTemporaryDir FProgram;
   QTemporaryDir FConfig;
   QString ExeDirPath;
+  std::unique_ptr<TrvActionsResource> Actions;
   std::unique_ptr<Tfrmorv> Form;
 };
 
@@ -406,14 +413,64 @@ TEST_F(MainWindowTest, SymbolKeyboardsShowCaseFoldingAndTypeTheCharacter) {
   EXPECT_EQ(edit->Text(), QStringLiteral("[\u019F]"));
 }
 
-TEST_F(MainWindowTest, DocumentFileEventsSetTheCaption) {
+TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   Start();
-  Form->rvActionSave1DocumentFileChange(TopEditor, QStringLiteral("/home/u/notes.rvf"), false);
+  EXPECT_EQ(Actions->rvActionOpen1->ImageIndex(), 1);
+  EXPECT_EQ(Actions->rvActionExport1->ImageIndex(), 90);
+  const QString story = ExeDirPath + QStringLiteral("store/ru/story.txt");
+  WriteUtf16(story, QStringLiteral("Привет, мир"));
+  TFileDialog::setNextFileName(story, 3);
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
+  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("Привет, мир"));
+  EXPECT_EQ(Form->DocCodePage(), 1251);
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
+  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/ru/"));
+  ASSERT_FALSE(RecentList->Files().empty());
+  EXPECT_EQ(RecentList->Files().front(), story.toStdString());
+
+  const QString notes = ExeDirPath + QStringLiteral("texts/notes.rvf");
+  QDir().mkpath(ExeDirPath + QStringLiteral("texts"));
+  TFileDialog::setNextFileName(notes, 1);
+  Form->MenuItem(QStringLiteral("smiSaveAs"))->Click();
+  EXPECT_TRUE(QFile::exists(notes));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - notes.rvf"));
-  EXPECT_EQ(StudyState.DocFileName, QStringLiteral("notes.rvf"));
-  Form->rvActionNew1New();
-  Form->rvActionSave1DocumentFileChange(TopEditor, QStringLiteral("Untitled.rvf"), true);
+  EXPECT_EQ(Actions->rvActionPrint1->Title, QStringLiteral("notes.rvf"));
+
+  Form->MenuItem(QStringLiteral("smiNew"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Untitled.rvf (*)"));
+  EXPECT_EQ(StudyState.DocFileName, QStringLiteral("Untitled.rvf (*)"));
+  EXPECT_EQ(Form->RVStyle1.TextStyles[0].Charset, 204);
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
+  EXPECT_TRUE(TMessageBox::answered().empty());
+
+  // A folder without a flag: the caption names the file, the dictionary stays, the
+  // error is shown.
+  const QString other = ExeDirPath + QStringLiteral("xx/other.txt");
+  WriteUtf16(other, QStringLiteral("other"));
+  TFileDialog::setNextFileName(other, 3);
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - other.txt"));
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
+  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/ru/"));
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
+  EXPECT_EQ(RecentList->Files().size(), 1u);
+}
+
+TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {
+  Start();
+  for (int open = 0; open < 2; ++open) {
+    Form->RVAPopupMenu1->Rebuild();
+    const QList<QAction*> items = Form->RVAPopupMenu1->actions();
+    ASSERT_GE(items.size(), 5);
+    EXPECT_EQ(items[items.size() - 5], Actions->rvActionInsertHLine1);
+    EXPECT_EQ(items[items.size() - 4], Actions->rvActionInsertSymbol1);
+    EXPECT_EQ(items[items.size() - 3], Actions->rvActionInsertPicture1);
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items[items.size() - 1], Actions->rvActionSelectAll1);
+    EXPECT_EQ(items.count(Actions->rvActionInsertHLine1), 1);
+  }
 }
 
 TEST_F(MainWindowTest, GoToParagraphPutsTheCaretAtAParagraphStart) {

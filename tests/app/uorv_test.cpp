@@ -473,7 +473,7 @@ TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {
   }
 }
 
-TEST_F(MainWindowTest, GoToParagraphPutsTheCaretAtAParagraphStart) {
+TEST_F(MainWindowTest, EditorRoutines) {
   Start();
   TopEditor->Clear();
   TopEditor->AddTextNLW(QStringLiteral("one\r\ntwo\r\nthree"), 0, 0, 0);
@@ -484,6 +484,32 @@ TEST_F(MainWindowTest, GoToParagraphPutsTheCaretAtAParagraphStart) {
   EXPECT_EQ(TopEditor->CurItemNo(), 2);
   GoToParagraph(TopEditor, 0);
   EXPECT_EQ(TopEditor->CurItemNo(), 0);
+
+  // The walk reaches the text of table cells; the text itself stays.
+  const TRVTableItemInfo table = TopEditor->AddTable(1, 2, 0);
+  table.Cells(0, 0).AddNLW(QStringLiteral("cell"), 0, 0);
+  table.Cells(0, 1).AddNLW(QStringLiteral("\u0436"), 0, 0);
+  SetDocumentUnicode(TopEditor, false);
+  EXPECT_EQ(ConvertItemsToUnicode(TopEditor->RVData()), 5);
+  EXPECT_FALSE(Form->RVStyle1.TextStyles[0].Unicode);
+  EXPECT_EQ(table.Cells(0, 1).GetItemText(0), QStringLiteral("\u0436"));
+  SetDocumentUnicode(TopEditor, true);
+  EXPECT_EQ(ConvertItemsToUnicode(TopEditor->RVData()), 0);
+}
+
+TEST_F(MainWindowTest, DebugSwitchStartsTheLog) {
+  QFile debug(ExeDirPath + QStringLiteral("debug.txt"));
+  ASSERT_TRUE(debug.open(QIODevice::WriteOnly));
+  debug.write(" 2\n");
+  debug.close();
+  Start();
+  EXPECT_EQ(DebugLevel, 2);
+  ASSERT_NE(DebugLog, nullptr);
+  QFile log(ExeDirPath + QStringLiteral("log.txt"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll(), (QStringLiteral("0 : ") + ExeDirPath + QStringLiteral("\r\n")).toUtf8());
+  Form.reset();
+  EXPECT_EQ(DebugLog, nullptr);
 }
 
 TEST(CommonTypes, StartupLanguageMapping) {

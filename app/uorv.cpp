@@ -134,7 +134,7 @@ void Tfrmorv::RunStep(const std::function<void()>& step) {
 }
 
 bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
-  // 1-3: the generator, this run's version, the log.
+  // The generator, this run's version and the log.
   Randomize();
   RunStep([] { WriteAppVersion(); });
   DebugLevel = ReadDebugLevel(ExeDir.toStdString());
@@ -143,26 +143,22 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
     FLog->Start(ExeDir, DebugLevel);
     DebugLog = FLog.get();
   }
-  // 4
   FIndexLetters.clear();
   UILanguage = TIsLangID{};
-  // 5
   if (!StartAudio(options))
     return false;
-  // 6-7
   FImportedWave = std::make_unique<TMemoryStream>();
   FCardSound = std::make_unique<TMemoryStream>();
   FSoundBuffer = std::make_unique<TMemoryStream>();
+  // The document menus belong to the editing mode.
   for (const char* name : {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
     MenuItem(QString::fromLatin1(name))->SetEnabled(false);
-  // 8
   RunStep([this] { BuildLanguageMenu(); });
-  // 9-10
   ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
   ShowTipsAtStart = true;
   FUICodePage = 1252;
-  // 11-12: the editor and the stepping cursor.
+  // The editor, read-only for idle reading, and the stepping cursor at its start.
   TopEditor = ui->RichViewEdit1->TopLevelEditor();
   ui->RichViewEdit1->SetShowHint(true);
   ui->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
@@ -176,14 +172,10 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
     ReadingSelection = {0, offs, 0, offs};
     TopEditor->SetSelectionBounds(0, offs, 0, offs);
   }
-  // 13
   RunStep([this] { MakeImages(); });
-  // 14-22
   SetUpControls();
-  // 23-24
   RunStep([this] { ReadSettings(); });
   RunStep([this] { CheckStartupLanguage(); });
-  // 25-26
   for (QStringList& list : FWordLists)
     list.clear();
   RunStep([this] {
@@ -191,10 +183,9 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
         kOrvanaAppKey, 7, 0, ElMainMenu1,
         [this](const std::string& fileName) { OpenRecentDocument(QString::fromStdString(fileName)); });
   });
-  // 27-28
+  // Hover hints are on at every start, whatever the settings hold.
   StudyState.ShowHoverHints = true;
   OpenLastDocument();
-  // 29-33
   RunStep([this] { PrepareEditorActions(); });
   ui->RVRuler1->hide();
   ui->RVRuler1->UpdateRulerMargins();
@@ -205,7 +196,6 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   ui->tbAddRec->setEnabled(false);
   if (ui->ElPageControl1->ActivePage() != ui->ElTabSheet1)
     ui->ElPageControl1->SetActivePage(ui->ElTabSheet1);
-  // 34
   FHoverHint = std::make_unique<TElHTMLHintWindow>(this);
   FHoverHint->SetImageNeeded([this](const QString& name) {
     return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
@@ -282,33 +272,30 @@ void Tfrmorv::MakeImages() {
 }
 
 void Tfrmorv::SetUpControls() {
-  // 14
+  // The card and search edits start empty.
   for (TElEdit* edit : {ui->ElEdit1, ui->ElEdit2, ui->ElEdit4}) {
     edit->SetSelection(0, 0);
     edit->Clear();
   }
-  // 15
   ui->ConvBtn->setEnabled(false);
   ui->ElFileNameEdit1->SetFileName(QString());
   ui->ElPanel6->hide();
   ui->ElTabSheet1->SetImageIndex(0);
-  // 16
+  // Grey pictures for the disabled buttons of three tool bars.
   RunStep([this] {
     ui->ElToolbar2->SetDisabledImages(MakeGrayImageList(ImageList1, 1).Pixmaps());
     ui->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
     ui->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
   });
-  // 17
   ProgressPercent = 0;
   ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
-  // 18
+  // Sound import, tempo and the slider's pause.
   FImportMode = simOriginal;
   MenuItem(QStringLiteral("smiNormal"))->SetChecked(true);
   for (const char* name : {"smiQuick", "smiSlow", "smiVSlow"})
     MenuItem(QString::fromLatin1(name))->SetChecked(false);
   ui->ElTrackBar1->SetPosition(500);
   ExtraPause = ui->ElTrackBar1->Position();
-  // 19
   FHoverWord.clear();
   FRateDivisor = 0;
   FReadingFrame = rfFullPage;
@@ -319,7 +306,7 @@ void Tfrmorv::SetUpControls() {
   MenuItem(QStringLiteral("miShowHints"))->SetChecked(true);
   MenuItem(QStringLiteral("miCurPara"))->SetChecked(false);
   MenuItem(QStringLiteral("miHideHints"))->SetChecked(false);
-  // 20-21: the tool buttons by name, and the symbol keyboards' captions.
+  // The tool buttons by name, and the symbol keyboards' captions.
   for (int n = 1; n <= 70; ++n) {
     TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
     FToolButtons[static_cast<size_t>(n)] = button;
@@ -332,7 +319,6 @@ void Tfrmorv::SetUpControls() {
     FToolButtons[static_cast<size_t>(35 + i)]->SetCaption(ipa);
     FToolButtons[static_cast<size_t>(18 + i)]->SetCaption(SymbolCaption(LatinSymbols[static_cast<size_t>(i)]));
   }
-  // 22
   for (int n = 1; n <= 6; ++n) {
     TElTabSheet* sheet = findChild<TElTabSheet*>(QStringLiteral("ElTabSheet%1").arg(n));
     FTabSheets[static_cast<size_t>(n)] = sheet;

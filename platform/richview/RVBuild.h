@@ -16,6 +16,14 @@ inline constexpr int kRVPlaceholderState = 0x52560001;
 // The picture name a caller gave (pictures are stored under unique resource names).
 inline constexpr int kRVPictureNameProperty = QTextFormat::UserProperty + 0x5258;
 
+// Whether the block's own character format (the one before its first character) is the
+// format of a table cell: the first paragraph of a cell. That format holds the cell's
+// spans, alignment, borders and background, so it must not be replaced.
+bool RVIsCellStart(QTextDocument* doc, const QTextBlock& block);
+// Gives an empty paragraph's text style: its block character format, or for the first
+// paragraph of a cell only the style number beside the cell's format.
+void RVSetBlockStyle(QTextCursor& c, const QTextCharFormat& format, int StyleNo);
+
 // A cursor at the last position of a container.
 QTextCursor RVCursorAtEnd(QTextDocument* doc, const TRVContainerKey& key);
 // Whether new content for a container should fill its last paragraph: an empty one that

@@ -19,6 +19,20 @@ QTextCursor RVCursorAtEnd(QTextDocument* doc, const TRVContainerKey& key) {
   return c;
 }
 
+bool RVIsCellStart(QTextDocument* doc, const QTextBlock& block) {
+  return block.position() > 0 && doc->characterAt(block.position() - 1) == QChar(0xFDD0);
+}
+
+void RVSetBlockStyle(QTextCursor& c, const QTextCharFormat& format, int StyleNo) {
+  if (RVIsCellStart(c.document(), c.block())) {
+    QTextCharFormat number;
+    number.setProperty(kRVStyleNoProperty, StyleNo);
+    c.mergeBlockCharFormat(number);
+  } else {
+    c.setBlockCharFormat(format);
+  }
+}
+
 bool RVIsFillableBlock(QTextDocument* doc, const QTextBlock& block) {
   if (block.length() != 1) return false;
   if (block.userState() == kRVPlaceholderState) return true;
@@ -92,7 +106,7 @@ void RVPrepareNewCells(TCustomRichView& rv, QTextTable* table, int row, int col,
       if (!RVIsOwnCell(table, r, k)) continue;
       QTextCursor c = table->cellAt(r, k).firstCursorPosition();
       c.setBlockFormat(rv.ParaStyleFormat(0));
-      c.setBlockCharFormat(rv.TextStyleFormat(0));
+      RVSetBlockStyle(c, rv.TextStyleFormat(0), 0);
       if (c.block().length() == 1) c.block().setUserState(kRVPlaceholderState);
     }
 }
@@ -107,7 +121,7 @@ QTextCursor RVOpenParagraph(TCustomRichView& rv, const TRVContainerKey& key, int
   if (RVIsFillableBlock(doc, last)) {
     if (ParaNo >= 0 || last.userState() != kRVPlaceholderState)
       c.setBlockFormat(rv.ParaStyleFormat(ParaNo));
-    c.setBlockCharFormat(rv.TextStyleFormat(StyleNo));
+    RVSetBlockStyle(c, rv.TextStyleFormat(StyleNo), rv.ValidTextStyle(StyleNo));
     last.setUserState(-1);
   } else if (ParaNo >= 0) {
     c.insertBlock(rv.ParaStyleFormat(ParaNo), rv.TextStyleFormat(StyleNo));

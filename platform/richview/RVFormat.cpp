@@ -146,7 +146,7 @@ int TableAlignCode(Qt::Alignment a) {
 
 class TWriter {
 public:
-  explicit TWriter(TCustomRichView& rv) : FRv(rv), FDoc(rv.document()) {}
+  explicit TWriter(TCustomRichView& rv) : FDoc(rv.document()) {}
 
   QJsonArray Body(const TRVContainerKey& key) {
     QJsonArray body;
@@ -232,7 +232,6 @@ private:
                      {"cells", cells}}}};
   }
 
-  TCustomRichView& FRv;
   QTextDocument* FDoc;
   std::map<QTextList*, int> FLists;
 };

@@ -52,8 +52,9 @@ void TCustomRichView::StyleDestroyed(TRVStyle* style) {
 }
 
 TRVEditorEvents& TRVEditorEvents::Instance() {
-  static TRVEditorEvents events;
-  return events;
+  // Never destroyed: editors held in static storage still tell of their end at exit.
+  static auto* events = new TRVEditorEvents;
+  return *events;
 }
 
 QString TCustomRichView::DefaultDelimiters() {
@@ -112,7 +113,7 @@ void TCustomRichView::Clear() {
   doc->clear();
   QTextCursor c(doc);
   c.setBlockFormat(ParaStyleFormat(0));
-  c.setBlockCharFormat(TextStyleFormat(0));
+  RVSetBlockStyle(c, TextStyleFormat(0), 0);
   c.block().setUserState(kRVPlaceholderState);
   setTextCursor(c);
   setCurrentCharFormat(TextStyleFormat(0));
@@ -147,6 +148,7 @@ void TCustomRichView::SyncFormats(int from, int to) {
     int Pos;
     QTextBlockFormat Format;
     QTextCharFormat CharFormat;
+    int StyleNo;
   };
   std::vector<TCharFix> charFixes;
   std::vector<TBlockFix> blockFixes;
@@ -167,11 +169,21 @@ void TCustomRichView::SyncFormats(int from, int to) {
           RVParaInfoFromFormat(bf, FStyle->ParaStyles[ValidParaStyle(0)]));
     QTextBlockFormat wantBlock = bf;
     RVApplyParaInfo(FStyle->ParaStyles[para], para, wantBlock);
+    // An empty paragraph's style sits in the block's character format; in a cell's
+    // first paragraph that is the cell's own format, which keeps its look.
     const QTextCharFormat bcf = b.charFormat();
-    const int bstyle = styleOf(bcf);
+    const bool cellStart = RVIsCellStart(doc, b);
+    bool bok = false;
+    const int bn = bcf.property(kRVStyleNoProperty).toInt(&bok);
+    const int bstyle = cellStart ? (bok && bn >= 0 && bn < FStyle->TextStyles.Count() ? bn : 0)
+                                 : styleOf(bcf);
     QTextCharFormat wantChar = bcf;
-    RVApplyFontInfo(FStyle->TextStyles[bstyle], bstyle, wantChar);
-    if (wantBlock != bf || wantChar != bcf) blockFixes.push_back({b.position(), wantBlock, wantChar});
+    if (cellStart)
+      wantChar.setProperty(kRVStyleNoProperty, bstyle);
+    else
+      RVApplyFontInfo(FStyle->TextStyles[bstyle], bstyle, wantChar);
+    if (wantBlock != bf || wantChar != bcf)
+      blockFixes.push_back({b.position(), wantBlock, wantChar, bstyle});
     for (auto fi = b.begin(); !fi.atEnd(); ++fi) {
       const QTextFragment frag = fi.fragment();
       const QTextCharFormat cf = frag.charFormat();
@@ -188,7 +200,7 @@ void TCustomRichView::SyncFormats(int from, int to) {
   for (const TBlockFix& fix : blockFixes) {
     c.setPosition(fix.Pos);
     c.setBlockFormat(fix.Format);
-    c.setBlockCharFormat(fix.CharFormat);
+    RVSetBlockStyle(c, fix.CharFormat, fix.StyleNo);
   }
   for (const TCharFix& fix : charFixes) {
     c.setPosition(fix.Pos);

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 
 #include "platform/core/Classes.h"
 #include "platform/richview/RVFormat.h"
@@ -269,8 +270,17 @@ QString Dump(const TCustomRVData& d) {
       for (int r = 0; r < t.RowCount(); ++r)
         for (int c = 0; c < t.ColCount(); ++c) {
           const TCustomRVData cell = t.Cells(r, c);
-          out += cell.IsValid() ? QStringLiteral("(%1,%2:%3)").arg(r).arg(c).arg(Dump(cell))
-                                : QStringLiteral("(%1,%2 covered)").arg(r).arg(c);
+          if (!cell.IsValid()) {
+            out += QStringLiteral("(%1,%2 covered)").arg(r).arg(c);
+            continue;
+          }
+          const QTextTableCell tc = t.Table()->cellAt(r, c);
+          const QTextTableCellFormat f = tc.format().toTableCellFormat();
+          out += QStringLiteral("(%1,%2 %3x%4 v%5 %6:%7)")
+                     .arg(r).arg(c).arg(tc.rowSpan()).arg(tc.columnSpan())
+                     .arg(int(f.verticalAlignment()))
+                     .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name() : "")
+                     .arg(Dump(cell));
         }
       out += "}";
     }
@@ -314,6 +324,11 @@ void BuildRich(TRichViewEdit& rv) {
   rv.AddBreak();
   TRVTableItemInfo t = rv.AddTable(2, 3, 0);
   t.MergeCells(0, 1, 2, 2);
+  QTextTableCell styled = t.Table()->cellAt(1, 0);
+  QTextTableCellFormat cf = styled.format().toTableCellFormat();
+  cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+  cf.setBackground(QColor(255, 255, 0));
+  styled.setFormat(cf);
   t.Cells(0, 0).AddNLW("a", 0, 0);
   t.Cells(0, 0).AddNLW("b", redNo, 1);
   TRVTableItemInfo inner = t.Cells(0, 1).AddTable(1, 2, 0);
@@ -342,6 +357,9 @@ TEST_F(RichViewDocument, RvfRoundTripKeepsItemsStylesAndStructure) {
   const QString dump = Dump(rv->RVData());
   ASSERT_TRUE(dump.contains("->https://example.org/")) << dump.toStdString();
   ASSERT_TRUE(dump.contains("(0,2 covered)"));
+  // Filling cells keeps their formats.
+  ASSERT_TRUE(dump.contains("(0,1 2x2 v0 :")) << dump.toStdString();
+  ASSERT_TRUE(dump.contains("(1,0 1x1 v5 #ffff00:")) << dump.toStdString();
   ASSERT_EQ(DumpBlocks(*rv), "list-4 list-4 pagebreak ");
 
   TMemoryStream stream;

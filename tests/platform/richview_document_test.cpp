@@ -150,7 +150,24 @@ QPoint PointOf(TCustomRichView& rv, int pos) {
   return QPoint((ra.x() + rb.x()) / 2, ra.center().y());
 }
 
+TEST_F(RichViewDocument, HtmlExportCarriesTextTitleAndPictures) {
+  rv->AddNLW(QStringLiteral("Grüße & <tags>"), 0, 0);
+  QImage pic(3, 3, QImage::Format_RGB32);
+  pic.fill(Qt::red);
+  rv->AddPictureEx("dot", pic, -1, TRVVAlign::rvvaBaseline);
+  ASSERT_TRUE(rv->SaveHTML(Path("page.htm"), "My page"));
+  QFile f(Path("page.htm"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(html.contains("<title>My page</title>"));
+  EXPECT_TRUE(html.contains(QStringLiteral("Grüße &amp; &lt;tags&gt;")));
+  EXPECT_TRUE(html.contains("src=\"data:image/png;base64,"));
+  // The document itself keeps its own picture resource.
+  EXPECT_EQ(rv->RVData().GetPicture(1).pixel(1, 1), QColor(Qt::red).rgb());
+}
+
 TEST_F(RichViewDocument, WordAtAPoint) {
+  EXPECT_EQ(TCustomRichView::DefaultDelimiters().size(), 27);
   rv->AddNLW("a well-known (don't) 2007 rule", 0, 0);
   rv->AddNLW("Sym", 0, 0);
   rv->Style()->TextStyles[1].Charset = SYMBOL_CHARSET;

@@ -7,6 +7,11 @@
 
 #include "platform/richview/RVActions.h"
 
+// The file dialog filter of the formats the file actions open and save, in that order:
+// 1 the .rvf format, 2 ANSI text, 3 Unicode text.
+inline constexpr const char* kRVDocumentFilter =
+    "Orvana documents (*.rvf)|*.rvf|ANSI Text (*.txt)|*.txt|Unicode Text (*.txt)|*.txt";
+
 // A message box over the action's window (through the message-box seam).
 void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text);
 // When the document has unsaved changes, asks whether to save them and saves on Yes.

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const kDocumentFilter =
-    "RichView Format files (*.rvf)|*.rvf|ANSI Text (*.txt)|*.txt|Unicode Text (*.txt)|*.txt";
 const char* const kExportFilter = "HTML (*.htm;*.html)|*.htm;*.html";
 
 TRVFileFormat FormatOfFilter(int index) {
@@ -72,7 +70,7 @@ void Open(TrvAction& a, TRichViewEdit& rv) {
   auto* open = qobject_cast<TrvActionOpen*>(&a);
   int filter = open ? open->FilterIndex : 1;
   const QString name = TFileDialog::GetOpenFileName(a.DialogParent(), Caption(a), QString(),
-                                                    QString::fromLatin1(kDocumentFilter), &filter);
+                                                    QString::fromLatin1(kRVDocumentFilter), &filter);
   if (name.isEmpty()) return;
   if (open) open->FilterIndex = filter;
   const TRVFileFormat format = FormatOfFilter(filter);
@@ -140,7 +138,7 @@ bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName) {
     int filter = FilterOfFormat(format);
     const QString suggested = name.isEmpty() ? TRVActionList::DefaultNewFileName() : name;
     name = TFileDialog::GetSaveFileName(a.DialogParent(), Caption(a), suggested,
-                                        QString::fromLatin1(kDocumentFilter), &filter);
+                                        QString::fromLatin1(kRVDocumentFilter), &filter);
     if (name.isEmpty()) return false;
     format = FormatOfFilter(filter);
     if (QFileInfo(name).suffix().isEmpty())

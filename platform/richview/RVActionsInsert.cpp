@@ -75,7 +75,7 @@ void File(TrvAction& a, TRichViewEdit& rv) {
   int filter = 1;
   const QString name = TFileDialog::GetOpenFileName(
       a.DialogParent(), a.text().remove(QLatin1Char('&')), QString(),
-      QStringLiteral("RichView Format files (*.rvf)|*.rvf|ANSI Text (*.txt)|*.txt|Unicode Text (*.txt)|*.txt"),
+      QString::fromLatin1(kRVDocumentFilter),
       &filter);
   if (name.isEmpty()) return;
   bool ok = false;

@@ -1,6 +1,8 @@
 #include "app/usplashscreen.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <string>
 
@@ -39,6 +41,15 @@ TSplashScreen::TSplashScreen(QWidget* owner)
   std::string version;
   ReadRegString("", "AppVersion", version);
   ui->ElHTMLLabel2->SetCaption(WhiteBold("version: " + QString::fromStdString(version)));
+  // The label sizes itself to its text; keep its right edge inside the panel.
+  ui->ElHTMLLabel2->adjustSize();
+  const int right = ui->ElHTMLPanel1->width() - 8;
+  if (ui->ElHTMLLabel2->geometry().right() > right)
+    ui->ElHTMLLabel2->move(right - ui->ElHTMLLabel2->width(), ui->ElHTMLLabel2->y());
+
+  // Centred on the screen, also where no window manager places it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 TSplashScreen::~TSplashScreen() {

@@ -1,12 +1,12 @@
 #include "app/WideStrCore.h"
 
-#include <iconv.h>
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/CodePages.h"
 #include "platform/core/WideConv.h"
 
 namespace {
@@ -45,72 +45,20 @@ bool IsNonSpacingMark(char32_t c) {
   return c != kBadUnit && u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK;
 }
 
-class TConverter {
-public:
-  explicit TConverter(uint16_t codePage)
-      : FCd(iconv_open(("CP" + std::to_string(codePage)).c_str(), "UTF-16LE")) {}
-  ~TConverter() {
-    if (Valid()) iconv_close(FCd);
-  }
-  TConverter(const TConverter&) = delete;
-  TConverter& operator=(const TConverter&) = delete;
-  bool Valid() const { return FCd != reinterpret_cast<iconv_t>(-1); }
-
-  // Appends the code point's bytes; false, with nothing appended, when the code page lacks it.
-  bool Convert(char32_t c, std::string& out) {
-    char16_t units[2];
-    size_t inLeft = 2;
-    if (c >= 0x10000) {
-      units[0] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      units[1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      inLeft = 4;
-    } else {
-      units[0] = static_cast<char16_t>(c);
-    }
-    unsigned char bytes[4];  // little-endian, whatever the machine
-    for (size_t k = 0; k < inLeft / 2; ++k) {
-      bytes[2 * k] = static_cast<unsigned char>(units[k] & 0xFF);
-      bytes[2 * k + 1] = static_cast<unsigned char>(units[k] >> 8);
-    }
-    char* in = reinterpret_cast<char*>(bytes);
-    char buffer[16];
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    if (iconv(FCd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-      iconv(FCd, nullptr, nullptr, nullptr, nullptr);
-      return false;
-    }
-    out.append(buffer, static_cast<size_t>(outPtr - buffer));
-    return true;
-  }
-
-  // Whatever the converter still holds back (CP1255 and CP1258 combine marks).
-  void Flush(std::string& out) {
-    char buffer[16];
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    iconv(FCd, nullptr, nullptr, &outPtr, &outLeft);
-    out.append(buffer, static_cast<size_t>(outPtr - buffer));
-  }
-
-private:
-  iconv_t FCd;
-};
-
 // Base letter + non-spacing mark -> the precomposed letter, where the code page has one.
 void ComposeWhereMapped(std::vector<char32_t>& cps, uint16_t codePage) {
   if (std::none_of(cps.begin(), cps.end(), IsNonSpacingMark)) return;
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
   if (U_FAILURE(status)) return;
-  TConverter probe(codePage);
+  TCodePageEncoder probe(codePage);
   std::string scratch;
   std::vector<char32_t> out;
   out.reserve(cps.size());
   for (char32_t c : cps) {
     if (!out.empty() && out.back() != kBadUnit && IsNonSpacingMark(c)) {
       const UChar32 composed = unorm2_composePair(nfc, static_cast<UChar32>(out.back()), static_cast<UChar32>(c));
-      if (composed >= 0 && probe.Convert(static_cast<char32_t>(composed), scratch)) {
+      if (composed >= 0 && probe.Encode(static_cast<char32_t>(composed), scratch)) {
         out.back() = static_cast<char32_t>(composed);
         continue;
       }
@@ -133,14 +81,14 @@ std::u16string StripNonLetters(const std::u16string& Text) {
 std::string WideToAnsiCP(uint16_t CodePage, const std::u16string& Text) {
   if (Text.empty()) return {};
   if (CodePage == 0 || CodePage == 65001) return WideToAnsi(Text);
-  TConverter converter(CodePage);
+  TCodePageEncoder converter(CodePage);
   if (!converter.Valid()) return WideToAnsi(Text);
   std::vector<char32_t> cps = CodePoints(Text);
   ComposeWhereMapped(cps, CodePage);
   std::string out;
   out.reserve(Text.size());
   for (char32_t c : cps) {
-    if (c != kBadUnit && converter.Convert(c, out)) continue;
+    if (c != kBadUnit && converter.Encode(c, out)) continue;
     if (!IsNonSpacingMark(c)) out += '?';
   }
   converter.Flush(out);

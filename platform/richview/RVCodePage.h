@@ -1,7 +1,7 @@
 #pragma once
 // Font character sets and Windows ANSI code pages as the editor uses them: a text
 // style's charset names the code page its text is saved in as ANSI text.
-// Conversions go through iconv; a character the code page cannot hold becomes "?".
+// The conversions are platform/core/CodePages.h's, on Qt strings.
 
 #include <QByteArray>
 #include <QString>

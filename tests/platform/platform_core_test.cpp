@@ -106,3 +106,26 @@ TEST(WideConv, RoundTripsAndReplacesLoneSurrogates) {
 }
 
 }  // namespace
+
+#include "platform/core/CodePages.h"
+
+namespace {
+
+TEST(CodePages, ConvertStrictlyBothWays) {
+  EXPECT_EQ(UnicodeToCodePage(u"Дом", 1251), "\xC4\xEE\xEC");
+  // Every character the page lacks is one "?", a surrogate pair too.
+  EXPECT_EQ(UnicodeToCodePage(u"aД\U0001F600b", 1252), "a??b");
+  EXPECT_EQ(CodePageToUnicode("\xC4\xEE\xEC", 1251), u"Дом");
+  // 0x98 is undefined in CP1251.
+  EXPECT_EQ(CodePageToUnicode("a\x98z", 1251), u"a\uFFFDz");
+  // An unknown page converts as 1252.
+  EXPECT_EQ(CodePageToUnicode("\xE9", 4242), u"é");
+
+  TCodePageEncoder encoder(1251);
+  std::string out;
+  EXPECT_TRUE(encoder.Encode(U'ж', out));
+  EXPECT_FALSE(encoder.Encode(U'€' + 1, out));
+  EXPECT_EQ(out, "\xE6");
+}
+
+}  // namespace

@@ -5,12 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/core/SysUtils.h"
 
 namespace {
+
+// Counts the truncations made through any handle of this process. A handle whose size was
+// seen before the latest one asks the file again before it trusts its mapping: a page past
+// a file's end raises SIGBUS, and another component on the same pair may have cut it.
+std::atomic<uint64_t> gTruncations{0};
 
 [[noreturn]] void RaiseIoError(int code, const std::string& path) {
   throw EInOutError(code, path + ": " + std::strerror(code));
@@ -33,6 +39,7 @@ public:
     // Key reads are many and small: they go through a read-only mapping, which serves
     // only what the last Size() saw, so it never touches a page past the file's end.
     // Writes go through pwrite and show in the mapping at once (the same page cache).
+    if (offset >= 0 && offset + count <= FSeenSize && FSeenTruncations != gTruncations.load()) Size();
     if (offset >= 0 && offset + count <= FSeenSize) {
       if (FSeenSize > static_cast<int64_t>(FMapSize)) {
         // Reserved with room to grow, so that a file growing by a record at a time is not
@@ -78,6 +85,7 @@ public:
   }
 
   int64_t Size() override {
+    FSeenTruncations = gTruncations.load();
     struct stat st {};
     if (::fstat(FHandle, &st) != 0) Fail();
     FSeenSize = static_cast<int64_t>(st.st_size);
@@ -86,6 +94,7 @@ public:
 
   void Truncate(int64_t size) override {
     if (size < FSeenSize) FSeenSize = size;
+    ++gTruncations;
     if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) Fail();
   }
 
@@ -95,6 +104,7 @@ private:
   int FHandle;
   std::string FPath;
   int64_t FSeenSize = 0;
+  uint64_t FSeenTruncations = 0;
   void* FMap = nullptr;
   size_t FMapSize = 0;
 };

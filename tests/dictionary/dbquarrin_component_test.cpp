@@ -226,6 +226,22 @@ TEST_F(DictionaryTest, TwoComponentsOnOnePairSeeEachOthersChanges) {
   EXPECT_EQ(db->RecordCount(), 0);
 }
 
+TEST_F(DictionaryTest, KeyReadsAfterTheOtherComponentEmptiedThePairFailCleanly) {
+  // Many records, so that the old end lies pages beyond the emptied file's.
+  for (int i = 0; i < 40; ++i) Add(*db, u"key" + AnsiToWide(std::to_string(100 + i)));
+  const int count = db->RecordCount();
+  EXPECT_EQ(db->ReadKey(count - 1), u"key139");
+  TDBQuarrin other;
+  ASSERT_TRUE(OpenIn(other, dir));
+  other.DeleteAll();
+  // A count taken before the other component's change: the reads must fail, not crash
+  // or read zeros.
+  EXPECT_THROW(db->ReadKey(count - 1), EInOutError);
+  EXPECT_THROW(db->KeyExists(u"key120", count), EInOutError);
+  EXPECT_THROW(db->FindNearest(u"key1", count), EInOutError);
+  EXPECT_EQ(db->RecordCount(), 0);
+}
+
 TEST_F(DictionaryTest, NavigationMovesOnlyWithinTheRecords) {
   EXPECT_FALSE(db->First());
   EXPECT_FALSE(db->Prior());

@@ -285,6 +285,14 @@ void TDBQuarrin::RemoveAtCursor() {
   const int64_t pos = CheckedDataPos(record, c, storeBytes);
   const int64_t blockSize = kBlockHeaderSize + static_cast<int64_t>(BlockSizeAt(pos, storeBytes));
   if (c == count - 1) {
+    // Cutting at pos must not take the block of the record before with it.
+    if (c > 0) {
+      ReadIndexAt(c - 1, record);
+      const int64_t previous = CheckedDataPos(record, c - 1, storeBytes);
+      if (previous + kBlockHeaderSize + BlockSizeAt(previous, storeBytes) > pos)
+        throw EDBQuarrinError("Damaged dictionary: the blocks of records " + Count(c - 1) + " and " + Count(c) +
+                              " overlap");
+    }
     FStoreFile->Truncate(pos);
     FIndexFile->Truncate(static_cast<int64_t>(c) * kIndexRecordSize);
   } else {

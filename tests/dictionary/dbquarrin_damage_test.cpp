@@ -90,6 +90,20 @@ TEST_F(DamageTest, BlocksOutsideTheDataFileAreReported) {
   }
 }
 
+TEST_F(DamageTest, DeletingALastRecordThatPointsIntoOtherBlocksCutsNothing) {
+  for (int32_t pos : {0, DataPos(1), DataPos(1) + 4}) {
+    std::string damaged = index;
+    Put(damaged, Record(2) + 516, pos);
+    WriteFile(IndexPath(), damaged);
+    WriteFile(StorePath(), store);
+    Reopen();
+    db->MoveTo(2);
+    EXPECT_THROW(db->DeleteRecord(), EDBQuarrinError) << pos;
+    EXPECT_EQ(ReadFile(StorePath()), store) << pos;
+    EXPECT_EQ(ReadAt(*db, 1).data, DataFor(u"bee")) << pos;
+  }
+}
+
 TEST_F(DamageTest, BlockThatDoesNotInflateIsReported) {
   store[static_cast<size_t>(DataPos(1)) + 6] ^= 0x5a;  // inside block 1's zlib stream
   WritePair();

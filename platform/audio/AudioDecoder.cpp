@@ -270,9 +270,13 @@ void TAudioDecoder::TImpl::Finish() {
 bool TAudioDecoder::TImpl::Append(AVFrame& frame) {
   if (frame.nb_samples <= 0 || frame.ch_layout.nb_channels <= 0 || frame.sample_rate <= 0) return true;
   const auto fmt = static_cast<AVSampleFormat>(frame.format);
+  const bool rateInRange = frame.sample_rate >= kMinRate && frame.sample_rate <= kMaxRate;
+  // A later frame (a chained stream) at a rate out of range is skipped like a damaged one:
+  // resampled, one block of it could become millions of frames.
+  if (!rateInRange && Out.Rate != 0) return true;
   if (Out.Rate == 0) {
     // The first frame fixes the channel's format.
-    if (frame.sample_rate < kMinRate || frame.sample_rate > kMaxRate) {
+    if (!rateInRange) {
       Error = BASS_ERROR_FILEFORM;
       return false;
     }

@@ -288,6 +288,50 @@ TEST(DecodingChannel, RefusesToDecodeBeyondThirtyMinutes) {
   BASS_StreamFree(h);
 }
 
+// The Ogg file followed by a copy of itself as a second chained stream whose header says
+// rate Hz; the copy's pages get serial 1 and new checksums.
+TBytes ChainedOgg(const TBytes& ogg, uint32_t rate) {
+  TBytes second = ogg;
+  for (size_t page = 0; page + 27 <= second.size();) {
+    const size_t segments = second[page + 26];
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += second[page + 27 + i];
+    const size_t size = 27 + segments + body;
+    second[page + 14] = 1;
+    if (page == 0) std::memcpy(second.data() + 27 + segments + 12, &rate, 4);  // in the id header
+    std::memset(second.data() + page + 22, 0, 4);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+      crc ^= static_cast<uint32_t>(second[page + i]) << 24;
+      for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    std::memcpy(second.data() + page + 22, &crc, 4);
+    page += size;
+  }
+  TBytes chained = ogg;
+  chained.insert(chained.end(), second.begin(), second.end());
+  return chained;
+}
+
+TEST(DecodingChannel, ChainedStreamAtARateOutOfRangeAddsNothing) {
+  // Resampled from 1 Hz, every block of the second stream would become millions of frames.
+  const TBytes ogg = ReadFixture("tone_22k.ogg");
+  const TBytes sameRate = ChainedOgg(ogg, 22050);
+  const TBytes oneHertz = ChainedOgg(ogg, 1);
+  const HSTREAM check = BASS_StreamCreateFile(BASS_TRUE, sameRate.data(), 0, sameRate.size(), BASS_STREAM_DECODE);
+  ASSERT_NE(check, 0u);
+  // The second stream's start is not trimmed as exactly as the first's.
+  EXPECT_GE(BASS_ChannelGetLength(check), 2u * 22050 * 2) << "the copy is a real second stream";
+  EXPECT_LE(BASS_ChannelGetLength(check), 2u * 22050 * 2 + 4096);
+  BASS_StreamFree(check);
+
+  const HSTREAM h = BASS_StreamCreateFile(BASS_TRUE, oneHertz.data(), 0, oneHertz.size(), BASS_STREAM_DECODE);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(BASS_ChannelGetLength(h), 22050u * 2) << "error " << BASS_ErrorGetCode();
+  EXPECT_EQ(ReadAll(h).size(), 22050u * 2);
+  BASS_StreamFree(h);
+}
+
 TEST(DecodingChannel, FileWindowSelectsPartOfTheFile) {
   // The same WAV behind 100 bytes of something else.
   const TBytes wav = ReadFixture("wav_mono16_96k.wav");

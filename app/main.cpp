@@ -10,6 +10,7 @@
 #include "app/AppLog.h"
 #include "app/CheckPrevious.h"
 #include "app/SplashPause.h"
+#include "app/dmActions.h"
 #include "app/uorv.h"
 #include "app/usplashscreen.h"
 #include "platform/ui/Application.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   QLocalServer activation;
   ListenForActivation(activation);
 
+  // The editor actions module outlives the main window, whose menus use its actions.
+  std::unique_ptr<TrvActionsResource> actions;
   std::unique_ptr<Tfrmorv> mainWindow;
   {
     auto splash = std::make_unique<TSplashScreen>();
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     app.SetTitle("Orvana");
     QCoreApplication::setApplicationName("Orvana");
     TApplication::ProcessMessages();
+    actions = std::make_unique<TrvActionsResource>();
     SplashPause();
 
     splash->ShowStatus("Create main window...");

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "app/AppLog.h"
@@ -90,6 +92,9 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options) : ui(std::make_unique<Ui::frmorv
   ExeDir = options.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                     : options.ExeDir;
   SetUpForm();
+  // Centred on the screen, also where no window manager places it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 Tfrmorv::~Tfrmorv() {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -384,6 +386,13 @@ TEST_F(MainWindowTest, ExitWritesSettingsOnOkAndCancelKeepsEverything) {
   Form->FormShow();
   QCoreApplication::processEvents();
   EXPECT_EQ(Form->DailyTipRequests(), 1);
+}
+
+TEST_F(MainWindowTest, WindowOpensAtItsDesignedSizeCentredOnTheScreen) {
+  Start();
+  EXPECT_EQ(Form->size(), QSize(704, 484));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((Form->geometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 TEST_F(MainWindowTest, TranscriptionEditFollowsTheReadingPageWidth) {

@@ -133,22 +133,34 @@ void TDBQuarrin::MoveBlocks(int64_t FromPos, int64_t ToPos) {
 
 void TDBQuarrin::ShiftRecords(int First, int End, int Step, int64_t Delta, int64_t Low, int64_t High) {
   std::vector<uint8_t> chunk;
-  for (int done = 0; done < End - First;) {
-    const int n = std::min(kShiftRecords, End - First - done);
-    const int start = Step > 0 ? End - done - n : First + done;
+  // Reads n records from start into chunk and checks their DataPos.
+  auto load = [&](int start, int n) {
     const int64_t bytes = static_cast<int64_t>(n) * kIndexRecordSize;
     chunk.resize(static_cast<size_t>(bytes));
     if (FIndexFile->ReadAt(static_cast<int64_t>(start) * kIndexRecordSize, chunk.data(), bytes) != bytes)
       RaiseNoRecord(start + n - 1);
     for (int k = 0; k < n; ++k) {
-      uint8_t* field = chunk.data() + static_cast<size_t>(k) * kIndexRecordSize + TIndexRecord::kDataPosOffset;
-      const int64_t pos = DecodeFixed32(field);
+      const int64_t pos = DecodeFixed32(chunk.data() + static_cast<size_t>(k) * kIndexRecordSize +
+                                        TIndexRecord::kDataPosOffset);
       if (pos < Low || pos > High)
         throw EDBQuarrinError("Damaged dictionary: record " + Count(start + k) + " points to offset " + Count(pos) +
                               ", outside its place in the data file");
-      EncodeFixed32(field, static_cast<int32_t>(pos + Delta));
     }
-    FIndexFile->WriteAt(static_cast<int64_t>(start + Step) * kIndexRecordSize, chunk.data(), bytes);
+  };
+  // Damage found after some pieces moved would leave the index half shifted: when the
+  // records take more than one piece, all of them are checked first.
+  if (End - First > kShiftRecords)
+    for (int start = First; start < End; start += kShiftRecords) load(start, std::min(kShiftRecords, End - start));
+  for (int done = 0; done < End - First;) {
+    const int n = std::min(kShiftRecords, End - First - done);
+    const int start = Step > 0 ? End - done - n : First + done;
+    load(start, n);
+    for (int k = 0; k < n; ++k) {
+      uint8_t* field = chunk.data() + static_cast<size_t>(k) * kIndexRecordSize + TIndexRecord::kDataPosOffset;
+      EncodeFixed32(field, static_cast<int32_t>(DecodeFixed32(field) + Delta));
+    }
+    FIndexFile->WriteAt(static_cast<int64_t>(start + Step) * kIndexRecordSize, chunk.data(),
+                        static_cast<int64_t>(chunk.size()));
     done += n;
   }
 }

@@ -104,6 +104,30 @@ TEST_F(DamageTest, DeletingALastRecordThatPointsIntoOtherBlocksCutsNothing) {
   }
 }
 
+TEST_F(DictionaryTest, DamageFarFromTheChangeStopsItBeforeAnyRecordMoves) {
+  // More records than the index tail moves in one piece, with a damaged DataPos in the
+  // piece that moves last: an insertion at the front (top piece first) and a deletion at
+  // the front (bottom piece first).
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(Add(*db, u"k" + AnsiToWide(std::to_string(1000 + i))));
+  const std::string index = ReadFile(IndexPath());
+  const std::string store = ReadFile(StorePath());
+  for (int damaged : {5, 290}) {
+    std::string bad = index;
+    EncodeFixed32(bad.data() + static_cast<size_t>(damaged) * kIndexRecordSize + 516,
+                  static_cast<int32_t>(store.size()) + 100);
+    WriteFile(IndexPath(), bad);
+    Reopen();
+    if (damaged < 100)
+      EXPECT_THROW(Add(*db, u"a"), EDBQuarrinError);
+    else {
+      db->MoveTo(0);
+      EXPECT_THROW(db->DeleteRecord(), EDBQuarrinError);
+    }
+    EXPECT_EQ(ReadFile(IndexPath()), bad) << damaged;
+    EXPECT_EQ(ReadFile(StorePath()), store) << damaged;
+  }
+}
+
 TEST_F(DamageTest, BlockThatDoesNotInflateIsReported) {
   store[static_cast<size_t>(DataPos(1)) + 6] ^= 0x5a;  // inside block 1's zlib stream
   WritePair();

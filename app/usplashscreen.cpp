@@ -66,6 +66,8 @@ void TSplashScreen::StepProgress() {
   int value = ui->ElBiProgressBar1->LightValue() + 10;
   if (value > ui->ElBiProgressBar1->Scale()) value = 0;
   ui->ElBiProgressBar1->SetLightValue(value);
+  // No messages run between the start-up steps: paint now, as the status line does.
+  ui->ElBiProgressBar1->repaint();
 }
 
 QPixmap TSplashScreen::ElHTMLPanel1ImageNeeded(const QString& src) const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
@@ -84,6 +87,24 @@ TEST_F(AppStartTest, SplashShowsTheStoredVersionStatusDotsAndFourSteps) {
   }
   splash.StepProgress();
   EXPECT_EQ(splash.Progress(), 0);
+}
+
+// The start-up runs no messages between the steps: each step must reach the screen at once.
+TEST_F(AppStartTest, SplashPaintsEachStepAtOnce) {
+  TSplashScreen splash;
+  splash.show();
+  QCoreApplication::processEvents();
+  const auto* shown = dynamic_cast<const QImage*>(splash.backingStore()->paintDevice());
+  ASSERT_NE(shown, nullptr);
+  // The bar lies at (16, 242) and is 468 wide: 20 of 40 fills its left half.
+  const QPoint filled(16 + 200, 248), empty(16 + 300, 248);
+  const QRgb background = shown->pixel(empty);
+  splash.ShowStatus("Loading Data ...");
+  splash.StepProgress();
+  splash.ShowStatus("Create main window...");
+  splash.StepProgress();
+  EXPECT_NE(shown->pixel(filled), background);
+  EXPECT_EQ(shown->pixel(empty), background);
 }
 
 // The File menu as the main window has it when the list is made: 11 items.

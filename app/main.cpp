@@ -40,7 +40,9 @@ void ListenForActivation(QLocalServer& server) {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
       QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
         if (socket->readAll().startsWith(kActivateRequest) && uorv::frmorv && uorv::frmorv->isVisible()) {
-          if (uorv::frmorv->isMinimized()) uorv::frmorv->showNormal();
+          // Back to the state it had before it was minimised, maximised included.
+          if (uorv::frmorv->isMinimized())
+            uorv::frmorv->setWindowState(uorv::frmorv->windowState() & ~Qt::WindowMinimized);
           uorv::frmorv->raise();
           uorv::frmorv->activateWindow();
         }

@@ -6,12 +6,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
 #include <string>
 
+#include "app/CheckPrevious.h"
 #include "app/dmActions.h"
 #include "app/uorv.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +25,7 @@ namespace {
 // What the running program showed, seen from inside its message loop.
 struct TSeen {
   bool WindowShown = false;
+  Qt::WindowStates AfterActivation;
   bool ActionsModule = false;
   int OpenImage = -1;
   QString Caption;
@@ -38,8 +41,20 @@ void WatchRunningProgram() {
     }
     if (!uorv::frmorv || !uorv::frmorv->isVisible())
       return;
+    if (!Seen.WindowShown) {
+      Seen.WindowShown = true;
+      // A second start asks the running window, maximised and then minimised, to come back.
+      uorv::frmorv->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+      auto* second = new QLocalSocket(timer);
+      second->connectToServer(QString::fromStdString(InstanceChannelName(InstanceMappingName())));
+      second->write("activate");
+      second->flush();
+      return;
+    }
+    if (uorv::frmorv->windowState() & Qt::WindowMinimized && polls < 50)
+      return;
     timer->stop();
-    Seen.WindowShown = true;
+    Seen.AfterActivation = uorv::frmorv->windowState();
     Seen.ActionsModule = rvActionsResource != nullptr;
     if (rvActionsResource)
       Seen.OpenImage = rvActionsResource->rvActionOpen1->ImageIndex();
@@ -75,6 +90,7 @@ TEST(Entry, StartsWithTheEditorActionsRunsTheLoopAndLogsTheEnd) {
   EXPECT_EQ(OrvanaMain(1, argv), 0);
 
   EXPECT_TRUE(Seen.WindowShown);
+  EXPECT_EQ(Seen.AfterActivation, Qt::WindowMaximized);
   EXPECT_TRUE(Seen.ActionsModule);
   EXPECT_EQ(Seen.OpenImage, 1);
   EXPECT_EQ(Seen.Caption, QStringLiteral("Orvana - Collection of clever thoughts.txt"));

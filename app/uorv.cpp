@@ -446,6 +446,8 @@ bool Tfrmorv::FormClose() {
     ui->tbReadStep->SetImageIndex(2);
 
   RunStep([this] { WriteSettings(); });
+  // Apart: a settings file that cannot be written must not cost the last document.
+  RunStep([] { WriteRegString("LastDoc", "DirPath", (DocDir + StudyState.DocFileName).toStdString()); });
   StopAudio();
   return true;
 }
@@ -465,7 +467,6 @@ void Tfrmorv::WriteSettings() {
   settings.ShowHoverHints = StudyState.ShowHoverHints;
   settings.SavedSwitch = SavedSwitch;
   settings.Save((ExeDir + QStringLiteral("misc.ini")).toStdString());
-  WriteRegString("LastDoc", "DirPath", (DocDir + StudyState.DocFileName).toStdString());
 }
 
 void Tfrmorv::resizeEvent(QResizeEvent* event) {

@@ -395,6 +395,17 @@ TEST_F(MainWindowTest, WindowOpensAtItsDesignedSizeCentredOnTheScreen) {
   EXPECT_LE((Form->geometry().center() - screen.center()).manhattanLength(), 2);
 }
 
+TEST_F(MainWindowTest, ExitKeepsTheLastDocumentWhenTheSettingsCannotBeWritten) {
+  ASSERT_TRUE(QDir().mkpath(ExeDirPath + QStringLiteral("misc.ini")));
+  Start();
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  EXPECT_TRUE(Form->close());
+  // The failure is shown; the document is still remembered.
+  ASSERT_EQ(TMessageBox::answered().size(), 2u);
+  EXPECT_EQ(TMessageBox::answered()[1].Icon, QMessageBox::Critical);
+  EXPECT_EQ(LastDoc(), (ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt")).toStdString());
+}
+
 TEST_F(MainWindowTest, TranscriptionEditFollowsTheReadingPageWidth) {
   Start();
   Form->show();

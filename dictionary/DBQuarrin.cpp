@@ -100,8 +100,14 @@ bool TDBQuarrin::Open() {
   const std::string storePath = WideToAnsi(FStorePath);
   const std::string indexPath = WideToAnsi(FIndexPath);
 
-  const bool storeExists = FEnv->FileExists(storePath);
-  const bool indexExists = FEnv->FileExists(indexPath);
+  bool storeExists = FEnv->FileExists(storePath);
+  bool indexExists = FEnv->FileExists(indexPath);
+  if (storeExists != indexExists) {
+    // An empty lone file holds nothing: what a creation of the pair that failed half-way
+    // leaves. The pair is created afresh.
+    if (FEnv->OpenFile(storeExists ? storePath : indexPath, TDictOpenMode::OpenExisting)->Size() == 0)
+      storeExists = indexExists = false;
+  }
   if (storeExists != indexExists) {
     // One file cannot be used without the other; creating the partner would hide the loss.
     const std::string& missing = storeExists ? indexPath : storePath;

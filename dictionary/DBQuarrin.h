@@ -119,7 +119,8 @@ public:
   // the store folder and the ChildrenArray folders when missing (failures ignored), and
   // opens the pair, or creates both files empty when neither exists. A pair of which only
   // one file exists is refused (EInOutError ENOENT naming the missing file) and nothing is
-  // created; an index whose size is not a multiple of 1320 is refused (EDBQuarrinError).
+  // created, unless that file is empty (then both are created); an index whose size is not
+  // a multiple of 1320 is refused (EDBQuarrinError).
   // After a failure the pair is closed. Cursor: 0.
   bool Open();
   // Index file size / 1320.

@@ -178,6 +178,30 @@ TEST_F(DictionaryTest, LonePartnerIsRefusedAndLeftAlone) {
   EXPECT_EQ(db->RecordCount(), 1);
 }
 
+TEST_F(DictionaryTest, PairWhoseCreationFailedHalfWayIsCreatedAgain) {
+  // The data file is created, then the index cannot be: the lone empty data file holds
+  // nothing, so the next Open must not refuse the pair for ever.
+  class NoNewIndex : public FaultyDictEnv {
+  public:
+    std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
+      if (mode == TDictOpenMode::CreateEmpty && path.size() > 4 && path.substr(path.size() - 4) == ".nav")
+        throw EInOutError(EMFILE, "too many open files");
+      return FaultyDictEnv::OpenFile(path, mode);
+    }
+  } noNewIndex;
+  fs::create_directories(dir.Path() / "store/de");
+  TDBQuarrin fresh;
+  fresh.SetDefaultChildFolder(u"de/");
+  fresh.SetEnv(&noNewIndex);
+  EXPECT_THROW(OpenIn(fresh, dir), EInOutError);
+  ASSERT_TRUE(fs::exists(dir.Path() / "store/de/Common (EN).dbf"));
+  fresh.SetEnv(nullptr);
+  ASSERT_TRUE(fresh.Open());
+  EXPECT_EQ(fresh.RecordCount(), 0);
+  ASSERT_TRUE(Add(fresh, u"house"));
+  EXPECT_EQ(ReadAt(fresh, 0).data, DataFor(u"house"));
+}
+
 TEST_F(DictionaryTest, IndexOfAPartialRecordIsRefusedAtOpen) {
   Add(*db, u"house");
   db.reset();

@@ -8,18 +8,19 @@ target_link_libraries(MakeDictionary PRIVATE orvana_appcards orvana_apptext_core
 orvana_warnings(MakeDictionary)
 
 set(ORVANA_STARTER_TSV ${PROJECT_SOURCE_DIR}/resources/data/dictionary/en.tsv)
-set(ORVANA_STARTER_STAMP ${CMAKE_BINARY_DIR}/starter-dictionary.stamp)
+# The dictionary files themselves are the outputs: a staged folder that was removed gets
+# them again, while cards added to them by the program are kept until the word list changes.
+set(ORVANA_STARTER_FILES "${ORVANA_STAGE_DIR}/store/en/Common (EN).dbf" "${ORVANA_STAGE_DIR}/store/en/Common (EN).nav")
 add_custom_command(
-  OUTPUT ${ORVANA_STARTER_STAMP}
+  OUTPUT ${ORVANA_STARTER_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANA_STAGE_DIR}/store/en
   COMMAND MakeDictionary ${ORVANA_STARTER_TSV} ${ORVANA_STAGE_DIR} en
-  COMMAND ${CMAKE_COMMAND} -E touch ${ORVANA_STARTER_STAMP}
   DEPENDS MakeDictionary ${ORVANA_STARTER_TSV}
   COMMENT "Building the starter dictionary Common (EN)")
 
 add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/data/store ${ORVANA_STAGE_DIR}/store
-  DEPENDS ${ORVANA_STARTER_STAMP}
+  DEPENDS ${ORVANA_STARTER_FILES}
   COMMENT "Staging the program folder in ${ORVANA_STAGE_DIR}")
 if(TARGET orvana)
   add_custom_command(TARGET stage POST_BUILD

@@ -28,6 +28,15 @@ IconvHandle OpenForCodePage(unsigned codePage, bool toCodePage) {
   return h;
 }
 
+// Appends what a stateful converter holds back and resets it.
+void Flush(iconv_t cd, std::string& out) {
+  char buffer[16];
+  char* outPtr = buffer;
+  size_t outLeft = sizeof buffer;
+  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+  out.append(buffer, static_cast<size_t>(outPtr - buffer));
+}
+
 // Runs iconv over the whole input; on an invalid or unmappable sequence appends
 // replacement and skips one unit of unitSize bytes (a surrogate pair as one unit).
 std::string Convert(iconv_t cd, const char* in, size_t inLeft, const std::string& replacement, size_t unitSize) {
@@ -42,7 +51,9 @@ std::string Convert(iconv_t cd, const char* in, size_t inLeft, const std::string
     in = inPtr;
     if (r != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL: one unit cannot be converted.
+    // EILSEQ or EINVAL: one unit cannot be converted. What a stateful decoder holds back
+    // (1255, 1258) comes before the replacement.
+    Flush(cd, out);
     out += replacement;
     size_t skip = unitSize;
     if (unitSize == 2 && inLeft >= 4) {
@@ -55,10 +66,7 @@ std::string Convert(iconv_t cd, const char* in, size_t inLeft, const std::string
     inLeft -= skip;
   }
   // Stateful converters (1255, 1258) hold back their last character until flushed.
-  char* outPtr = buffer;
-  size_t outLeft = sizeof buffer;
-  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-  out.append(buffer, static_cast<size_t>(outPtr - buffer));
+  Flush(cd, out);
   return out;
 }
 
@@ -103,12 +111,7 @@ bool TCodePageEncoder::Encode(char32_t c, std::string& out) {
 }
 
 void TCodePageEncoder::Flush(std::string& out) {
-  if (!Valid()) return;
-  char buffer[16];
-  char* outPtr = buffer;
-  size_t outLeft = sizeof buffer;
-  iconv(static_cast<iconv_t>(FCd), nullptr, nullptr, &outPtr, &outLeft);
-  out.append(buffer, static_cast<size_t>(outPtr - buffer));
+  if (Valid()) ::Flush(static_cast<iconv_t>(FCd), out);
 }
 
 std::string UnicodeToCodePage(const std::u16string& text, unsigned codePage) {

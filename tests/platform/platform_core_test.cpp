@@ -120,6 +120,9 @@ TEST(CodePages, ConvertStrictlyBothWays) {
   EXPECT_EQ(CodePageToUnicode("a\x98z", 1251), u"a\uFFFDz");
   // An unknown page converts as 1252.
   EXPECT_EQ(CodePageToUnicode("\xE9", 4242), u"é");
+  // The 1255 decoder holds a letter back for a point that may follow; a bad byte after it
+  // must not overtake it.
+  EXPECT_EQ(CodePageToUnicode("\xE0\xFF\xE1", 1255), u"\u05D0\uFFFD\u05D1");
 
   TCodePageEncoder encoder(1251);
   std::string out;

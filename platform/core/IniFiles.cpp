@@ -392,10 +392,13 @@ std::string TMemIniFile::Text() const {
       it->second += p.Ident + '=' + encoded + eol;
     }
   }
-  // New lines start lines and values follow "=", so only new lines share a place; they
-  // keep the order written.
+  // New lines start lines and values follow "=", so new lines share a place with each
+  // other, kept in the order written, and with an empty value at the very end of a file
+  // without a last line break, which goes first: it belongs to the line before them.
   std::sort(splices.begin(), splices.end(), [](const TSplice& a, const TSplice& b) {
-    return a.Pos != b.Pos ? a.Pos < b.Pos : a.Order < b.Order;
+    if (a.Pos != b.Pos) return a.Pos < b.Pos;
+    if (a.NewLine != b.NewLine) return !a.NewLine;
+    return a.Order < b.Order;
   });
   std::string out;
   out.reserve(FText.size() + 64 * FPending.size());

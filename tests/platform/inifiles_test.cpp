@@ -162,6 +162,16 @@ TEST(IniWrite, KeepsTheFilesLineBreaksAndFillsEmptySections) {
   EXPECT_EQ(ini.Text(), "[a]\r\nk=v\r\n[b]\r\nx=1\r\n[]\r\nroot=r\r\n");
 }
 
+TEST(IniWrite, AnEmptyLastValueWithoutLineBreakTakesItsNewValueBeforeANewKey) {
+  TMemIniFile ini = FromText("[USPRIVATE]\n0011=");
+  ini.WriteString("USPRIVATE", "0010", "1");
+  ini.WriteString("USPRIVATE", "0011", "0");
+  EXPECT_EQ(ini.Text(), "[USPRIVATE]\n0011=0\n0010=1\n");
+  const TMemIniFile again = FromText(ini.Text());
+  EXPECT_EQ(again.ReadString("USPRIVATE", "0011", "<def>"), "0");
+  EXPECT_EQ(again.ReadString("USPRIVATE", "0010", "<def>"), "1");
+}
+
 TEST(IniWrite, ValuesReadBackAsWrittenExceptWhereTheProfileRulesCut) {
   TempDir dir;
   const std::string file = dir.File("t.ini");

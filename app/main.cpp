@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     mainWindow = Tfrmorv::Create();
     if (!mainWindow) {
       splash.reset();
+      activation.close();
       FinalizeCheckPrevious();
       return 1;
     }
@@ -105,7 +106,9 @@ int main(int argc, char** argv) {
   const int result = app.exec();
 
   if (uorv::DebugLog) uorv::DebugLog->Finish();
-  // Off the count before the windows go, as the finalizations run before them.
+  // Off the count before the windows go, as the finalizations run before them. The socket
+  // goes first: closing it removes its file, which may by then be a new instance's.
+  activation.close();
   FinalizeCheckPrevious();
   mainWindow.reset();
   return result;

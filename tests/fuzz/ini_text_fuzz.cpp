@@ -51,23 +51,27 @@ void FuzzIni(const std::string& text) {
   settings.LoadFrom(ini);
   Check(settings.LangCode.size() <= TMemIniFile::kMaxValueLength);
 
-  // Overwrite the first key found and add one; every other key must read as before.
+  // Add a key to the section of the first key found, then overwrite that key and add one
+  // more; every other key must read as before.
   TName changed{"LANGUAGE", "0004"};
   if (!before.empty()) changed = before.begin()->first;
   const std::string value = text.substr(0, 40);
   try {
-    ini.WriteString(changed.first, changed.second, value);
+    TMemIniFile().WriteString(changed.first, changed.second, value);
   } catch (const EIniFileException&) {
     changed = {"LANGUAGE", "0004"};  // a name that no file could be written with
-    ini.WriteString(changed.first, changed.second, value);
   }
+  ini.WriteString(changed.first, "fuzz", "added");
+  ini.WriteString(changed.first, changed.second, value);
+  const TName added{changed.first, "fuzz"};
   ini.WriteString("USPRIVATE", "0011", "1");
   TMemIniFile again;
   again.SetText(ini.Text());
   Check(again.ReadString(changed.first, changed.second, "\x01") == ini.ReadString(changed.first, changed.second, "\x02"));
+  Check(again.ReadString(added.first, added.second, "\x01") == ini.ReadString(added.first, added.second, "\x02"));
   Check(again.ReadString("USPRIVATE", "0011", "") == "1");
   for (const auto& [name, v] : before) {
-    if (SameName(name, changed) || SameName(name, {"USPRIVATE", "0011"})) continue;
+    if (SameName(name, changed) || SameName(name, added) || SameName(name, {"USPRIVATE", "0011"})) continue;
     Check(again.ReadString(name.first, name.second, "\x01missing") == v);
   }
 }

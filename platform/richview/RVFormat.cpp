@@ -21,7 +21,9 @@ namespace {
 constexpr int kVersion = 1;
 constexpr int kMaxDepth = 8;  // table layout costs grow exponentially with nesting
 constexpr int kMaxRowsOrCols = 1000;
-constexpr int kMaxCells = 10000;  // in all tables of a document together
+// In all tables of a document together, a cell counted 2^depth times: the text layout
+// of a nested cell costs about twice as much as one a level up.
+constexpr int kMaxCells = 10000;
 constexpr int kMaxStyles = 65536;
 const char* const kFormatName = "Orvana RVF";
 
@@ -320,9 +322,9 @@ private:
   void Table(const TRVContainerKey& key, const QJsonObject& o, int depth) {
     const int rows = o["rows"].toInt(0), cols = o["cols"].toInt(0);
     if (depth >= kMaxDepth || rows < 1 || cols < 1 || rows > kMaxRowsOrCols ||
-        cols > kMaxRowsOrCols || rows * cols > FCellBudget)
+        cols > kMaxRowsOrCols || (rows * cols << depth) > FCellBudget)
       return;
-    FCellBudget -= rows * cols;
+    FCellBudget -= rows * cols << depth;
     const TRVTableItemInfo info = TCustomRVData(&FRv, key).AddTable(rows, cols, 0);
     QTextTable* t = info.Table();
     if (!t) return;

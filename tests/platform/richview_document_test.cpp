@@ -438,4 +438,35 @@ TEST_F(RichViewDocument, RvfRefusesForeignDataAndBoundsHostileFiles) {
   EXPECT_FALSE(dump.contains("core"));
 }
 
+// Cells of the data and its nested tables, each counted 2^depth times (a nested cell
+// costs the layout about twice as much as one a level up).
+int NestedCellCost(const TCustomRVData& d, int depth) {
+  int cost = 0;
+  for (int i = 0; i < d.ItemCount(); ++i) {
+    if (d.GetItemStyle(i) != rvsTable) continue;
+    const TRVTableItemInfo t = d.GetTable(i);
+    for (int r = 0; r < t.RowCount(); ++r)
+      for (int c = 0; c < t.ColCount(); ++c)
+        if (t.Cells(r, c).IsValid()) cost += (1 << depth) + NestedCellCost(t.Cells(r, c), depth + 1);
+  }
+  return cost;
+}
+
+// A file of a few hundred KB with deeply nested tables must not freeze the editor in
+// the text layout.
+TEST_F(RichViewDocument, RvfBoundsTheLayoutCostOfNestedTables) {
+  QByteArray level = "{\"runs\":[{\"text\":\"x\"}]}";
+  for (int depth = 0; depth < 6; ++depth) {
+    QByteArray cells;
+    for (int c = 0; c < 3; ++c)
+      cells += QByteArray(c ? "," : "") + "{\"row\":0,\"col\":" + QByteArray::number(c) +
+               ",\"body\":[" + level + "]}";
+    level = "{\"table\":{\"rows\":1,\"cols\":3,\"cells\":[" + cells + "]}}";
+  }
+  ASSERT_TRUE(RVLoadRVF(*rv, "{\"format\":\"Orvana RVF\",\"version\":1,\"body\":[" + level + "]}"));
+  const int cost = NestedCellCost(rv->RVData(), 0);
+  EXPECT_GT(cost, 5000);  // the outer levels load
+  EXPECT_LE(cost, 10000);
+}
+
 }  // namespace

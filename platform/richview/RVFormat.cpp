@@ -1,6 +1,7 @@
 #include "platform/richview/RVFormat.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,8 @@ constexpr int kMaxRowsOrCols = 1000;
 // of a nested cell costs about twice as much as one a level up.
 constexpr int kMaxCells = 10000;
 constexpr int kMaxStyles = 65536;
+// Of all pictures together; the layout draws each one at 32 bits a pixel.
+constexpr qint64 kMaxPicturePixels = 64 * 1024 * 1024;
 const char* const kFormatName = "Orvana RVF";
 
 QString ColorText(const QColor& c) { return c.isValid() ? c.name(QColor::HexRgb) : QString(); }
@@ -290,9 +293,15 @@ private:
   }
 
   void Picture(QTextCursor& c, const QJsonObject& run) {
+    // The size from the PNG header first: a few KB can decode to hundreds of MB.
+    QByteArray png = QByteArray::fromBase64(run["picture"].toString().toLatin1());
+    QBuffer buffer(&png);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > FPixelBudget) return;
     QImage image;
-    if (!image.loadFromData(QByteArray::fromBase64(run["picture"].toString().toLatin1()), "PNG"))
-      return;
+    if (!reader.read(&image)) return;
+    FPixelBudget -= qint64(image.width()) * image.height();
     const QString resource = FRv.NewPictureName(QString());
     FDoc->addResource(QTextDocument::ImageResource, QUrl(resource), image);
     QTextImageFormat f;
@@ -384,6 +393,7 @@ private:
   QTextDocument* FDoc;
   std::map<int, QPointer<QTextList>> FLists;
   int FCellBudget = kMaxCells;
+  qint64 FPixelBudget = kMaxPicturePixels;
 };
 
 }  // namespace

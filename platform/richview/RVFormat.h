@@ -31,7 +31,7 @@
 // Reading is lenient inside a valid file (bad values fall back to defaults, style
 // numbers out of range to 0) but bounded: at most 8 levels of nested tables, 1000 rows
 // or columns per table, 10000 table cells in all (a cell nested n levels deep counting
-// 2^n), 65536 styles of each kind.
+// 2^n), 65536 styles of each kind, 64 M picture pixels in all.
 
 #include <QByteArray>
 #include <QString>

@@ -2,6 +2,7 @@
 // the .rvf format.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>
@@ -436,6 +437,27 @@ TEST_F(RichViewDocument, RvfRefusesForeignDataAndBoundsHostileFiles) {
   EXPECT_TRUE(dump.contains("(1,1 covered)"));
   EXPECT_EQ(dump.count("table 1x1"), 8);
   EXPECT_FALSE(dump.contains("core"));
+}
+
+// A few KB of PNG can decode to hundreds of MB: the pictures of a file share one bound.
+TEST_F(RichViewDocument, RvfBoundsTheMemoryOfItsPictures) {
+  QImage huge(5000, 5000, QImage::Format_Mono);  // 25 M pixels in about 3 KB of PNG
+  huge.fill(0);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(huge.save(&buffer, "PNG"));
+  QByteArray runs;
+  for (int i = 0; i < 12; ++i) runs += QByteArray(i ? "," : "") + "{\"picture\":\"" + png.toBase64() + "\"}";
+  TRichViewEdit hidden;  // not laid out for the screen, which would take long
+  ASSERT_TRUE(RVLoadRVF(hidden, "{\"format\":\"Orvana RVF\",\"version\":1,\"body\":[{\"runs\":[" + runs + "]}]}"));
+  qint64 pixels = 0;
+  for (int i = 0; i < hidden.ItemCount(); ++i) {
+    const QImage pic = hidden.RVData().GetPicture(i);
+    pixels += qint64(pic.width()) * pic.height();
+  }
+  EXPECT_GE(pixels, 50'000'000);  // the first ones load
+  EXPECT_LE(pixels, 64 * 1024 * 1024);
 }
 
 // Cells of the data and its nested tables, each counted 2^depth times (a nested cell

@@ -18,8 +18,17 @@
 bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit) {
   QFile f(FileName);
   if (!f.open(QIODevice::ReadOnly) || f.size() > limit) return false;
-  data = f.readAll();
-  return f.error() == QFileDevice::NoError;
+  // In pieces: devices and procfs files report no size and may never end.
+  data.clear();
+  data.reserve(f.size());
+  char piece[65536];
+  for (;;) {
+    const qint64 n = f.read(piece, sizeof piece);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (data.size() + n > limit) return false;
+    data.append(piece, n);
+  }
 }
 
 bool RVWriteFile(const QString& FileName, const QByteArray& data) {

@@ -10,7 +10,8 @@ class TCustomRichView;
 // Files larger than this are not loaded (text or .rvf).
 inline constexpr qint64 kRVMaxFileSize = 256 * 1024 * 1024;
 
-// Reads a whole file; false when it cannot be read or is larger than limit.
+// Reads a whole file; false when it cannot be read or is larger than limit (also one
+// that reports no size, such as a device).
 bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit = kRVMaxFileSize);
 // Writes a whole file through a temporary, so a failed write leaves the old file.
 bool RVWriteFile(const QString& FileName, const QByteArray& data);

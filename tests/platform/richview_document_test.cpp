@@ -11,6 +11,7 @@
 #include <QTextTable>
 
 #include "platform/core/Classes.h"
+#include "platform/richview/RVFileIO.h"
 #include "platform/richview/RVFormat.h"
 #include "platform/richview/RichView.h"
 #include "tests/platform/richview_test_util.h"
@@ -240,6 +241,13 @@ TEST_F(RichViewDocument, LoadsUtf16LeTextAsParagraphs) {
   EXPECT_EQ(rv->GetItemText(2), "thirdA");
   EXPECT_TRUE(rv->IsParaStart(2));
   EXPECT_FALSE(rv->LoadTextW(Path("missing.txt"), 0, 0, false));
+
+  // A file that reports no size (procfs, devices) is still held to the limit.
+  QByteArray data;
+  EXPECT_TRUE(RVReadFile("/proc/self/maps", data, 1 << 20));
+  EXPECT_GT(data.size(), 100);
+  EXPECT_FALSE(RVReadFile("/proc/self/maps", data, 100));
+  EXPECT_FALSE(RVReadFile("/dev/zero", data, 1 << 16));
 }
 
 TEST_F(RichViewDocument, SavesAnsiInTheStyleCodePageAndUnicode) {

@@ -12,6 +12,7 @@
 #include "platform/richview/RVALocalization.h"
 #include "platform/richview/lang/RVALanguages.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "tests/platform/richview_test_util.h"
 
 namespace {
@@ -40,12 +41,18 @@ protected:
     scripted = dialogs.get();
     RVASetDialogs(std::move(dialogs));
     TFileDialog::resetSeam();
+    // A box nobody expected answers Cancel instead of waiting for a person, and fails the test.
+    TMessageBox::resetSeam();
+    TMessageBox::setDefaultAnswer(QMessageBox::Cancel);
     module = std::make_unique<TrvActionsResource>();
     module->ActionList1->SetControl(&rv);
   }
   void TearDown() override {
     module.reset();
     RVASetDialogs(nullptr);
+    for (const TMessageBoxRecord& box : TMessageBox::answered())
+      ADD_FAILURE() << "unexpected message box: " << box.Text.toStdString();
+    TMessageBox::resetSeam();
   }
   QString Path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
 

@@ -102,7 +102,8 @@ bool TCustomRichView::SearchTextW(const QString& s, unsigned Options) {
       ensureCursorVisible();
       return true;
     }
-    from.setPosition(down ? a + 1 : b - 1);
+    // Backwards, find takes hits that start before the position: the hit's own start.
+    from.setPosition(down ? a + 1 : a);
   }
 }
 

@@ -218,6 +218,13 @@ TEST_F(RichViewDocument, ForwardSearchFromTheCaret) {
   EXPECT_EQ(rv->textCursor().selectionStart(), 0);
   rv->SetSelectionBounds(2, 1, 2, 1);
   EXPECT_FALSE(rv->SearchTextW("one", down | rvseoWholeWord));
+  // Upwards, a hit inside a longer word is passed over, not found again and again.
+  rv->SetSelectionBounds(2, 5, 2, 5);
+  ASSERT_TRUE(rv->SearchTextW("one", rvseoMatchCase | rvseoWholeWord));
+  EXPECT_TRUE(rv->GetSelectionRVData().IsCell());
+  rv->SetSelectionBounds(0, 8, 0, 8);
+  ASSERT_TRUE(rv->SearchTextW("one", rvseoMatchCase | rvseoWholeWord));
+  EXPECT_EQ(rv->textCursor().selectionStart(), 0);
   // ANSI text in a code page.
   rv->SetSelectionBounds(0, 1, 0, 1);
   EXPECT_TRUE(rv->SearchText(QByteArray("two"), down, 1251));

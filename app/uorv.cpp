@@ -315,6 +315,7 @@ void Tfrmorv::SetUpControls() {
   for (int n = 1; n <= 70; ++n) {
     TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
     FToolButtons[static_cast<size_t>(n)] = button;
+    if (button && n <= 51) button->SetShadowedText(true);
     if (button && ((n >= 53 && n <= 62) || (n >= 65 && n <= 69)))
       button->setEnabled(false);
   }

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ElMenus.h"
@@ -120,4 +122,28 @@ void TElToolButton::UpdateLook() {
     setToolButtonStyle(Qt::ToolButtonIconOnly);
   else
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void TElToolButton::SetShadowedText(bool shadowed) {
+  FShadowedText = shadowed;
+  update();
+}
+
+void TElToolButton::paintEvent(QPaintEvent* event) {
+  if (!FShadowedText || text().isEmpty() || !icon().isNull()) {
+    QToolButton::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  const QString caption = option.text;
+  option.text.clear();
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+  const QRect area = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+  const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawText(area.translated(1, 1), flags, caption);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  painter.drawText(area, flags, caption);
 }

@@ -73,6 +73,13 @@ public:
   void SetPullDownMenu(TElPopupMenu* menu);
   int Tag() const { return FTag; }
   void SetTag(int tag) { FTag = tag; }
+  // A caption drawn with a light shadow one pixel below and to the right (buttons with a
+  // caption and no picture).
+  bool ShadowedText() const { return FShadowedText; }
+  void SetShadowedText(bool shadowed);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   friend class TElToolbar;
@@ -87,4 +94,5 @@ private:
   bool FAllowAllUp = false;
   QString FHint;
   int FTag = 0;
+  bool FShadowedText = false;
 };

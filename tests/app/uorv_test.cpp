@@ -426,6 +426,10 @@ TEST_F(MainWindowTest, SymbolKeyboardsShowCaseFoldingAndTypeTheCharacter) {
   EXPECT_EQ(Control<TElToolButton>("ElToolButton42")->Caption(), QStringLiteral("\u0275"));
   EXPECT_EQ(Control<TElToolButton>("ElToolButton28")->Caption(), QStringLiteral("ss"));
   EXPECT_EQ(Control<TElToolButton>("ElToolButton1")->Caption(), QStringLiteral("\u0254"));
+  // The keyboards draw their captions shadowed; the tools after them do not.
+  EXPECT_TRUE(Control<TElToolButton>("ElToolButton1")->ShadowedText());
+  EXPECT_TRUE(Control<TElToolButton>("ElToolButton51")->ShadowedText());
+  EXPECT_FALSE(Control<TElToolButton>("ElToolButton52")->ShadowedText());
   auto* edit = Control<TElEdit>("ElEdit3");
   edit->SetText(QStringLiteral("[]"));
   edit->SetSelection(1, 0);

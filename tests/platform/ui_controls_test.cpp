@@ -214,6 +214,26 @@ TEST_F(Controls, ToolButtonsFollowTheDownAndGroupRules) {
   EXPECT_TRUE(plain.text().isEmpty());
 }
 
+TEST_F(Controls, ShadowedCaptionDrawsALightCopyBesideTheText) {
+  TElToolbar bar;
+  TElToolButton button(&bar, QStringLiteral("W"));
+  QPalette palette = button.palette();
+  palette.setColor(QPalette::Light, QColor(255, 0, 0));  // a colour nothing else uses
+  button.setPalette(palette);
+  button.resize(24, 24);
+  const auto redPixels = [&button] {
+    const QImage image = button.grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (const QColor c = image.pixelColor(x, y); c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
+    return n;
+  };
+  EXPECT_EQ(redPixels(), 0);
+  button.SetShadowedText(true);
+  EXPECT_GT(redPixels(), 0);
+}
+
 TEST_F(Controls, EditJoinsLinesWithCrLfAndTypesAtTheCaret) {
   TElEdit edit(nullptr, true);
   QSignalSpy change(&edit, &TElEdit::Change);

@@ -1,14 +1,11 @@
 #include "app/CardBlob.h"
 
+#include "platform/core/WideConv.h"
+
 namespace {
 
 std::string TranscriptionSegment(const std::u16string& text) {
-  std::string out = "\xFF\xFE";
-  for (char16_t c : text + u"\r\n") {
-    out += static_cast<char>(c & 0xFF);
-    out += static_cast<char>(c >> 8);
-  }
-  return out;
+  return WideToUtf16LE(u"\uFEFF" + text + u"\r\n");
 }
 
 }  // namespace
@@ -36,11 +33,8 @@ std::string CardSegment(const std::string& blob, const TDataArray& offsets, int 
 }
 
 std::u16string CardTranscription(const std::string& blob, const TDataArray& offsets) {
-  const std::string seg = CardSegment(blob, offsets, kSegTranscription);
-  std::u16string text;
-  for (size_t i = 0; i + 1 < seg.size(); i += 2)
-    text += static_cast<char16_t>(static_cast<unsigned char>(seg[i]) |
-                                  (static_cast<unsigned char>(seg[i + 1]) << 8));
+  std::u16string text = Utf16LEToWide(CardSegment(blob, offsets, kSegTranscription));
+  if (const size_t zero = text.find(u'\0'); zero != std::u16string::npos) text.resize(zero);
   if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);
   while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
   return text;

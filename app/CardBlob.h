@@ -30,5 +30,6 @@ TCard BuildCard(const std::string& translation, uint16_t codePage, const std::st
 // inside the blob).
 std::string CardSegment(const std::string& blob, const TDataArray& offsets, int k);
 
-// The transcription text of segment 13 without its mark and line end; "" when absent.
+// The transcription text of segment 13 up to its first zero unit, without its mark and
+// line end; "" when absent.
 std::u16string CardTranscription(const std::string& blob, const TDataArray& offsets);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/WideStrUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ElMenus.h"
 
@@ -13,10 +14,7 @@ std::string ValueName(int index, int menuIndex) {
   return "Item" + std::to_string(index) + std::to_string(menuIndex);
 }
 
-std::string FileNameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+QString FileNameOf(const std::string& path) { return ExtractFileName(QString::fromStdString(path)); }
 
 }  // namespace
 
@@ -64,7 +62,7 @@ void TRecentList::UpdateMenu() {
     }
   }
   for (size_t i = 0; i < FFiles.size(); ++i)
-    sub->Items(FFirstItem + static_cast<int>(i))->SetCaption(QString::fromStdString(FileNameOf(FFiles[i])));
+    sub->Items(FFirstItem + static_cast<int>(i))->SetCaption(FileNameOf(FFiles[i]));
   for (int i = 0; i < FMaxCount; ++i) {
     TElMenuItem* item = sub->Items(FFirstItem + i);
     item->SetVisible(!item->Caption().isEmpty());
@@ -75,7 +73,7 @@ void TRecentList::UpdateMenu() {
 void TRecentList::ItemClick(TElMenuItem* sender) {
   const QString caption = sender->Caption();
   for (const std::string& path : FFiles) {
-    if (QString::fromStdString(FileNameOf(path)).compare(caption, Qt::CaseInsensitive) == 0) {
+    if (FileNameOf(path).compare(caption, Qt::CaseInsensitive) == 0) {
       if (FOnSelect) FOnSelect(path);
       return;
     }

@@ -140,3 +140,11 @@ void DrawWideText(const QString& Text, QPainter& Canvas, QRect& Rect, TTextAlign
   Canvas.drawText(Rect, flags, text);
   Canvas.restore();
 }
+
+QString ExtractFilePath(const QString& FileName) {
+  return FileName.left(FileName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString ExtractFileName(const QString& FileName) {
+  return FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
+}

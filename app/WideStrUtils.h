@@ -62,3 +62,7 @@ enum class TTextVLayout { Top = 0, Center = 1, Bottom = 2 };
 // is exclusive here, as in the platform's rectangles), Top leaves it.
 void DrawWideText(const QString& Text, QPainter& Canvas, QRect& Rect, TTextAlign Alignment,
                   TTextVLayout VerticalLayout, bool WordWrap);
+
+// A path's folder with its trailing "/", and the name after that folder.
+QString ExtractFilePath(const QString& FileName);
+QString ExtractFileName(const QString& FileName);

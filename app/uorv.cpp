@@ -14,6 +14,7 @@
 #include "app/GraphicsConvert.h"
 #include "app/Settings.h"
 #include "app/UnitRecentList.h"
+#include "app/WideStrUtils.h"
 #include "app/dmActions.h"
 #include "app/uresource.h"
 #include "dictionary/HelperRoutines.h"
@@ -350,9 +351,8 @@ void Tfrmorv::OpenLastDocument() {
   std::string stored;
   RunStep([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
   const QString path = QString::fromStdString(stored);
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  StudyState.DocFileName = path.mid(slash + 1);
-  DocDir = path.left(slash + 1);
+  StudyState.DocFileName = ExtractFileName(path);
+  DocDir = ExtractFilePath(path);
   DictionaryPath = DocDir + QStringLiteral("Common (") +
                    QString::fromStdString(LastFolderName(DocDir.toStdString())).toUpper() + QLatin1Char(')');
   if (StudyState.DocFileName.isEmpty()) {
@@ -360,8 +360,7 @@ void Tfrmorv::OpenLastDocument() {
     DocDir = ExeDir + QStringLiteral("store/en/");
     DictionaryPath = DocDir + QStringLiteral("Common (EN)");
   }
-  const QString file =
-      DictionaryPath.left(DictionaryPath.lastIndexOf(QLatin1Char('/')) + 1) + StudyState.DocFileName;
+  const QString file = ExtractFilePath(DictionaryPath) + StudyState.DocFileName;
   if (!QFileInfo(file).isFile())
     return;
   RunStep([this, &file] { LoadTextDocument(TopEditor, file); });

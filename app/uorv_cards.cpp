@@ -1,11 +1,10 @@
 // The card pages: showing the current card of the working dictionary, the card number in
 // the status bar, and the word lists read when a dictionary opens.
 
-#include <cstring>
-
 #include "app/CardBlob.h"
 #include "app/WideStrUtils.h"
 #include "app/uorv.h"
+#include "platform/core/WideConv.h"
 #include "platform/richview/RVCodePage.h"
 #include "ui_uorv.h"
 
@@ -13,22 +12,15 @@ using namespace uorv;
 
 namespace {
 
-// UTF-16LE bytes as text up to the first zero code unit.
-QString Utf16Text(const char* bytes, size_t size) {
-  std::u16string units(size / 2, u'\0');
-  std::memcpy(units.data(), bytes, units.size() * 2);
-  const size_t zero = units.find(u'\0');
-  if (zero != std::u16string::npos)
-    units.resize(zero);
-  return QString::fromStdU16String(units);
-}
-
-QString StreamText(TMemoryStream& stream) {
-  return Utf16Text(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
 std::string StreamBytes(TMemoryStream& stream) {
   return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// A key stream's UTF-16LE bytes as text up to the first zero code unit.
+QString StreamText(TMemoryStream& stream) {
+  std::u16string units = Utf16LEToWide(StreamBytes(stream));
+  if (const size_t zero = units.find(u'\0'); zero != std::u16string::npos) units.resize(zero);
+  return QString::fromStdU16String(units);
 }
 
 // Segment 0 converted from the code page the card gives for it.
@@ -39,13 +31,8 @@ QString CardTranslation(const std::string& blob, const TDataArray& offsets, cons
   return RVAnsiToUnicode(QByteArray::fromStdString(bytes), static_cast<unsigned>(codePages[0]) & 0xFFFF);
 }
 
-// Segment 13 up to its first zero code unit, without its leading byte-order mark.
 QString CardTranscriptionText(const std::string& blob, const TDataArray& offsets) {
-  const std::string bytes = CardSegment(blob, offsets, kSegTranscription);
-  QString text = Utf16Text(bytes.data(), bytes.size());
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
-  return text;
+  return QString::fromStdU16String(CardTranscription(blob, offsets));
 }
 
 QString ListEntry(QString text) { return CollapseSpaces(text.replace(QLatin1Char('@'), QLatin1Char(' '))); }

@@ -15,6 +15,7 @@
 
 #include "app/CPUtils.h"
 #include "app/UnitRecentList.h"
+#include "app/WideStrUtils.h"
 #include "app/dmActions.h"
 #include "app/uorv.h"
 #include "app/uresource.h"
@@ -42,10 +43,6 @@ QString AsciiLower(QString text) {
       ch = QChar(ch.unicode() + 0x20);
   return text;
 }
-
-// The folder of a path with its trailing "/", and the name after it.
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 QString FolderNameOf(const QString& path) {
   return QString::fromStdString(LastFolderName(path.toStdString()));
@@ -167,7 +164,7 @@ bool Tfrmorv::OpenDictionaryFor(const QString& FileName) {
   ui->ElTabSheet3->SetImageIndex(2);
 
   const QString databaseName = QStringLiteral("Common (") + AsciiUpper(folder) + QLatin1Char(')');
-  DocDir = FolderOf(FileName);
+  DocDir = ExtractFilePath(FileName);
   DictionaryPath = DocDir + databaseName;
   // The dictionary of a language always lies under the program folder's store/.
   Quarrin1.SetInitialDir(ExeDir.toStdU16String());
@@ -188,7 +185,7 @@ bool Tfrmorv::OpenDictionaryFor(const QString& FileName) {
 void Tfrmorv::OpenRecentDocument(const QString& FileName) {
   if (FClosed || !QFileInfo(FileName).isFile() || !OpenDictionaryFor(FileName))
     return;
-  StudyState.DocFileName = FileNameOf(FileName);
+  StudyState.DocFileName = ExtractFileName(FileName);
   SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
   TopEditor->Clear();
   TopEditor->LoadTextW(FileName, 0, 0, false);
@@ -205,7 +202,7 @@ void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& File
   LoadTextDocument(Editor, FileName);
   if (!OpenDictionaryFor(FileName))
     return;
-  StudyState.DocFileName = FileNameOf(FileName);
+  StudyState.DocFileName = ExtractFileName(FileName);
   SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
   if (RecentList)
     RecentList->AddFile(FileName.toStdString());
@@ -214,7 +211,7 @@ void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& File
 void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName,
                                               bool IsNew) {
   RVStyle1.TextStyles[0].Charset = FCharset;
-  QString name = FileNameOf(FileName);
+  QString name = ExtractFileName(FileName);
   if (rvActionsResource) {
     rvActionsResource->rvActionPrint1->Title = name;
     rvActionsResource->rvActionQuickPrint1->Title = name;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/core/WideConv.h"
+
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
@@ -118,11 +120,7 @@ std::string UnicodeToCodePage(const std::u16string& text, unsigned codePage) {
   if (text.empty()) return {};
   IconvHandle cd = OpenForCodePage(codePage, true);
   if (!cd) return std::string(text.size(), '?');
-  std::string bytes(2 * text.size(), '\0');
-  for (size_t i = 0; i < text.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-  }
+  const std::string bytes = WideToUtf16LE(text);
   return Convert(static_cast<iconv_t>(cd.get()), bytes.data(), bytes.size(), "?", 2);
 }
 
@@ -130,11 +128,6 @@ std::u16string CodePageToUnicode(const std::string& bytes, unsigned codePage) {
   if (bytes.empty()) return {};
   IconvHandle cd = OpenForCodePage(codePage, false);
   if (!cd) return std::u16string(bytes.size(), u'\uFFFD');
-  const std::string utf16 =
-      Convert(static_cast<iconv_t>(cd.get()), bytes.data(), bytes.size(), std::string("\xFD\xFF", 2), 1);
-  std::u16string out(utf16.size() / 2, u'\0');
-  for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
-                                   (static_cast<unsigned char>(utf16[2 * i + 1]) << 8));
-  return out;
+  return Utf16LEToWide(
+      Convert(static_cast<iconv_t>(cd.get()), bytes.data(), bytes.size(), std::string("\xFD\xFF", 2), 1));
 }

@@ -39,6 +39,9 @@ TEST(CardBlob, OffsetsThatDoNotFitTheBlobGiveEmptySegments) {
   EXPECT_TRUE(CardSegment("abc", offsets, 99).empty());
   // A card made from a text: an empty blob and zero offsets.
   EXPECT_TRUE(CardTranscription("", TDataArray(100, 0)).empty());
+  // Read as a string list: a zero unit ends the text.
+  const TCard cut = BuildCard("", 1252, "", std::u16string(u"[a]\0junk", 8));
+  EXPECT_EQ(CardTranscription(cut.Blob, cut.SegmentOffsets), u"[a]");
 }
 
 }  // namespace

@@ -169,4 +169,12 @@ TEST(DrawWideText, AlignsWrapsAndStopsAtNul) {
   EXPECT_EQ(nul.ink, ab.ink);
 }
 
+TEST(FileNames, SplitAtTheLastSlash) {
+  EXPECT_EQ(ExtractFilePath(QStringLiteral("/opt/store/en/story.txt")), QStringLiteral("/opt/store/en/"));
+  EXPECT_EQ(ExtractFileName(QStringLiteral("/opt/store/en/story.txt")), QStringLiteral("story.txt"));
+  EXPECT_EQ(ExtractFilePath(QStringLiteral("story.txt")), QString());
+  EXPECT_EQ(ExtractFileName(QStringLiteral("story.txt")), QStringLiteral("story.txt"));
+  EXPECT_EQ(ExtractFileName(QStringLiteral("/opt/store/")), QString());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -218,6 +219,37 @@ TEST(LanguageFileTest, TranslatedFilesLeaveNoTextInEnglish) {
       if (alike.count({"*", english}) || alike.count({code, english}))
         continue;
       EXPECT_NE(file.ReadString(k.Section, k.Key, ""), english) << code << " [" << k.Section << "] " << k.Key;
+    }
+  }
+}
+
+// The tips name pages and menu items by the captions the same file gives them, so a reader
+// finds what a tip speaks of.
+TEST(LanguageFileTest, TipsNameThePagesAndMenusByTheirCaptions) {
+  struct TMention {
+    const char* Tip;
+    const char* Section;
+    const char* Caption;
+  };
+  const TMention mentions[] = {
+      {"0082", "PopMenu", "0113"},  // current paragraph
+      {"0082", "PopMenu", "0114"},  // full page
+      {"0083", "PopMenu", "0151"},  // the tempo menu
+      {"0087", "Title", "0040"},    // the transcription page
+      {"0088", "Title", "0148"},    // the sound page
+      {"0090", "Title", "0038"},    // the word list page
+  };
+  for (std::string_view code : kLanguageFileCodes) {
+    TMemIniFile file;
+    file.SetText(LoadLanguageFile(code));
+    for (const TMention& m : mentions) {
+      QString caption = QString::fromStdString(file.ReadString(m.Section, m.Caption, ""));
+      caption.remove(QLatin1Char('&'));
+      if (caption.endsWith(QStringLiteral("...")))
+        caption.chop(3);
+      const QString tip = QString::fromStdString(file.ReadString("DailyTip", m.Tip, ""));
+      EXPECT_TRUE(!caption.isEmpty() && tip.contains(caption, Qt::CaseInsensitive))
+          << code << ": tip " << m.Tip << " does not name \"" << caption.toStdString() << "\"";
     }
   }
 }

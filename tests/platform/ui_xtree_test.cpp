@@ -371,6 +371,29 @@ TEST_F(XTree, OwnerDrawnRowsAndSelectionEvents) {
   EXPECT_EQ(CountNear(image, QColor(0xFF, 0x80, 0), Tree.CellRect(first, 3), 0), 0);
 }
 
+TEST_F(XTree, RowImagesShowBeforeTheMainColumnText) {
+  QPixmap red(16, 16), green(16, 16);
+  red.fill(QColor(255, 0, 0));
+  green.fill(QColor(0, 255, 0));
+  Tree.SetImages({red, green});
+  TElXTreeItem* top = AddGroup(QStringLiteral("A"), {QStringLiteral("a1")});
+  TElXTreeItem* row = top->Children(0);
+  const QRect noImage = Tree.ItemTextRect(row, 0);
+  const struct {
+    int Index;
+    int Green, Red;
+  } cases[] = {{1, 16 * 16, 0}, {0, 0, 16 * 16}, {-1, 0, 0}, {2, 0, 0}};
+  for (const auto& c : cases) {
+    row->SetImageIndex(c.Index);
+    const QImage image = Shot();
+    const QRect cell = Tree.CellRect(row, 0);
+    EXPECT_EQ(CountNear(image, QColor(0, 255, 0), cell, 0), c.Green) << c.Index;
+    EXPECT_EQ(CountNear(image, QColor(255, 0, 0), cell, 0), c.Red) << c.Index;
+    const bool shown = c.Green + c.Red > 0;
+    EXPECT_EQ(Tree.ItemTextRect(row, 0).left(), noImage.left() + (shown ? 18 : 0)) << c.Index;
+  }
+}
+
 TEST_F(XTree, ExpandCollapseAllAndAbsoluteIndexes) {
   TElXTreeItem* a = AddGroup(QStringLiteral("A"), {QStringLiteral("a1"), QStringLiteral("a2")});
   TElXTreeItem* b = AddGroup(QStringLiteral("B"), {QStringLiteral("b1")});

@@ -860,6 +860,8 @@ void TElXTree::mousePressEvent(QMouseEvent* event) {
   QRect rect;
   if (event->button() == Qt::LeftButton && ControlAt(event->position().toPoint(), control, rect)) {
     QPointer<TElCellControl> guard(control);
+    if (focusPolicy() & Qt::ClickFocus)
+      setFocus(Qt::MouseFocusReason);
     setCurrentItem(control->Item(), control->Section());
     if (guard && control->MousePress(event->position().toPoint(), rect)) {
       FPressedControl = control;

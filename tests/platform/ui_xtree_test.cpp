@@ -123,6 +123,16 @@ TEST_F(XTree, SectionsHideShowKeepWidthsAndDeleteShiftsCells) {
   Tree.SetShowColumns(true);
   EXPECT_FALSE(Tree.header()->isSectionHidden(2));
 
+  // The header keeps its height and moves right with the rows past the gutter.
+  const int plainLeft = Tree.viewport()->geometry().left();
+  Tree.SetHeaderHeight(23);
+  Tree.SetGutterWidth(15);
+  QApplication::processEvents();
+  EXPECT_EQ(Tree.header()->height(), 23);
+  EXPECT_EQ(Tree.viewport()->geometry().left(), plainLeft + 15);
+  EXPECT_EQ(Tree.header()->geometry().left(), Tree.viewport()->geometry().left());
+  EXPECT_EQ(Tree.header()->geometry().bottom() + 1, Tree.viewport()->geometry().top());
+
   // Deleting section 1 moves every later cell, control included, down one.
   Tree.DeleteSection(1);
   EXPECT_EQ(Tree.SectionCount(), 7);

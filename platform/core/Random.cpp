@@ -17,6 +17,8 @@ void Randomize() {
       std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
+void RandSeed(unsigned seed) { Generator().seed(seed); }
+
 int Random(int range) {
   if (range <= 0) return 0;
   return std::uniform_int_distribution<int>(0, range - 1)(Generator());

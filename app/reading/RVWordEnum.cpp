@@ -182,7 +182,7 @@ bool TRVWordEnumerator::ScanTextItem(const TCustomRVData& RVData, int& ItemNo, i
   QString text = data.GetItemText(ItemNo);
   int start = 0;  // offset of the open word's first character; 0: none open
   for (int i = std::max(From, 1); i <= text.size();) {
-    if (IsDelimiter(text[i - 1])) {
+    if (IsDelimiter(text.constData()[i - 1])) {
       if (start > 0) {
         if (!HandleWord(data, ItemNo, start, i, style, text)) return false;
         i = std::max(start + static_cast<int>(FWord.size()) + 1, 1);
@@ -200,11 +200,14 @@ bool TRVWordEnumerator::ScanTextItem(const TCustomRVData& RVData, int& ItemNo, i
 
 bool TRVWordEnumerator::HandleWord(TCustomRVData& RVData, int& ItemNo, int& Start, int End,
                                    int Style, QString& Text) {
-  FRVData = RVData;
+  // Hot path: one call per word. The handle is assigned only when it changes (its
+  // guarded pointers cost atomics) and the word reuses its buffer.
+  if (FRVData != RVData) FRVData = RVData;
   FItemNo = ItemNo;
   FWordStart = Start;
   FWordEnd = End;
-  FWord = Text.mid(Start - 1, End - Start);
+  FWord.resize(End - Start);
+  std::copy_n(Text.constData() + (Start - 1), End - Start, FWord.data());
   FReplace = false;
   FResync = false;
   FStyle = Style;

@@ -31,6 +31,8 @@ int TWordIndexFinder::FindWordIndex(TCustomRichView& Editor, const TCustomRVData
 
 bool TWordIndexFinder::VisitWord() {
   ++FCount;
+  if (FRVData == FTargetRVData)
+    return FItemNo < FTargetItemNo || (FItemNo == FTargetItemNo && FWordStart < FTargetOffset);
   return FRVData.ItemToPosition(FItemNo, FWordStart) < FTargetPosition;
 }
 

@@ -127,11 +127,12 @@ void TRVWordEnumerator::GetStartPosition(bool FromStart, TCustomRVData& RVData, 
 void TRVWordEnumerator::ScanFrom(TCustomRVData RVData, int ItemNo, int Offset) {
   if (ItemNo < 0 || ItemNo >= RVData.ItemCount()) return;
   if (Offset >= RVData.GetOffsAfterItem(ItemNo)) {
-    if (ItemNo == RVData.ItemCount() - 1) return;
     ++ItemNo;
-    Offset = RVData.GetOffsBeforeItem(ItemNo);
+    // At the end of a cell the walk goes on with the cells after it.
+    if (ItemNo == RVData.ItemCount() && !RVData.IsCell()) return;
+    if (ItemNo < RVData.ItemCount()) Offset = RVData.GetOffsBeforeItem(ItemNo);
   }
-  if (IsTextItem(RVData, ItemNo)) {
+  if (ItemNo < RVData.ItemCount() && IsTextItem(RVData, ItemNo)) {
     if (AcceptsItem(RVData, ItemNo)) {
       const QString text = RVData.GetItemText(ItemNo);
       while (Offset > 1 && !IsDelimiter(text[Offset - 2])) --Offset;

@@ -220,6 +220,8 @@ TEST_F(WordWalk, WalkFromTheSelectionStartsAtItsWord) {
 
   t.Cells(0, 1).SetSelectionBounds(0, 4, 0, 4);  // inside "bravo"
   EXPECT_EQ(WalkWords(Ed, false), (QStringList{"bravo", "charlie", "d", "end"}));
+  t.Cells(0, 1).SetSelectionBounds(0, 14, 0, 14);  // at the end of the cell
+  EXPECT_EQ(WalkWords(Ed, false), (QStringList{"d", "end"}));
   Ed.SetSelectionBounds(0, 7, 0, 7);  // inside "one"
   EXPECT_EQ(WalkWords(Ed, false), (QStringList{"one", "a", "bravo", "charlie", "d", "end"}));
   const int last = Ed.ItemCount() - 1;

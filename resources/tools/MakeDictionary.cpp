@@ -1,8 +1,11 @@
 // Builds a word-card dictionary pair from a tab-separated source: one card per line,
 // "head word <TAB> transcription <TAB> translation", lines starting with "#" ignored.
-// The translation is stored in the code page its letters call for.
+// The translation is stored in the code page its letters call for. With a sounds folder
+// each card gets its recorded pronunciation from there (PronunciationFiles.h), stored
+// as the card pages store an imported sound; a missing file is reported and the card
+// has no sound.
 //
-// usage: MakeDictionary <source.tsv> <program folder> <language folder, e.g. en>
+// usage: MakeDictionary <source.tsv> <program folder> <language folder, e.g. en> [sounds folder]
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Classes.h"
 #include "platform/core/WideConv.h"
+#include "resources/tools/PronunciationFiles.h"
 
 namespace {
 
@@ -43,6 +47,20 @@ std::vector<TSourceCard> ReadSource(const std::string& path) {
   return cards;
 }
 
+// The MP3 bytes of the head word's pronunciation, or "" when there is none.
+std::string ReadPronunciation(const std::string& folder, const std::u16string& headWord) {
+  if (folder.empty()) return {};
+  const std::string path = folder + "/" + PronunciationFileName(headWord);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "MakeDictionary: no pronunciation " << path << "\n";
+    return {};
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 std::u16string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
   return AnsiToWide(s);
@@ -51,8 +69,8 @@ std::u16string Upper(std::string s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: MakeDictionary <source.tsv> <program folder> <language folder>\n";
+  if (argc != 4 && argc != 5) {
+    std::cerr << "usage: MakeDictionary <source.tsv> <program folder> <language folder> [sounds folder]\n";
     return 2;
   }
   try {
@@ -62,6 +80,7 @@ int main(int argc, char** argv) {
     });
 
     const std::string lang = argv[3];
+    const std::string sounds = argc == 5 ? argv[4] : "";
     TDBQuarrin db;
     db.SetInitialDir(AnsiToWide(std::string(argv[2]) + "/"));
     db.SetRootDirStore(u"store/");
@@ -72,7 +91,8 @@ int main(int argc, char** argv) {
     if (db.RecordCount() > 0) db.DeleteAll();
     for (const TSourceCard& c : cards) {
       const uint16_t cp = c.Translation.empty() ? 1252 : DetectCodePage(c.Translation).CodePage;
-      const TCard card = BuildCard(WideToAnsiCP(cp, c.Translation), cp, "", c.Transcription);
+      const TCard card = BuildCard(WideToAnsiCP(cp, c.Translation), cp,
+                                    ReadPronunciation(sounds, c.HeadWord), c.Transcription);
       TMemoryStream data;
       data.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
       db.AddRecord(c.HeadWord, data, card.SegmentOffsets, card.SegmentCodePages);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/CardBlob.h"
 #include "app/UnitRecentList.h"
 #include "app/dmActions.h"
+#include "app/reading/WordWalk.h"
 #include "app/uorv.h"
 #include "app/uresource.h"
 #include "platform/core/IniFiles.h"
@@ -546,6 +548,31 @@ TEST(CommonTypes, StartupLanguageMapping) {
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("First@Second")), QStringLiteral("First\r\nSecond\r\n"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@@a@")), QStringLiteral("a\r\n"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@")), QString());
+}
+
+// A walk that lets messages run after every word.
+class TEveryWordPump : public TWordCounter {
+public:
+  TEveryWordPump() { FWordsPerPump = 1; }
+};
+
+TEST_F(MainWindowTest, ExitIsRefusedWithoutAskingWhileAWordWalkRuns) {
+  Start();
+  Form->show();
+  QCoreApplication::processEvents();
+  auto* editor = Control<::TCustomRichView>("RichViewEdit1");
+  ASSERT_GT(editor->ItemCount(), 0);
+  bool refused = false;
+  QTimer::singleShot(0, [&] { refused = !Form->close() && Form->isVisible(); });
+  TEveryWordPump walk;
+  EXPECT_GT(walk.CountWords(*editor), 0);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(TMessageBox::answered().empty());
+  EXPECT_FALSE(Form->Closed());
+  // After the walk the window asks again.
+  TMessageBox::setNextAnswer(QMessageBox::Cancel);
+  EXPECT_FALSE(Form->close());
+  EXPECT_EQ(TMessageBox::answered().size(), 1u);
 }
 
 }  // namespace

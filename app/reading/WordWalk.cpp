@@ -1,0 +1,68 @@
+#include "app/reading/WordWalk.h"
+
+#include <limits>
+
+int TWordCounter::CountWords(TCustomRichView& Editor) {
+  FCount = 0;
+  Enumerate(Editor, true);
+  return FCount;
+}
+
+bool TWordCounter::VisitWord() {
+  ++FCount;
+  return true;
+}
+
+int TWordIndexFinder::FindWordIndex(TCustomRichView& Editor, const TCustomRVData& RVData,
+                                    int ItemNo, int Offset) {
+  FCount = 0;
+  FTargetRVData = RVData;
+  FTargetItemNo = ItemNo;
+  FTargetOffset = Offset;
+  // Words are compared with the target by their place in the document, so a word in a
+  // table cell after the target counts as after it, and a word after the table counts
+  // for a target inside a cell; a target that is no place finds no word.
+  FTargetPosition = ItemNo >= 0 && ItemNo < RVData.ItemCount()
+                        ? RVData.ItemToPosition(ItemNo, Offset)
+                        : std::numeric_limits<int>::max();
+  Enumerate(Editor, true);
+  return FCount;
+}
+
+bool TWordIndexFinder::VisitWord() {
+  ++FCount;
+  if (FRVData == FTargetRVData)
+    return FItemNo < FTargetItemNo || (FItemNo == FTargetItemNo && FWordStart < FTargetOffset);
+  return FRVData.ItemToPosition(FItemNo, FWordStart) < FTargetPosition;
+}
+
+bool TWordFinder::FindWord(TCustomRichView& Editor, int Index, QString& Word) {
+  FCount = 0;
+  FTargetIndex = Index;
+  FFoundWord.clear();
+  FFound = false;
+  Enumerate(Editor, true);
+  Word = FFoundWord;
+  return FFound;
+}
+
+bool TWordFinder::VisitWord() {
+  ++FCount;
+  if (FCount != FTargetIndex) return true;
+  FFound = true;
+  FFoundWord = FWord;
+  return false;
+}
+
+int WordIndexAtSelection(TCustomRichView& Editor) {
+  const TCustomRVData data = Editor.GetSelectionRVData();
+  int startItem = 0, startOffs = 0, endItem = 0, endOffs = 0;
+  data.GetSelectionBounds(startItem, startOffs, endItem, endOffs, true);
+  TWordIndexFinder finder;
+  return finder.FindWordIndex(Editor, data, startItem, startOffs);
+}
+
+bool WordAtIndex(TCustomRichView& Editor, int Index, QString& Word) {
+  TWordFinder finder;
+  return finder.FindWord(Editor, Index, Word);
+}

@@ -7,12 +7,12 @@
 #include <QLocalSocket>
 #include <memory>
 
-#include "app/AppLog.h"
-#include "app/CheckPrevious.h"
-#include "app/SplashPause.h"
-#include "app/dmActions.h"
-#include "app/uorv.h"
-#include "app/usplashscreen.h"
+#include "app/text/AppLog.h"
+#include "app/start/CheckPrevious.h"
+#include "app/start/SplashPause.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
+#include "app/start/usplashscreen.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EngineHooks.h"
 

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/CardBlob.h"
-#include "app/UnitRecentList.h"
-#include "app/dmActions.h"
-#include "app/uorv.h"
-#include "app/uresource.h"
+#include "app/core/CardBlob.h"
+#include "app/start/UnitRecentList.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
+#include "app/graphics/uresource.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVPopupMenu.h"

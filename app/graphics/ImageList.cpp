@@ -1,4 +1,4 @@
-#include "app/ImageList.h"
+#include "app/graphics/ImageList.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/dmActions.h"
+#include "app/documents/dmActions.h"
 
 #include <QIcon>
 #include <QPainter>

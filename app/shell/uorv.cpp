@@ -1,7 +1,7 @@
 // The main window's lifecycle: the form, FormCreate step by step, the show and close
 // handlers, destruction, resizing and the sound library's error box.
 
-#include "app/uorv.h"
+#include "app/shell/uorv.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,13 +10,13 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "app/AppLog.h"
-#include "app/GraphicsConvert.h"
-#include "app/Settings.h"
-#include "app/UnitRecentList.h"
-#include "app/WideStrUtils.h"
-#include "app/dmActions.h"
-#include "app/uresource.h"
+#include "app/text/AppLog.h"
+#include "app/graphics/GraphicsConvert.h"
+#include "app/core/Settings.h"
+#include "app/start/UnitRecentList.h"
+#include "app/text/WideStrUtils.h"
+#include "app/documents/dmActions.h"
+#include "app/graphics/uresource.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Random.h"

@@ -1,4 +1,4 @@
-#include "app/CPUtils.h"
+#include "app/core/CPUtils.h"
 
 #include <unicode/uchar.h>
 
@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/WideStrCore.h"
+#include "app/core/WideStrCore.h"
 
 namespace {
 

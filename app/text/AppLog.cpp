@@ -1,4 +1,4 @@
-#include "app/AppLog.h"
+#include "app/text/AppLog.h"
 
 #include <QSaveFile>
 #include <QTextBlock>

@@ -13,9 +13,9 @@
 
 #include <map>
 
-#include "app/dmActions.h"
-#include "app/uorv.h"
-#include "app/uresource.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
+#include "app/graphics/uresource.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElFormCaption.h"
 #include "platform/ui/ElMenus.h"

@@ -1,4 +1,4 @@
-#include "app/uresource.h"
+#include "app/graphics/uresource.h"
 
 #include <QDir>
 #include <QFileInfo>

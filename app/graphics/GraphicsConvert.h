@@ -14,7 +14,7 @@
 #include <QRgb>
 #include <string>
 
-#include "app/ImageList.h"
+#include "app/graphics/ImageList.h"
 
 enum class TPixelFormat { pf24bit, pf32bit };
 

@@ -7,9 +7,9 @@
 
 #include <span>
 
-#include "app/GraphicsConvert.h"
-#include "app/WideStrUtils.h"
-#include "app/uorv.h"
+#include "app/graphics/GraphicsConvert.h"
+#include "app/text/WideStrUtils.h"
+#include "app/shell/uorv.h"
 #include "platform/core/IniFiles.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElMenus.h"

@@ -14,7 +14,7 @@
 #include <QString>
 #include <string>
 
-#include "app/ImageList.h"
+#include "app/graphics/ImageList.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 

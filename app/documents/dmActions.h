@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "app/ImageList.h"
+#include "app/graphics/ImageList.h"
 #include "platform/richview/RVActions.h"
 
 // Every action of the module, category by category: its class and its name.

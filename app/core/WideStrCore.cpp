@@ -1,4 +1,4 @@
-#include "app/WideStrCore.h"
+#include "app/core/WideStrCore.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>

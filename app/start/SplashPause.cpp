@@ -1,4 +1,4 @@
-#include "app/SplashPause.h"
+#include "app/start/SplashPause.h"
 
 #include <chrono>
 #include <cstdint>

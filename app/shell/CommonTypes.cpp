@@ -1,4 +1,4 @@
-#include "app/CommonTypes.h"
+#include "app/shell/CommonTypes.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

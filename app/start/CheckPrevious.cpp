@@ -1,4 +1,4 @@
-#include "app/CheckPrevious.h"
+#include "app/start/CheckPrevious.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,8 +1,8 @@
-#include "app/UnitRecentList.h"
+#include "app/start/UnitRecentList.h"
 
 #include <algorithm>
 
-#include "app/WideStrUtils.h"
+#include "app/text/WideStrUtils.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ElMenus.h"
 

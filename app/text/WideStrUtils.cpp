@@ -1,4 +1,4 @@
-#include "app/WideStrUtils.h"
+#include "app/text/WideStrUtils.h"
 
 #include <QFontMetrics>
 

@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/WideStrCore.h"
+#include "app/core/WideStrCore.h"
 #include "dictionary/SpaceCollapse.h"
 
 // Sorts Items[Lo..Hi] in place by code unit, compared as unsigned 16-bit numbers; a string

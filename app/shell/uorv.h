@@ -34,8 +34,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/CommonTypes.h"
-#include "app/ImageList.h"
+#include "app/shell/CommonTypes.h"
+#include "app/graphics/ImageList.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVData.h"

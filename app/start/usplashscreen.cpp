@@ -1,4 +1,4 @@
-#include "app/usplashscreen.h"
+#include "app/start/usplashscreen.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <string>
 
-#include "app/GraphicsConvert.h"
+#include "app/graphics/GraphicsConvert.h"
 #include "platform/core/Registry.h"
 #include "ui_usplashscreen.h"
 

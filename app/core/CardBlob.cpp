@@ -1,4 +1,4 @@
-#include "app/CardBlob.h"
+#include "app/core/CardBlob.h"
 
 #include "platform/core/WideConv.h"
 

@@ -1,11 +1,11 @@
-#include "app/GraphicsConvert.h"
+#include "app/graphics/GraphicsConvert.h"
 
 #include <QColor>
 #include <QPainter>
 #include <cmath>
 #include <cstdint>
 
-#include "app/uresource.h"
+#include "app/graphics/uresource.h"
 #include "platform/core/Assertions.h"
 
 namespace {

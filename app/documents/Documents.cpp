@@ -13,12 +13,12 @@
 #include <cerrno>
 #include <memory>
 
-#include "app/CPUtils.h"
-#include "app/UnitRecentList.h"
-#include "app/WideStrUtils.h"
-#include "app/dmActions.h"
-#include "app/uorv.h"
-#include "app/uresource.h"
+#include "app/core/CPUtils.h"
+#include "app/start/UnitRecentList.h"
+#include "app/text/WideStrUtils.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
+#include "app/graphics/uresource.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/richview/RVFileIO.h"
 #include "platform/richview/RVPopupMenu.h"

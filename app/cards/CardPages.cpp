@@ -1,9 +1,9 @@
 // The card pages: showing the current card of the working dictionary, the card number in
 // the status bar, and the word lists read when a dictionary opens.
 
-#include "app/CardBlob.h"
-#include "app/WideStrUtils.h"
-#include "app/uorv.h"
+#include "app/core/CardBlob.h"
+#include "app/text/WideStrUtils.h"
+#include "app/shell/uorv.h"
 #include "platform/core/WideConv.h"
 #include "platform/richview/RVCodePage.h"
 #include "ui_uorv.h"

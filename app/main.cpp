@@ -13,6 +13,7 @@
 #include "app/documents/dmActions.h"
 #include "app/shell/uorv.h"
 #include "app/start/usplashscreen.h"
+#include "platform/core/Random.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EngineHooks.h"
 
@@ -57,6 +58,8 @@ void ListenForActivation(QLocalServer& server) {
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   TEngineHooks hooks;
+  // Once per run, here only, so that a test may fix the seed.
+  Randomize();
 
   SetActivateHandler(RequestActivation);
   if (ActivateRunningInstance(static_cast<uint32_t>(::getpid()), 1)) {

@@ -19,7 +19,6 @@
 #include "app/graphics/uresource.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/core/IniFiles.h"
-#include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVRuler.h"
 #include "platform/ui/Application.h"
@@ -140,8 +139,7 @@ void Tfrmorv::RunStep(const std::function<void()>& step) {
 }
 
 bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
-  // The generator, this run's version and the log.
-  Randomize();
+  // This run's version and the log (the program's entry seeds the generator).
   RunStep([] { WriteAppVersion(); });
   DebugLevel = ReadDebugLevel(ExeDir.toStdString());
   if (DebugLevel != 0) {

@@ -7,6 +7,12 @@
 #include "platform/core/WideConv.h"
 #include "platform/richview/RVCodePage.h"
 #include "ui_uorv.h"
+#include "ui_uorv_cardsound.h"
+#include "ui_uorv_cardtranscription.h"
+#include "ui_uorv_cardword.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_reading.h"
+#include "ui_uorv_wordlist.h"
 
 using namespace uorv;
 
@@ -52,13 +58,13 @@ void Tfrmorv::ShowCard(TCardPart Part) {
       QString text = StreamText(key);
       if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-      ui->ElEdit1->SetText(text);
+      uiCardWord->ElEdit1->SetText(text);
     }
     if (Part == cpAll || Part == cpTranslation)
-      ui->ElEdit2->SetText(CardTranslation(blob, offsets, codePages));
+      uiCardWord->ElEdit2->SetText(CardTranslation(blob, offsets, codePages));
     if (Part == cpAll || Part == cpTranscription || Part == cpTranscriptionSound) {
       const bool present = offsets[14] - offsets[13] > 0;
-      ui->ElEdit3->SetText(present ? CardTranscriptionText(blob, offsets) : QStringLiteral("[]"));
+      uiCardTranscription->ElEdit3->SetText(present ? CardTranscriptionText(blob, offsets) : QStringLiteral("[]"));
     }
   } catch (...) {
     ShowRecordNumber();
@@ -68,9 +74,9 @@ void Tfrmorv::ShowCard(TCardPart Part) {
 }
 
 void Tfrmorv::ClearCard() {
-  ui->ElEdit1->Clear();
-  ui->ElEdit2->Clear();
-  ui->ElEdit3->SetText(QStringLiteral("[]"));
+  uiCardWord->ElEdit1->Clear();
+  uiCardWord->ElEdit2->Clear();
+  uiCardTranscription->ElEdit3->SetText(QStringLiteral("[]"));
 }
 
 void Tfrmorv::ShowRecordNumber() {

@@ -25,6 +25,12 @@
 #include "platform/ui/ElFormCaption.h"
 #include "platform/ui/ElHTMLHint.h"
 #include "ui_uorv.h"
+#include "ui_uorv_cardsound.h"
+#include "ui_uorv_cardtranscription.h"
+#include "ui_uorv_cardword.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_reading.h"
+#include "ui_uorv_wordlist.h"
 
 using namespace uorv;
 
@@ -155,13 +161,13 @@ bool Tfrmorv::OpenDictionaryFor(const QString& FileName) {
     return false;
   const QString folder = FolderNameOf(FileName);
   ImageList3.Clear();
-  ui->ElPageControl1->SetImages({});
+  uiReading->ElPageControl1->SetImages({});
   for (const QString& name : {AsciiUpper(folder), QStringLiteral("TrWord"), QStringLiteral("SoundTab")})
     ImageList3.Add(ReadIconResource(name.toStdString(), ImageList3));
-  ui->ElPageControl1->SetImages(ImageList3.Pixmaps());
-  ui->ElTabSheet1->SetImageIndex(0);
-  ui->ElTabSheet2->SetImageIndex(1);
-  ui->ElTabSheet3->SetImageIndex(2);
+  uiReading->ElPageControl1->SetImages(ImageList3.Pixmaps());
+  uiReading->ElTabSheet1->SetImageIndex(0);
+  uiReading->ElTabSheet2->SetImageIndex(1);
+  uiReading->ElTabSheet3->SetImageIndex(2);
 
   const QString databaseName = QStringLiteral("Common (") + AsciiUpper(folder) + QLatin1Char(')');
   DocDir = ExtractFilePath(FileName);

@@ -15,6 +15,12 @@
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "ui_uorv.h"
+#include "ui_uorv_cardsound.h"
+#include "ui_uorv_cardtranscription.h"
+#include "ui_uorv_cardword.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_reading.h"
+#include "ui_uorv_wordlist.h"
 
 using namespace uorv;
 
@@ -218,7 +224,7 @@ void Tfrmorv::ApplyLanguage() {
   for (int n = 52; n <= 70; ++n)
     if (TElToolButton* button = FToolButtons[static_cast<size_t>(n)])
       button->SetHint(file.Read("Toolbox", n + 105));
-  ui->ElHTMLLabel1->SetCaption(
+  uiReading->ElHTMLLabel1->SetCaption(
       QStringLiteral("<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
                      "size=\"14\">") +
       file.Read("Title", 36) + QStringLiteral("</font></b>"));

@@ -30,6 +30,12 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
+#include "ui_uorv_cardsound.h"
+#include "ui_uorv_cardtranscription.h"
+#include "ui_uorv_cardword.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_reading.h"
+#include "ui_uorv_wordlist.h"
 
 namespace uorv {
 Tfrmorv* frmorv = nullptr;
@@ -87,7 +93,14 @@ std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
   return form;
 }
 
-Tfrmorv::Tfrmorv(const TfrmorvOptions& options) : ui(std::make_unique<Ui::frmorv>()) {
+Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
+    : ui(std::make_unique<Ui::frmorv>()),
+      uiReading(std::make_unique<Ui::ReadingPage>()),
+      uiCardWord(std::make_unique<Ui::CardWordPage>()),
+      uiCardTranscription(std::make_unique<Ui::CardTranscriptionPage>()),
+      uiCardSound(std::make_unique<Ui::CardSoundPage>()),
+      uiWordList(std::make_unique<Ui::WordListPage>()),
+      uiDrill(std::make_unique<Ui::DrillPage>()) {
   frmorv = this;
   ExeDir = options.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                     : options.ExeDir;
@@ -163,12 +176,12 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   ShowTipsAtStart = true;
   FUICodePage = 1252;
   // The editor, read-only for idle reading, and the stepping cursor at its start.
-  TopEditor = ui->RichViewEdit1->TopLevelEditor();
-  ui->RichViewEdit1->SetShowHint(true);
-  ui->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
-  ui->RichViewEdit1->setReadOnly(true);
-  ui->RichViewEdit1->OnMouseEnter = [this](QObject* sender) { EditorMouseEnter(sender); };
-  ui->RichViewEdit1->OnMouseLeave = [this](QObject* sender) { EditorMouseLeave(sender); };
+  TopEditor = uiReading->RichViewEdit1->TopLevelEditor();
+  uiReading->RichViewEdit1->SetShowHint(true);
+  uiReading->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+  uiReading->RichViewEdit1->setReadOnly(true);
+  uiReading->RichViewEdit1->OnMouseEnter = [this](QObject* sender) { EditorMouseEnter(sender); };
+  uiReading->RichViewEdit1->OnMouseLeave = [this](QObject* sender) { EditorMouseLeave(sender); };
   ReadingParagraph = 0;
   WordIndex = 0;
   {
@@ -191,15 +204,15 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   StudyState.ShowHoverHints = true;
   OpenLastDocument();
   RunStep([this] { PrepareEditorActions(); });
-  ui->RVRuler1->hide();
-  ui->RVRuler1->UpdateRulerMargins();
+  uiReading->RVRuler1->hide();
+  uiReading->RVRuler1->UpdateRulerMargins();
   SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
   ui->tbReadStep->SetImageIndex(2);
   ui->tbReadReplay->SetImageIndex(4);
   ui->tbRedirect->SetImageIndex(0);
-  ui->tbAddRec->setEnabled(false);
-  if (ui->ElPageControl1->ActivePage() != ui->ElTabSheet1)
-    ui->ElPageControl1->SetActivePage(ui->ElTabSheet1);
+  uiReading->tbAddRec->setEnabled(false);
+  if (uiReading->ElPageControl1->ActivePage() != uiReading->ElTabSheet1)
+    uiReading->ElPageControl1->SetActivePage(uiReading->ElTabSheet1);
   FHoverHint = std::make_unique<TElHTMLHintWindow>(this);
   FHoverHint->SetImageNeeded([this](const QString& name) {
     return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
@@ -267,7 +280,7 @@ void Tfrmorv::MakeImages() {
       throw EInvalidGraphic("Bitmap image is not valid");
     FImages.push_back(TransparentBitmap(bitmap.convertToFormat(QImage::Format_BGR888)));
     if (FImages.size() == 2)
-      ui->ElHTMLLabel1->SetCaption(QStringLiteral(
+      uiReading->ElHTMLLabel1->SetCaption(QStringLiteral(
           "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
           "Dictionary search:</font></b>"));
   }
@@ -277,19 +290,19 @@ void Tfrmorv::MakeImages() {
 
 void Tfrmorv::SetUpControls() {
   // The card and search edits start empty.
-  for (TElEdit* edit : {ui->ElEdit1, ui->ElEdit2, ui->ElEdit4}) {
+  for (TElEdit* edit : {uiCardWord->ElEdit1, uiCardWord->ElEdit2, uiReading->ElEdit4}) {
     edit->SetSelection(0, 0);
     edit->Clear();
   }
   ui->ConvBtn->setEnabled(false);
-  ui->ElFileNameEdit1->SetFileName(QString());
-  ui->ElPanel6->hide();
-  ui->ElTabSheet1->SetImageIndex(0);
+  uiCardSound->ElFileNameEdit1->SetFileName(QString());
+  uiReading->ElPanel6->hide();
+  uiReading->ElTabSheet1->SetImageIndex(0);
   // Grey pictures for the disabled buttons of three tool bars.
   RunStep([this] {
-    ui->ElToolbar2->SetDisabledImages(MakeGrayImageList(ImageList1, 1).Pixmaps());
-    ui->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
-    ui->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
+    uiReading->ElToolbar2->SetDisabledImages(MakeGrayImageList(ImageList1, 1).Pixmaps());
+    uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
+    uiDrill->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
   });
   ProgressPercent = 0;
   ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
@@ -298,8 +311,8 @@ void Tfrmorv::SetUpControls() {
   MenuItem(QStringLiteral("smiNormal"))->SetChecked(true);
   for (const char* name : {"smiQuick", "smiSlow", "smiVSlow"})
     MenuItem(QString::fromLatin1(name))->SetChecked(false);
-  ui->ElTrackBar1->SetPosition(500);
-  ExtraPause = ui->ElTrackBar1->Position();
+  uiReading->ElTrackBar1->SetPosition(500);
+  ExtraPause = uiReading->ElTrackBar1->Position();
   FHoverWord.clear();
   FRateDivisor = 0;
   FReadingFrame = rfFullPage;
@@ -480,7 +493,7 @@ bool Tfrmorv::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrmorv::FormResize() {
-  ui->ElEdit3->resize(ui->ElTabSheet4->width() - 16, ui->ElEdit3->height());
+  uiCardTranscription->ElEdit3->resize(ui->ElTabSheet4->width() - 16, uiCardTranscription->ElEdit3->height());
 }
 
 void Tfrmorv::smiExitClick() { close(); }

@@ -21,7 +21,8 @@
 //   the document menus and the editor's popup their actions, and its New, Open and Save
 //   events reach the window's handlers (rvActionNew1New ...) while the window lives.
 //
-// Controls keep their design names as object names (see resources/forms/uorv.ui); the
+// Controls keep their design names as object names (see resources/forms/uorv.ui and the
+// page forms uorv_*.ui); the
 // menus of the form are turned into TElMenuItems found with MenuItem(name).
 // Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
 
@@ -64,6 +65,12 @@ class Tfrmorv;
 
 namespace Ui {
 class frmorv;
+class ReadingPage;
+class CardWordPage;
+class CardTranscriptionPage;
+class CardSoundPage;
+class WordListPage;
+class DrillPage;
 }
 
 namespace uorv {
@@ -266,7 +273,15 @@ private:
   void RunStep(const std::function<void()>& step);
   void SetCaptionText(const QString& text);
 
+  // The form and the controls of its pages, each page a form of its own loaded into its
+  // tab sheet (resources/forms/uorv_*.ui).
   std::unique_ptr<Ui::frmorv> ui;
+  std::unique_ptr<Ui::ReadingPage> uiReading;
+  std::unique_ptr<Ui::CardWordPage> uiCardWord;
+  std::unique_ptr<Ui::CardTranscriptionPage> uiCardTranscription;
+  std::unique_ptr<Ui::CardSoundPage> uiCardSound;
+  std::unique_ptr<Ui::WordListPage> uiWordList;
+  std::unique_ptr<Ui::DrillPage> uiDrill;
   std::vector<std::unique_ptr<TElMenuItem>> FDesignedRoots;
   std::vector<std::pair<QString, TElMenuItem*>> FMenuItems;
 

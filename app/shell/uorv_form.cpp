@@ -24,6 +24,12 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
+#include "ui_uorv_cardsound.h"
+#include "ui_uorv_cardtranscription.h"
+#include "ui_uorv_cardword.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_reading.h"
+#include "ui_uorv_wordlist.h"
 
 using namespace uorv;
 
@@ -87,6 +93,14 @@ TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
 
 void Tfrmorv::SetUpForm() {
   ui->setupUi(this);
+  // Each page's controls come from a form of their own, the card pages' after the reading
+  // page that holds their sheets.
+  uiReading->setupUi(ui->ElTabSheet4);
+  uiCardWord->setupUi(uiReading->ElTabSheet1);
+  uiCardTranscription->setupUi(uiReading->ElTabSheet2);
+  uiCardSound->setupUi(uiReading->ElTabSheet3);
+  uiWordList->setupUi(ui->ElTabSheet5);
+  uiDrill->setupUi(ui->ElTabSheet6);
   setObjectName(QStringLiteral("frmorv"));
   ConvertDesignedMenus();
 
@@ -128,8 +142,8 @@ void Tfrmorv::SetUpForm() {
                                                 u"ja", u"ru", u"es", u"lao", u"prbr"};
   Quarrin1.SetChildrenArray(&children);
 
-  ui->RichViewEdit1->SetStyle(&RVStyle1);
-  ui->RVRuler1->SetRichViewEdit(ui->RichViewEdit1);
+  uiReading->RichViewEdit1->SetStyle(&RVStyle1);
+  uiReading->RVRuler1->SetRichViewEdit(uiReading->RichViewEdit1);
   RVAPopupMenu1 = new TRVAPopupMenu(this);
   RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
   RVAPopupMenu1->OnPopup = [this](QObject* sender) { RVAPopupMenu1Popup(sender); };
@@ -139,16 +153,16 @@ void Tfrmorv::SetUpForm() {
   });
   ui->ElStatusBar1->AddPanel(90);
   ui->ElStatusBar1->AddPanel(0, TElStatusPanelStyle::HTML);
-  ui->ElHTMLLabel1->SetImageNeeded([this](const QString& name) {
+  uiReading->ElHTMLLabel1->SetImageNeeded([this](const QString& name) {
     return name == QLatin1String("Image1") && FImages.size() > 1 ? QPixmap::fromImage(FImages[1]) : QPixmap();
   });
-  ui->ElHTMLPanel3->SetImageNeeded([this](const QString& name) {
+  uiCardSound->ElHTMLPanel3->SetImageNeeded([this](const QString& name) {
     return name == QLatin1String("Image3") && FImages.size() > 6 ? QPixmap::fromImage(FImages[6]) : QPixmap();
   });
-  ui->ElFileNameEdit1->SetFilter(QStringLiteral(
+  uiCardSound->ElFileNameEdit1->SetFilter(QStringLiteral(
       "Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
       "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
-  ui->ElBiProgressBar2->SetScale(32768);
+  uiCardSound->ElBiProgressBar2->SetScale(32768);
 
   RunStep([this] { ApplyDesignedValues(); });
   ui->ElTabSheet4->installEventFilter(this);
@@ -162,7 +176,7 @@ void Tfrmorv::SetUpForm() {
     const QChar symbol(IpaSymbols[static_cast<size_t>(i)]);
     connect(button, &QAbstractButton::clicked, this, [this, symbol] {
       if (!FClosed)
-        ui->ElEdit3->InsertText(QString(symbol));
+        uiCardTranscription->ElEdit3->InsertText(QString(symbol));
     });
   }
 }
@@ -174,7 +188,7 @@ void Tfrmorv::BindEditorActions() {
   RVAPopupMenu1->ActionsResource = actions;
   // The window has one document editor: every action works on it.
   for (int i = 0; i < actions->Count(); ++i)
-    actions->Actions(i)->Control = ui->RichViewEdit1;
+    actions->Actions(i)->Control = uiReading->RichViewEdit1;
   for (const auto& [name, item] : FMenuItems) {
     QAction* action = actions->FindAction(item->property("Action").toString());
     if (!action)

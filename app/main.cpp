@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   mainWindow->show();
   const int result = app.exec();
 
-  if (uorv::DebugLog) uorv::DebugLog->Finish();
+  if (TDebugLog* log = mainWindow->State().DebugLog) log->Finish();
   // Off the count before the windows go, as the finalizations run before them. The socket
   // goes first: closing it removes its file, which may by then be a new instance's.
   activation.close();

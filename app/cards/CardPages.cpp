@@ -1,20 +1,15 @@
 // The card pages: showing the current card of the working dictionary, the card number in
 // the status bar, and the word lists read when a dictionary opens.
 
+#include "app/cards/CardPages.h"
+
 #include "app/core/CardBlob.h"
+#include "app/shell/MainServices.h"
 #include "app/text/WideStrUtils.h"
-#include "app/shell/uorv.h"
+#include "dictionary/DBQuarrin.h"
 #include "platform/core/WideConv.h"
 #include "platform/richview/RVCodePage.h"
-#include "ui_uorv.h"
-#include "ui_uorv_cardsound.h"
-#include "ui_uorv_cardtranscription.h"
-#include "ui_uorv_cardword.h"
-#include "ui_uorv_drill.h"
-#include "ui_uorv_reading.h"
-#include "ui_uorv_wordlist.h"
-
-using namespace uorv;
+#include "platform/ui/ElEdit.h"
 
 namespace {
 
@@ -45,26 +40,29 @@ QString ListEntry(QString text) { return CollapseSpaces(text.replace(QLatin1Char
 
 }  // namespace
 
-void Tfrmorv::ShowCard(TCardPart Part) {
+TCardPages::TCardPages(TDBQuarrin& Dictionary, TMainServices& Services, const TCardControls& Controls)
+    : FDictionary(Dictionary), FServices(Services), FControls(Controls) {}
+
+void TCardPages::ShowCard(TCardPart Part) {
   try {
     TMemoryStream key;
     TMemoryStream blobStream;
     TDataArray offsets(kSegmentCount, 0);
     TDataArray codePages(kSegmentCount, 0);
-    Quarrin1.ReadRecord(key, blobStream, &offsets, &codePages);
+    FDictionary.ReadRecord(key, blobStream, &offsets, &codePages);
     const std::string blob = StreamBytes(blobStream);
     const bool headWord = Part == cpAll || Part == cpHeadWord || Part > cpTranscriptionSound;
     if (headWord) {
       QString text = StreamText(key);
       if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-      uiCardWord->ElEdit1->SetText(text);
+      FControls.HeadWord->SetText(text);
     }
     if (Part == cpAll || Part == cpTranslation)
-      uiCardWord->ElEdit2->SetText(CardTranslation(blob, offsets, codePages));
+      FControls.Translation->SetText(CardTranslation(blob, offsets, codePages));
     if (Part == cpAll || Part == cpTranscription || Part == cpTranscriptionSound) {
       const bool present = offsets[14] - offsets[13] > 0;
-      uiCardTranscription->ElEdit3->SetText(present ? CardTranscriptionText(blob, offsets) : QStringLiteral("[]"));
+      FControls.Transcription->SetText(present ? CardTranscriptionText(blob, offsets) : QStringLiteral("[]"));
     }
   } catch (...) {
     ShowRecordNumber();
@@ -73,29 +71,33 @@ void Tfrmorv::ShowCard(TCardPart Part) {
   ShowRecordNumber();
 }
 
-void Tfrmorv::ClearCard() {
-  uiCardWord->ElEdit1->Clear();
-  uiCardWord->ElEdit2->Clear();
-  uiCardTranscription->ElEdit3->SetText(QStringLiteral("[]"));
+void TCardPages::ClearCard() {
+  FControls.HeadWord->Clear();
+  FControls.Translation->Clear();
+  FControls.Transcription->SetText(QStringLiteral("[]"));
 }
 
-void Tfrmorv::ShowRecordNumber() {
-  const int count = Quarrin1.RecordCount();
-  ui->ElStatusBar1->Panels(0).SetText(QStringLiteral("#%1").arg(count > 0 ? Quarrin1.RecNo() + 1 : 0));
+void TCardPages::ShowRecordNumber() {
+  const int count = FDictionary.RecordCount();
+  FServices.SetStatusText(0, QStringLiteral("#%1").arg(count > 0 ? FDictionary.RecNo() + 1 : 0));
 }
 
-void Tfrmorv::LoadWordLists() {
+void TCardPages::ClearWordLists() {
   for (QStringList& list : FWordLists)
     list.clear();
-  const int count = Quarrin1.RecordCount();
+}
+
+void TCardPages::LoadWordLists() {
+  ClearWordLists();
+  const int count = FDictionary.RecordCount();
   TMemoryStream key;
   TMemoryStream blobStream;
   TDataArray offsets(kSegmentCount, 0);
   TDataArray codePages(kSegmentCount, 0);
   for (int k = 0; k < count; ++k) {
-    Quarrin1.MoveTo(k);
+    FDictionary.MoveTo(k);
     key.SetSize(0);
-    Quarrin1.ReadRecord(key, blobStream, &offsets, &codePages);
+    FDictionary.ReadRecord(key, blobStream, &offsets, &codePages);
     const std::string blob = StreamBytes(blobStream);
     FWordLists[0].append(ListEntry(StreamText(key)));
     FWordLists[1].append(ListEntry(CardTranslation(blob, offsets, codePages)));

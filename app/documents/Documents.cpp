@@ -13,26 +13,21 @@
 #include <cerrno>
 #include <memory>
 
+#include "app/documents/Documents.h"
+
 #include "app/core/CPUtils.h"
+#include "app/documents/dmActions.h"
+#include "app/graphics/ImageList.h"
+#include "app/graphics/uresource.h"
+#include "app/shell/AppState.h"
+#include "app/shell/MainServices.h"
 #include "app/start/UnitRecentList.h"
 #include "app/text/WideStrUtils.h"
-#include "app/documents/dmActions.h"
-#include "app/shell/uorv.h"
-#include "app/graphics/uresource.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/richview/RVFileIO.h"
 #include "platform/richview/RVPopupMenu.h"
-#include "platform/ui/ElFormCaption.h"
-#include "platform/ui/ElHTMLHint.h"
-#include "ui_uorv.h"
-#include "ui_uorv_cardsound.h"
-#include "ui_uorv_cardtranscription.h"
-#include "ui_uorv_cardword.h"
-#include "ui_uorv_drill.h"
-#include "ui_uorv_reading.h"
-#include "ui_uorv_wordlist.h"
-
-using namespace uorv;
+#include "platform/richview/RichView.h"
+#include "platform/ui/ElPageControl.h"
 
 namespace {
 
@@ -139,7 +134,10 @@ QImage ReadIconResource(const std::string& name, const TImageList& list) {
 
 }  // namespace
 
-void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
+TDocuments::TDocuments(TAppState& State, TMainServices& Services, const TDocumentControls& Controls)
+    : FState(State), FServices(Services), FControls(Controls) {}
+
+void TDocuments::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
   // The bytes are UTF-16LE code units; an odd last byte is a unit of its own.
   const QString units = RVDecodeUtf16LE(ReadWholeFile(FileName));
   const QString letters = DocumentLetters(units);
@@ -147,7 +145,7 @@ void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName)
   FDocCodePage = DetectCodePage(letters.toStdU16String()).CodePage;
   const bool ansi = FDocCodePage == 1251;
   SetDocumentUnicode(Editor, !ansi);
-  FCharset = ansi ? 204 : 1;
+  FState.Charset = ansi ? 204 : 1;
   // The text ends at its first zero code unit; the letters after it still counted.
   const qsizetype zero = units.indexOf(QChar(u'\0'));
   Editor->AddTextNLW(zero < 0 ? units : units.left(zero), 0, 0, 0);
@@ -156,67 +154,64 @@ void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName)
   Editor->document()->setModified(false);
 }
 
-bool Tfrmorv::OpenDictionaryFor(const QString& FileName) {
+bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   if (!QFileInfo(FileName).isFile())
     return false;
   const QString folder = FolderNameOf(FileName);
-  ImageList3.Clear();
-  uiReading->ElPageControl1->SetImages({});
+  TImageList& images = *FControls.CardImages;
+  images.Clear();
+  FControls.CardPages->SetImages({});
   for (const QString& name : {AsciiUpper(folder), QStringLiteral("TrWord"), QStringLiteral("SoundTab")})
-    ImageList3.Add(ReadIconResource(name.toStdString(), ImageList3));
-  uiReading->ElPageControl1->SetImages(ImageList3.Pixmaps());
-  uiReading->ElTabSheet1->SetImageIndex(0);
-  uiReading->ElTabSheet2->SetImageIndex(1);
-  uiReading->ElTabSheet3->SetImageIndex(2);
+    images.Add(ReadIconResource(name.toStdString(), images));
+  FControls.CardPages->SetImages(images.Pixmaps());
+  for (int i = 0; i < 3; ++i)
+    FControls.CardSheets[static_cast<size_t>(i)]->SetImageIndex(i);
 
   const QString databaseName = QStringLiteral("Common (") + AsciiUpper(folder) + QLatin1Char(')');
-  DocDir = ExtractFilePath(FileName);
-  DictionaryPath = DocDir + databaseName;
+  FState.DocDir = ExtractFilePath(FileName);
+  FState.DictionaryPath = FState.DocDir + databaseName;
   // The dictionary of a language always lies under the program folder's store/.
-  Quarrin1.SetInitialDir(ExeDir.toStdU16String());
-  Quarrin1.SetDatabaseName(databaseName.toStdU16String());
-  Quarrin1.SetDefaultChildFolder((AsciiLower(folder) + QLatin1Char('/')).toStdU16String());
-  Quarrin1.SetActive(true);
-  Quarrin1.Open();
-  LoadWordLists();
-  if (Quarrin1.RecordCount() > 0) {
-    Quarrin1.MoveTo(0);
-    ShowCard(cpAll);
-  } else {
-    ClearCard();
-  }
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  dictionary.SetInitialDir(FState.ExeDir.toStdU16String());
+  dictionary.SetDatabaseName(databaseName.toStdU16String());
+  dictionary.SetDefaultChildFolder((AsciiLower(folder) + QLatin1Char('/')).toStdU16String());
+  dictionary.SetActive(true);
+  dictionary.Open();
+  if (OnDictionaryOpened)
+    OnDictionaryOpened();
   return true;
 }
 
-void Tfrmorv::OpenRecentDocument(const QString& FileName) {
-  if (FClosed || !QFileInfo(FileName).isFile() || !OpenDictionaryFor(FileName))
+void TDocuments::OpenRecentDocument(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile() || !OpenDictionaryFor(FileName))
     return;
-  StudyState.DocFileName = ExtractFileName(FileName);
-  SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
-  TopEditor->Clear();
-  TopEditor->LoadTextW(FileName, 0, 0, false);
-  TopEditor->Format();
-  TopEditor->document()->setModified(false);
+  FState.StudyState.DocFileName = ExtractFileName(FileName);
+  FServices.SetCaptionText(QStringLiteral("Orvana - ") + FState.StudyState.DocFileName);
+  TCustomRichView* editor = FState.TopEditor;
+  editor->Clear();
+  editor->LoadTextW(FileName, 0, 0, false);
+  editor->Format();
+  editor->document()->setModified(false);
 }
 
-void Tfrmorv::rvActionNew1New() {
-  StudyState.DocFileName = QStringLiteral("Untitled.rvf (*)");
-  RVStyle1.TextStyles[0].Charset = FCharset;
+void TDocuments::rvActionNew1New() {
+  FState.StudyState.DocFileName = QStringLiteral("Untitled.rvf (*)");
+  FControls.Style->TextStyles[0].Charset = FState.Charset;
 }
 
-void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName) {
+void TDocuments::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName) {
   LoadTextDocument(Editor, FileName);
   if (!OpenDictionaryFor(FileName))
     return;
-  StudyState.DocFileName = ExtractFileName(FileName);
-  SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
-  if (RecentList)
-    RecentList->AddFile(FileName.toStdString());
+  FState.StudyState.DocFileName = ExtractFileName(FileName);
+  FServices.SetCaptionText(QStringLiteral("Orvana - ") + FState.StudyState.DocFileName);
+  if (FState.RecentList)
+    FState.RecentList->AddFile(FileName.toStdString());
 }
 
-void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName,
+void TDocuments::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName,
                                               bool IsNew) {
-  RVStyle1.TextStyles[0].Charset = FCharset;
+  FControls.Style->TextStyles[0].Charset = FState.Charset;
   QString name = ExtractFileName(FileName);
   if (rvActionsResource) {
     rvActionsResource->rvActionPrint1->Title = name;
@@ -224,25 +219,19 @@ void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QSt
   }
   if (IsNew)
     name += QStringLiteral(" (*)");
-  StudyState.DocFileName = name;
-  SetCaptionText(QStringLiteral("Orvana - ") + name);
+  FState.StudyState.DocFileName = name;
+  FServices.SetCaptionText(QStringLiteral("Orvana - ") + name);
 }
 
-void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
-  if (FClosed || !rvActionsResource)
+void TDocuments::RVAPopupMenu1Popup(QObject* Sender) {
+  if (!rvActionsResource)
     return;
-  RVAPopupMenu1->addAction(rvActionsResource->rvActionInsertHLine1);
-  RVAPopupMenu1->addAction(rvActionsResource->rvActionInsertSymbol1);
-  RVAPopupMenu1->addAction(rvActionsResource->rvActionInsertPicture1);
-  RVAPopupMenu1->addSeparator();
-  RVAPopupMenu1->addAction(rvActionsResource->rvActionSelectAll1);
-}
-
-void Tfrmorv::EditorMouseEnter(QObject* Sender) {}
-
-void Tfrmorv::EditorMouseLeave(QObject* Sender) {
-  if (FHoverHint)
-    FHoverHint->ReleaseHint();
+  TRVAPopupMenu* popup = FControls.EditorPopup;
+  popup->addAction(rvActionsResource->rvActionInsertHLine1);
+  popup->addAction(rvActionsResource->rvActionInsertSymbol1);
+  popup->addAction(rvActionsResource->rvActionInsertPicture1);
+  popup->addSeparator();
+  popup->addAction(rvActionsResource->rvActionSelectAll1);
 }
 
 int ConvertItemsToUnicode(const TCustomRVData& RVData) {

@@ -2,27 +2,20 @@
 // choice of the saved language, a click on a language, and the texts of the language file
 // applied to the window's controls.
 
+#include "app/languages/Languages.h"
+
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <span>
-
 #include "app/graphics/GraphicsConvert.h"
-#include "app/text/WideStrUtils.h"
-#include "app/shell/uorv.h"
+#include "app/shell/AppState.h"
 #include "platform/core/IniFiles.h"
 #include "platform/ui/ElFolderDialog.h"
+#include "platform/ui/ElHTMLLabel.h"
 #include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElPromptDialog.h"
-#include "ui_uorv.h"
-#include "ui_uorv_cardsound.h"
-#include "ui_uorv_cardtranscription.h"
-#include "ui_uorv_cardword.h"
-#include "ui_uorv_drill.h"
-#include "ui_uorv_reading.h"
-#include "ui_uorv_wordlist.h"
-
-using namespace uorv;
+#include "platform/ui/ElToolbar.h"
 
 namespace {
 
@@ -117,36 +110,64 @@ private:
 
 }  // namespace
 
-QString Tfrmorv::AtSignsToLines(const QString& Text) {
+TLanguages::TLanguages(TAppState& State, const TLanguageControls& Controls)
+    : FState(State), FControls(Controls) {}
+
+QString TLanguages::UIText(int Index) const {
+  return Index >= 0 && Index < kTextCount ? FUITexts[static_cast<size_t>(Index)] : QString();
+}
+
+QString TLanguages::MessageText(int Index) const {
+  return Index >= 0 && Index < kTextCount ? FMessageTexts[static_cast<size_t>(Index)] : QString();
+}
+
+void TLanguages::SetMessageText(int Index, const QString& Text) {
+  if (Index >= 0 && Index < kTextCount)
+    FMessageTexts[static_cast<size_t>(Index)] = Text;
+}
+
+TElMenuItem* TLanguages::LanguageItem(const QString& Name) const {
+  for (TElMenuItem* item : FItems)
+    if (item->objectName() == Name)
+      return item;
+  return nullptr;
+}
+
+// Service > Language..., found by its place.
+TElMenuItem* TLanguages::LanguageMenu() const { return FControls.MainMenu->Items()->Items(7)->Items(7); }
+
+QString TLanguages::AtSignsToLines(const QString& Text) {
   QString lines;
   for (const QString& piece : Text.split(QLatin1Char('@'), Qt::SkipEmptyParts))
     lines += piece + QStringLiteral("\r\n");
   return lines;
 }
 
-void Tfrmorv::BuildLanguageMenu() {
-  SortWideStrings(std::span<QString>(LanguageDisplayNames), 0, kLanguageCount - 1);
-  SortWideStrings(std::span<QString>(LanguageMenuEntries), 0, kLanguageCount - 1);
-  // Service > Language..., found by its place.
-  TElMenuItem* lang = ElMainMenu1->Items()->Items(7)->Items(7);
+void TLanguages::BuildLanguageMenu() {
+  TElMenuItem* lang = LanguageMenu();
   lang->Clear();
+  FItems.clear();
   for (int i = 0; i < kLanguageCount; ++i) {
     const QString& entry = LanguageMenuEntries[static_cast<size_t>(i)];
     const QString code = LanguageCodeOfEntry(entry);
     TElMenuItem* item = lang->Add(LanguageCaptionOfEntry(entry));
     item->setObjectName(QStringLiteral("mi") + code);
     item->SetTag(i);
-    connect(item, &TElMenuItem::Clicked, this, [this, item] { MenuItemOnClick(item); });
+    QObject::connect(item, &TElMenuItem::Clicked, item, [this, item] {
+      if (FControls.OnItemClick)
+        FControls.OnItemClick(item);
+    });
     QImage flag = IconResourceToBitmap(code.toStdString());
     GrayTinted(flag, 0);
     item->SetBitmap(QPixmap::fromImage(flag));
-    FMenuItems.emplace_back(item->objectName(), item);
+    FItems.push_back(item);
   }
 }
 
-void Tfrmorv::CheckStartupLanguage() {
+void TLanguages::CheckStartupLanguage() {
+  TIsLangID& UILanguage = FState.UILanguage;
   UILanguage.LangIndex = StartupLanguageIndex(UILanguage.LangCode);
-  TElMenuItem* lang = ElMainMenu1->Items()->Items(7)->Items(7);
+  TElMenuItem* lang = LanguageMenu();
   if (UILanguage.LangIndex >= lang->Count())
     return;
   TElMenuItem* item = lang->Items(UILanguage.LangIndex);
@@ -156,9 +177,8 @@ void Tfrmorv::CheckStartupLanguage() {
   item->SetDefault(true);
 }
 
-void Tfrmorv::MenuItemOnClick(TElMenuItem* Sender) {
-  if (FClosed)
-    return;
+void TLanguages::MenuItemOnClick(TElMenuItem* Sender) {
+  TIsLangID& UILanguage = FState.UILanguage;
   TElMenuItem* parent = Sender->Parent();
   for (int i = 0; i < parent->Count() && i < kLanguageCount; ++i) {
     TElMenuItem* item = parent->Items(i);
@@ -180,9 +200,9 @@ void Tfrmorv::MenuItemOnClick(TElMenuItem* Sender) {
   }
 }
 
-void Tfrmorv::ApplyLanguage() {
-  if (FClosed)
-    return;
+void TLanguages::ApplyLanguage() {
+  TIsLangID& UILanguage = FState.UILanguage;
+  const QString& ExeDir = FState.ExeDir;
   const int index = std::clamp(UILanguage.LangIndex, 0, kLanguageCount - 1);
   UILanguage.LangCode = LanguageCodeOfEntry(LanguageMenuEntries[static_cast<size_t>(index)]).toLower();
   QString fileName = ExeDir + QStringLiteral("langs/") + UILanguage.LangCode + QStringLiteral(".lng");
@@ -198,33 +218,33 @@ void Tfrmorv::ApplyLanguage() {
     const QString name = target.Name ? QString::fromLatin1(target.Name) : QString();
     switch (target.Target) {
       case TTarget::MenuCaption:
-        if (TElMenuItem* item = MenuItem(name))
+        if (TElMenuItem* item = FControls.MenuItem(name))
           item->SetCaption(value);
         break;
       case TTarget::ButtonHint:
-        if (auto* button = findChild<TElToolButton*>(name))
+        if (auto* button = FControls.Form->findChild<TElToolButton*>(name))
           button->SetHint(value);
         break;
       case TTarget::TabCaption:
-        if (auto* sheet = findChild<TElTabSheet*>(name))
+        if (auto* sheet = FControls.Form->findChild<TElTabSheet*>(name))
           sheet->SetCaption(value);
         break;
       case TTarget::FolderButton:
-        ElFolderDialog1->SetCustomButtonCaption(value);
+        FControls.FolderDialog->SetCustomButtonCaption(value);
         break;
       case TTarget::FolderTitle:
-        ElFolderDialog1->SetDialogTitle(value);
+        FControls.FolderDialog->SetDialogTitle(value);
         break;
       case TTarget::FolderPrompt:
-        ElFolderDialog1->SetPrompt(value);
+        FControls.FolderDialog->SetPrompt(value);
         break;
     }
   }
   // The tool bars of the word list and the drill: keys 157 to 175.
   for (int n = 52; n <= 70; ++n)
-    if (TElToolButton* button = FToolButtons[static_cast<size_t>(n)])
+    if (auto* button = FControls.Form->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n)))
       button->SetHint(file.Read("Toolbox", n + 105));
-  uiReading->ElHTMLLabel1->SetCaption(
+  FControls.SearchLabel->SetCaption(
       QStringLiteral("<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
                      "size=\"14\">") +
       file.Read("Title", 36) + QStringLiteral("</font></b>"));
@@ -233,10 +253,10 @@ void Tfrmorv::ApplyLanguage() {
     const QString message = file.Read("Hint", 51 + i);
     FMessageTexts[static_cast<size_t>(i)] = i == 2 ? AtSignsToLines(message) : message;
   }
-  ui->ElTabSheet4->SetCaption(FUITexts[ui->tbRedirect->ImageIndex() == 0 ? 0 : 1]);
+  FControls.ReadingSheet->SetCaption(FUITexts[FControls.Redirect->ImageIndex() == 0 ? 0 : 1]);
   for (int n = 0; n < 8; ++n) {
     const QString prompt = file.Read("Dialog", 61 + n);
-    ElPromptDialog1->SetTexts(n, n == 1 ? AtSignsToLines(prompt) : prompt);
+    FControls.PromptDialog->SetTexts(n, n == 1 ? AtSignsToLines(prompt) : prompt);
   }
-  ElPromptDialog1->SetTexts(10, file.Read("Dialog", 71));
+  FControls.PromptDialog->SetTexts(10, file.Read("Dialog", 71));
 }

@@ -3,7 +3,18 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
-TLanguageTable LanguageFlagNames = {
+#include "app/text/WideStrUtils.h"
+
+namespace {
+
+TLanguageTable Sorted(TLanguageTable table) {
+  SortWideStrings(std::span<QString>(table), 0, kLanguageCount - 1);
+  return table;
+}
+
+}  // namespace
+
+const TLanguageTable LanguageFlagNames = {
     QStringLiteral("arabic"),  QStringLiteral("bulgaria"), QStringLiteral("china"),
     QStringLiteral("great_br"), QStringLiteral("french"),  QStringLiteral("german"),
     QStringLiteral("italian"), QStringLiteral("japan"),    QStringLiteral("hebrew"),
@@ -11,15 +22,15 @@ TLanguageTable LanguageFlagNames = {
     QStringLiteral("un"),
 };
 
-TLanguageTable LanguageDisplayNames = {
+const TLanguageTable LanguageDisplayNames = Sorted({
     QStringLiteral("Arabic"),   QStringLiteral("Bulgaria"), QStringLiteral("Chinese (Simplified)"),
     QStringLiteral("English (US)"), QStringLiteral("Francais"), QStringLiteral("German"),
     QStringLiteral("Italian"),  QStringLiteral("Japan"),    QStringLiteral("Hebrew"),
     QStringLiteral("Portuguese (Brazilian)"), QStringLiteral("Russian"), QStringLiteral("Spanish"),
     QStringLiteral("United Nations (UN)"),
-};
+});
 
-TLanguageTable LanguageCodes = {
+const TLanguageTable LanguageCodes = {
     QStringLiteral("AR"), QStringLiteral("BG"), QStringLiteral("ZH"), QStringLiteral("EN"),
     QStringLiteral("FR"), QStringLiteral("DE"), QStringLiteral("IT"), QStringLiteral("JA"),
     QStringLiteral("HE"), QStringLiteral("PT_BR"), QStringLiteral("RU"), QStringLiteral("ES"),
@@ -27,7 +38,7 @@ TLanguageTable LanguageCodes = {
 };
 
 // Declared in an order of their own; sorting puts them in the order of the display names.
-TLanguageTable LanguageMenuEntries = {
+const TLanguageTable LanguageMenuEntries = Sorted({
     QStringLiteral("Arabic@AR"),   QStringLiteral("Bulgaria@BG"),
     QStringLiteral("German@DE"),   QStringLiteral("English (US)@EN"),
     QStringLiteral("Spanish@ES"),  QStringLiteral("Francais@FR"),
@@ -35,7 +46,7 @@ TLanguageTable LanguageMenuEntries = {
     QStringLiteral("Portuguese (Brazilian)@PT_BR"), QStringLiteral("Russian@RU"),
     QStringLiteral("United Nations (UN)@UN"), QStringLiteral("Chinese (Simplified)@ZH"),
     QStringLiteral("Italian@IT"),
-};
+});
 
 QString LanguageCodeOfEntry(const QString& entry) {
   const qsizetype at = entry.indexOf(QLatin1Char('@'));

@@ -3,11 +3,10 @@
 // the records of the main window's program state, the reading and card-display enums and
 // the characters of the two symbol keyboards.
 //
-// The four language tables hold 13 entries each. The main window sorts
-// LanguageDisplayNames and LanguageMenuEntries once, by code unit, when it is created;
-// from then on index i of both tables names the same language (the language index, 0 to
-// 12, English (US) being 3). LanguageFlagNames and LanguageCodes are kept beside them and
-// read by no operation.
+// The four language tables hold 13 entries each and never change. LanguageDisplayNames
+// and LanguageMenuEntries are built sorted by code unit, so index i of both names the same
+// language (the language index, 0 to 12, English (US) being 3). LanguageFlagNames and
+// LanguageCodes are kept beside them and read by no operation.
 
 #include <QString>
 
@@ -17,10 +16,10 @@
 inline constexpr int kLanguageCount = 13;
 using TLanguageTable = std::array<QString, kLanguageCount>;
 
-extern TLanguageTable LanguageFlagNames;
-extern TLanguageTable LanguageDisplayNames;
-extern TLanguageTable LanguageCodes;
-extern TLanguageTable LanguageMenuEntries;
+extern const TLanguageTable LanguageFlagNames;
+extern const TLanguageTable LanguageDisplayNames;
+extern const TLanguageTable LanguageCodes;
+extern const TLanguageTable LanguageMenuEntries;
 
 // The upper-case code after the first "@" of a menu entry ("English (US)@EN" gives "EN"):
 // it names the flag resource; lower-cased it names the language file. Empty without "@".

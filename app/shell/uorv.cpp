@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "app/cards/CardPages.h"
+#include "app/documents/Documents.h"
+#include "app/languages/Languages.h"
 #include "app/text/AppLog.h"
 #include "app/graphics/GraphicsConvert.h"
 #include "app/core/Settings.h"
@@ -39,23 +42,6 @@
 
 namespace uorv {
 Tfrmorv* frmorv = nullptr;
-QString ExeDir;
-QString DocDir;
-QString DictionaryPath;
-TAttStudy StudyState;
-TIsLangID UILanguage;
-bool SavedSwitch = true;
-std::unique_ptr<TRecentList> RecentList;
-bool ShowTipsAtStart = true;
-int ProgressPercent = 0;
-TCustomRichView* TopEditor = nullptr;
-TReadingSelection ReadingSelection;
-int ReadingParagraph = 0;
-uint16_t WordIndex = 0;
-int WordCountPlusOne = 0;
-int ExtraPause = 500;
-uint16_t DebugLevel = 0;
-TDebugLog* DebugLog = nullptr;
 }  // namespace uorv
 
 using namespace uorv;
@@ -94,7 +80,9 @@ std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
 }
 
 Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
-    : ui(std::make_unique<Ui::frmorv>()),
+    : FState(std::make_unique<TAppState>()),
+      Quarrin1(FState->Quarrin1),
+      ui(std::make_unique<Ui::frmorv>()),
       uiReading(std::make_unique<Ui::ReadingPage>()),
       uiCardWord(std::make_unique<Ui::CardWordPage>()),
       uiCardTranscription(std::make_unique<Ui::CardTranscriptionPage>()),
@@ -102,9 +90,10 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
       uiWordList(std::make_unique<Ui::WordListPage>()),
       uiDrill(std::make_unique<Ui::DrillPage>()) {
   frmorv = this;
-  ExeDir = options.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                    : options.ExeDir;
+  FState->ExeDir = options.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                            : options.ExeDir;
   SetUpForm();
+  MakeUnits();
   // Centred on the screen, also where no window manager places it.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -112,20 +101,21 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
 
 Tfrmorv::~Tfrmorv() {
   // FormDestroy: the recent-files list writes itself to the registry.
-  RecentList.reset();
+  FState->RecentList.reset();
   if (rvActionsResource) {
     rvActionsResource->OnNew = nullptr;
     rvActionsResource->OnOpenFile = nullptr;
     rvActionsResource->OnDocumentFileChange = nullptr;
   }
-  DebugLog = nullptr;
+  FState->DebugLog = nullptr;
   FLog.reset();
-  for (QStringList& list : FWordLists)
-    list.clear();
   if (FAudioStarted)
     StopAudio();
-  TopEditor = nullptr;
-  // The controls go before the style sheet and the components they use.
+  FState->TopEditor = nullptr;
+  // The units and the controls go before the style sheet and the components they use.
+  FDocuments.reset();
+  FCardPages.reset();
+  FLanguages.reset();
   delete takeCentralWidget();
   if (frmorv == this)
     frmorv = nullptr;
@@ -153,60 +143,56 @@ void Tfrmorv::RunStep(const std::function<void()>& step) {
 
 bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   // This run's version and the log (the program's entry seeds the generator).
+  TAppState& state = *FState;
   RunStep([] { WriteAppVersion(); });
-  DebugLevel = ReadDebugLevel(ExeDir.toStdString());
-  if (DebugLevel != 0) {
+  state.DebugLevel = ReadDebugLevel(state.ExeDir.toStdString());
+  if (state.DebugLevel != 0) {
     FLog = std::make_unique<TDebugLog>();
-    FLog->Start(ExeDir, DebugLevel);
-    DebugLog = FLog.get();
+    FLog->Start(state.ExeDir, state.DebugLevel);
+    state.DebugLog = FLog.get();
   }
-  FIndexLetters.clear();
-  UILanguage = TIsLangID{};
+  state.UILanguage = TIsLangID{};
   if (!StartAudio(options))
     return false;
-  FImportedWave = std::make_unique<TMemoryStream>();
-  FCardSound = std::make_unique<TMemoryStream>();
-  FSoundBuffer = std::make_unique<TMemoryStream>();
   // The document menus belong to the editing mode.
   for (const char* name : {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
     MenuItem(QString::fromLatin1(name))->SetEnabled(false);
   RunStep([this] { BuildLanguageMenu(); });
   ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
-  ShowTipsAtStart = true;
+  state.ShowTipsAtStart = true;
   FUICodePage = 1252;
   // The editor, read-only for idle reading, and the stepping cursor at its start.
-  TopEditor = uiReading->RichViewEdit1->TopLevelEditor();
+  TCustomRichView* TopEditor = state.TopEditor = uiReading->RichViewEdit1->TopLevelEditor();
   uiReading->RichViewEdit1->SetShowHint(true);
   uiReading->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
   uiReading->RichViewEdit1->setReadOnly(true);
   uiReading->RichViewEdit1->OnMouseEnter = [this](QObject* sender) { EditorMouseEnter(sender); };
   uiReading->RichViewEdit1->OnMouseLeave = [this](QObject* sender) { EditorMouseLeave(sender); };
-  ReadingParagraph = 0;
-  WordIndex = 0;
+  state.ReadingParagraph = 0;
+  state.WordIndex = 0;
   {
     const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
-    ReadingSelection = {0, offs, 0, offs};
+    state.ReadingSelection = {0, offs, 0, offs};
     TopEditor->SetSelectionBounds(0, offs, 0, offs);
   }
   RunStep([this] { MakeImages(); });
   SetUpControls();
   RunStep([this] { ReadSettings(); });
   RunStep([this] { CheckStartupLanguage(); });
-  for (QStringList& list : FWordLists)
-    list.clear();
+  FCardPages->ClearWordLists();
   RunStep([this] {
-    RecentList = std::make_unique<TRecentList>(
+    FState->RecentList = std::make_unique<TRecentList>(
         kOrvanaAppKey, 7, 0, ElMainMenu1,
         [this](const std::string& fileName) { OpenRecentDocument(QString::fromStdString(fileName)); });
   });
   // Hover hints are on at every start, whatever the settings hold.
-  StudyState.ShowHoverHints = true;
+  state.StudyState.ShowHoverHints = true;
   OpenLastDocument();
   RunStep([this] { PrepareEditorActions(); });
   uiReading->RVRuler1->hide();
   uiReading->RVRuler1->UpdateRulerMargins();
-  SetCaptionText(QStringLiteral("Orvana - ") + StudyState.DocFileName);
+  SetCaptionText(QStringLiteral("Orvana - ") + state.StudyState.DocFileName);
   ui->tbReadStep->SetImageIndex(2);
   ui->tbReadReplay->SetImageIndex(4);
   ui->tbRedirect->SetImageIndex(0);
@@ -217,22 +203,21 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   FHoverHint->SetImageNeeded([this](const QString& name) {
     return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
   });
-  FHintMaxWidth = 200;
   return true;
 }
 
 bool Tfrmorv::StartAudio(const TfrmorvOptions& options) {
   // Message texts 0 to 2 before any language file is applied.
-  const TMemIniFile en((ExeDir + QStringLiteral("langs/en.lng")).toStdString());
+  const TMemIniFile en((FState->ExeDir + QStringLiteral("langs/en.lng")).toStdString());
   for (int i = 0; i < 3; ++i) {
     QString text = QString::fromUtf8(en.ReadString("Hint", "005" + std::to_string(1 + i), ""));
     if (i == 2)
       text = AtSignsToLines(text);
-    FMessageTexts[static_cast<size_t>(i)] = text.isEmpty() ? QString::fromLatin1(kAudioTexts[i]) : text;
+    FLanguages->SetMessageText(i, text.isEmpty() ? QString::fromLatin1(kAudioTexts[i]) : text);
   }
   const DWORD version = options.AudioVersion ? options.AudioVersion() : BASS_GetVersion();
   if (HighWord(version) != 0x0203) {
-    ShowAudioError(FMessageTexts[1]);
+    ShowAudioError(MessageText(1));
     return false;
   }
   bool started = BASS_RecordInit(-1) != BASS_FALSE;
@@ -243,7 +228,7 @@ bool Tfrmorv::StartAudio(const TfrmorvOptions& options) {
     const int code = BASS_ErrorGetCode();
     BASS_RecordFree();
     BASS_Free();
-    ShowAudioError(FMessageTexts[2], code);
+    ShowAudioError(MessageText(2), code);
     return false;
   }
   FAudioStarted = true;
@@ -251,10 +236,6 @@ bool Tfrmorv::StartAudio(const TfrmorvOptions& options) {
 }
 
 void Tfrmorv::StopAudio() {
-  if (FSoundChannel != 0) {
-    BASS_StreamFree(FSoundChannel);
-    FSoundChannel = 0;
-  }
   BASS_RecordFree();
   BASS_Free();
   FAudioStarted = false;
@@ -263,7 +244,7 @@ void Tfrmorv::StopAudio() {
 void Tfrmorv::ShowAudioError(const QString& Msg) { ShowAudioError(Msg, BASS_ErrorGetCode()); }
 
 void Tfrmorv::ShowAudioError(const QString& Msg, int ErrorCode) {
-  TMessageBox::Show(this, QMessageBox::Critical, FMessageTexts[0],
+  TMessageBox::Show(this, QMessageBox::Critical, MessageText(0),
                     Msg + QStringLiteral("\r\n(Error code: ") + QString::number(ErrorCode) + QLatin1Char(')'),
                     QMessageBox::Ok);
 }
@@ -304,21 +285,17 @@ void Tfrmorv::SetUpControls() {
     uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
     uiDrill->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
   });
-  ProgressPercent = 0;
+  FState->ProgressPercent = 0;
   ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
   // Sound import, tempo and the slider's pause.
-  FImportMode = simOriginal;
   MenuItem(QStringLiteral("smiNormal"))->SetChecked(true);
   for (const char* name : {"smiQuick", "smiSlow", "smiVSlow"})
     MenuItem(QString::fromLatin1(name))->SetChecked(false);
   uiReading->ElTrackBar1->SetPosition(500);
-  ExtraPause = uiReading->ElTrackBar1->Position();
-  FHoverWord.clear();
-  FRateDivisor = 0;
+  FState->ExtraPause = uiReading->ElTrackBar1->Position();
   FReadingFrame = rfFullPage;
-  SavedSwitch = true;
-  StudyState.ReadingMode = rmIdle;
-  FSound = TSound{};
+  FState->SavedSwitch = true;
+  FState->StudyState.ReadingMode = rmIdle;
   MenuItem(QStringLiteral("miFullPage"))->SetChecked(true);
   MenuItem(QStringLiteral("miShowHints"))->SetChecked(true);
   MenuItem(QStringLiteral("miCurPara"))->SetChecked(false);
@@ -346,39 +323,44 @@ void Tfrmorv::SetUpControls() {
 
 void Tfrmorv::ReadSettings() {
   TMiscSettings settings;
-  settings.Load((ExeDir + QStringLiteral("misc.ini")).toStdString());
-  FCharset = settings.Charset;
+  settings.Load((FState->ExeDir + QStringLiteral("misc.ini")).toStdString());
+  TAppState& state = *FState;
+  TIsLangID& UILanguage = state.UILanguage;
+  state.Charset = settings.Charset;
   FUICodePage = settings.UICodePage;
-  RVStyle1.TextStyles[0].Charset = FCharset;
+  RVStyle1.TextStyles[0].Charset = state.Charset;
   UILanguage.SavedNumber = settings.SavedNumber;
   UILanguage.LangCode = QString::fromStdString(settings.LangCode);
   UILanguage.SavedFlag = settings.SavedFlag;
   FReadingFrame = settings.ReadingFrame;
-  StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
-  SavedSwitch = settings.SavedSwitch;
+  state.StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
+  state.SavedSwitch = settings.SavedSwitch;
 }
 
 void Tfrmorv::OpenLastDocument() {
   std::string stored;
   RunStep([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
   const QString path = QString::fromStdString(stored);
+  TAppState& state = *FState;
+  TAttStudy& StudyState = state.StudyState;
+  QString& DocDir = state.DocDir;
+  QString& DictionaryPath = state.DictionaryPath;
   StudyState.DocFileName = ExtractFileName(path);
   DocDir = ExtractFilePath(path);
   DictionaryPath = DocDir + QStringLiteral("Common (") +
                    QString::fromStdString(LastFolderName(DocDir.toStdString())).toUpper() + QLatin1Char(')');
   if (StudyState.DocFileName.isEmpty()) {
     StudyState.DocFileName = QString::fromLatin1(kDefaultDocument);
-    DocDir = ExeDir + QStringLiteral("store/en/");
+    DocDir = state.ExeDir + QStringLiteral("store/en/");
     DictionaryPath = DocDir + QStringLiteral("Common (EN)");
   }
   const QString file = ExtractFilePath(DictionaryPath) + StudyState.DocFileName;
   if (!QFileInfo(file).isFile())
     return;
-  RunStep([this, &file] { LoadTextDocument(TopEditor, file); });
+  RunStep([this, &file] { LoadTextDocument(FState->TopEditor, file); });
   RunStep([this, &file] { OpenDictionaryFor(file); });
 }
 
-void Tfrmorv::SetCaptionText(const QString& text) { ElFormCaption1->SetTexts(0, text); }
 
 void Tfrmorv::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -390,10 +372,9 @@ void Tfrmorv::showEvent(QShowEvent* event) {
 void Tfrmorv::FormShow() {
   if (FClosed)
     return;
-  if (ShowTipsAtStart)
+  if (FState->ShowTipsAtStart)
     QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
   RunStep([this] { ApplyLanguage(); });
-  FSound.AutoPlay = true;
 }
 
 bool Tfrmorv::event(QEvent* event) {
@@ -419,33 +400,24 @@ void Tfrmorv::closeEvent(QCloseEvent* event) {
 }
 
 bool Tfrmorv::FormClose() {
-  ElPromptDialog1->SetDlgType(TMsgDlgType::mtConfirmation);
-  ElPromptDialog1->SetButtons(QMessageBox::Ok | QMessageBox::Cancel);
-  ElPromptDialog1->SetTitle(QStringLiteral("Orvana"));
-  ElPromptDialog1->SetMessage(ElPromptDialog1->Texts(10));
-  if (ElPromptDialog1->Execute() != QMessageBox::Ok)
+  if (!AskOkCancel(TMsgDlgType::mtConfirmation, QStringLiteral("Orvana"), ElPromptDialog1->Texts(10)))
     return false;
 
   // From here on late handlers find the window closed and leave it alone.
   FClosed = true;
-  FIndexLetters.clear();
-  FIndexColumns.clear();
-  FDrillColumns.clear();
-  FPicks.clear();
   FImages.clear();
-  FImportedWave.reset();
-  FCardSound.reset();
-  FSoundBuffer.reset();
   if (FHoverHint) {
     FHoverHint->ReleaseHint();
     FHoverHint.reset();
   }
 
+  TAppState& state = *FState;
   if (TimerStep->Enabled()) {
-    WordIndex = 0;
-    StudyState.ReadingMode = rmIdle;
-    ReadingSelection.StartItemNo = 0;
-    ReadingSelection.EndItemNo = 0;
+    TCustomRichView* TopEditor = state.TopEditor;
+    state.WordIndex = 0;
+    state.StudyState.ReadingMode = rmIdle;
+    state.ReadingSelection.StartItemNo = 0;
+    state.ReadingSelection.EndItemNo = 0;
     TimerStep->SetEnabled(false);
     const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
     TopEditor->SetSelectionBounds(0, offs, 0, offs);
@@ -458,14 +430,19 @@ bool Tfrmorv::FormClose() {
 
   RunStep([this] { WriteSettings(); });
   // Apart: a settings file that cannot be written must not cost the last document.
-  RunStep([] { WriteRegString("LastDoc", "DirPath", (DocDir + StudyState.DocFileName).toStdString()); });
+  RunStep([&state] {
+    WriteRegString("LastDoc", "DirPath", (state.DocDir + state.StudyState.DocFileName).toStdString());
+  });
   StopAudio();
   return true;
 }
 
 void Tfrmorv::WriteSettings() {
+  const TAppState& state = *FState;
+  const TIsLangID& UILanguage = state.UILanguage;
+  const TAttStudy& StudyState = state.StudyState;
   TMiscSettings settings;
-  settings.Charset = FCharset;
+  settings.Charset = state.Charset;
   settings.UICodePage = FUICodePage;
   settings.LangIndex = UILanguage.LangIndex;
   settings.SavedNumber = UILanguage.SavedNumber;
@@ -476,8 +453,8 @@ void Tfrmorv::WriteSettings() {
   settings.SavedText = StudyState.SavedText.toStdU16String();
   settings.DocFileName = StudyState.DocFileName.toStdString();
   settings.ShowHoverHints = StudyState.ShowHoverHints;
-  settings.SavedSwitch = SavedSwitch;
-  settings.Save((ExeDir + QStringLiteral("misc.ini")).toStdString());
+  settings.SavedSwitch = state.SavedSwitch;
+  settings.Save((state.ExeDir + QStringLiteral("misc.ini")).toStdString());
 }
 
 void Tfrmorv::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
-// uorv: the main window Tfrmorv, the program's one working window, with the module state
-// that the application's parts share.
+// uorv: the main window Tfrmorv, the program's one working window. It owns the study
+// state (TAppState) and the feature units (documents, card pages, languages), hands them
+// the state, its controls and its services (TMainServices), and keeps the handler names of
+// the design as one-line forwarders into them.
 //
 // Life of the window:
 // - Tfrmorv::Create builds it (the form's controls, then FormCreate step by step). It
@@ -22,8 +24,8 @@
 //   events reach the window's handlers (rvActionNew1New ...) while the window lives.
 //
 // Controls keep their design names as object names (see resources/forms/uorv.ui and the
-// page forms uorv_*.ui); the
-// menus of the form are turned into TElMenuItems found with MenuItem(name).
+// page forms uorv_*.ui); the menus of the form are turned into TElMenuItems found with
+// MenuItem(name).
 // Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
 
 #include <QMainWindow>
@@ -35,15 +37,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/CommonTypes.h"
 #include "app/graphics/ImageList.h"
-#include "dictionary/DBQuarrin.h"
+#include "app/shell/AppState.h"
+#include "app/shell/CommonTypes.h"
+#include "app/shell/MainServices.h"
 #include "platform/audio/Bass.h"
-#include "platform/richview/RVData.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/richview/RichView.h"
-#include "sound/DecodeSampleData.h"
-#include "sound/LameCoder.h"
 
 class QEnterEvent;
 class TDebugLog;
@@ -55,9 +55,10 @@ class TElMenuItem;
 class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
+class TCardPages;
+class TDocuments;
+class TLanguages;
 class TElToolButton;
-class TMemoryStream;
-class TRecentList;
 class TRVAPopupMenu;
 class TrvActionsResource;
 class TTimer;
@@ -90,36 +91,9 @@ protected:
 };
 }  // namespace uorv
 
-// The stepping cursor of the reading modes: start and end of a selection.
-struct TReadingSelection {
-  int StartItemNo = 0;
-  int StartOffs = 0;
-  int EndItemNo = 0;
-  int EndOffs = 0;
-};
-
-// --- Module state of uorv, one of each, shared by the application's parts. ---
+// The one main window while it exists, else null.
 namespace uorv {
 extern Tfrmorv* frmorv;
-extern QString ExeDir;          // the program folder
-extern QString DocDir;          // the current document's folder
-extern QString DictionaryPath;  // DocDir + "Common (" + upper-case folder name + ")"
-extern TAttStudy StudyState;
-extern TIsLangID UILanguage;
-extern bool SavedSwitch;
-extern std::unique_ptr<TRecentList> RecentList;
-extern bool ShowTipsAtStart;
-extern int ProgressPercent;
-extern TCustomRichView* TopEditor;
-extern TReadingSelection ReadingSelection;
-extern int ReadingParagraph;
-extern uint16_t WordIndex;
-extern int WordCountPlusOne;
-extern int ExtraPause;
-extern uint16_t DebugLevel;
-// The window's log while DebugLevel is not 0, else null. The entry adds the last line
-// (Finish) after the message loop.
-extern TDebugLog* DebugLog;
 }  // namespace uorv
 
 // How a window is made; the defaults are the running program's.
@@ -130,19 +104,7 @@ struct TfrmorvOptions {
   std::function<DWORD()> AudioVersion;
 };
 
-// The editor routines of the main window's module.
-// The editor layer keeps every text item as UTF-16, whatever its style's Unicode flag, so
-// an ANSI item already reads as Unicode and its text needs no change: the walk visits
-// the ANSI text items, descending into the cells of tables, and gives their number.
-int ConvertItemsToUnicode(const TCustomRVData& RVData);
-// ConvertItemsToUnicode of the document, then the Unicode flag of every text style of
-// the editor's style sheet := Unicode.
-void SetDocumentUnicode(TCustomRichView* Editor, bool Unicode);
-// Puts the caret at the start of paragraph N (from 0) and repaints; with N at least the
-// number of paragraphs nothing happens.
-void GoToParagraph(TCustomRichView* Editor, int N);
-
-class Tfrmorv : public QMainWindow {
+class Tfrmorv : public QMainWindow, public TMainServices {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -165,59 +127,62 @@ public:
   void ShowAudioError(const QString& Msg);
   void ShowAudioError(const QString& Msg, int ErrorCode);
 
-  // --- Documents (uorv_documents.cpp) ---
-  // Loads the file as UTF-16LE text into Editor, guesses the document's code page from
-  // its letters and makes the text styles ANSI (1251) or Unicode (every other).
-  // Raises EInOutError when the file cannot be read.
+  // --- Documents (TDocuments) ---
   void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
-  // Opens the dictionary of the file's language folder in Quarrin1 (always under
-  // ExeDir + "store/"), sets the card tabs' icons, DocDir and DictionaryPath, refreshes the
-  // word lists and shows the first card. False, with nothing changed, when the file does
-  // not exist. A folder that names no flag raises EResNotFound with the dictionary,
-  // DocDir and DictionaryPath unchanged.
   bool OpenDictionaryFor(const QString& FileName);
-  // The recent-files list's selection: the dictionary first, then the text, without a
-  // new code-page guess. A file that has gone opens nothing.
   void OpenRecentDocument(const QString& FileName);
-  // The three events of the editor actions' New, Open and Save.
   void rvActionNew1New();
   void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName);
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
   void EditorMouseEnter(QObject* Sender);
   void EditorMouseLeave(QObject* Sender);
-  // After the editor's popup has rebuilt its items: horizontal line, symbol, picture, a
-  // separator and select all, bound to the editor actions.
   void RVAPopupMenu1Popup(QObject* Sender);
 
-  // --- Card pages (uorv_cards.cpp) ---
+  // --- Card pages (TCardPages) ---
   void ShowCard(TCardPart Part);
   void ClearCard();
   void ShowRecordNumber();
   void LoadWordLists();
 
-  // --- Languages (uorv_languages.cpp) ---
+  // --- Languages (TLanguages) ---
   void ApplyLanguage();
   void MenuItemOnClick(TElMenuItem* Sender);
-  // Each "@"-separated piece of Text followed by CR LF; an empty Text gives "".
   static QString AtSignsToLines(const QString& Text);
+
+  // --- Services for the feature units (TMainServices) ---
+  void SetCaptionText(const QString& Text) override;
+  void SetStatusText(int Panel, const QString& Text) override;
+  void SetStatusHtml(const QString& Html) override;
+  void SetProgress(int Percent) override;
+  void ShowNotice(TMsgDlgType Type, const QString& Caption, const QString& Text) override;
+  bool AskOkCancel(TMsgDlgType Type, const QString& Caption, const QString& Text) override;
+  QString UIText(int Index) const override;
+  QString MessageText(int Index) const override;
+  void LogLine(const QString& Line) override;
+  QString ExeDir() const override { return FState->ExeDir; }
 
   // The form's menu item of that object name, or null.
   TElMenuItem* MenuItem(const QString& name) const;
   bool Closed() const { return FClosed; }
 
-  // Read access for the other windows and for tests.
-  uint16_t DocCodePage() const { return FDocCodePage; }
-  uint8_t Charset() const { return FCharset; }
+  // The study state and the units, for the other windows and for tests.
+  TAppState& State() const { return *FState; }
+  TDocuments& Documents() const { return *FDocuments; }
+  TCardPages& CardPages() const { return *FCardPages; }
+  TLanguages& Languages() const { return *FLanguages; }
+  uint16_t DocCodePage() const;
+  uint8_t Charset() const { return FState->Charset; }
   uint8_t ReadingFrame() const { return FReadingFrame; }
-  QString UIText(int index) const { return FUITexts.at(static_cast<size_t>(index)); }
-  QString MessageText(int index) const { return FMessageTexts.at(static_cast<size_t>(index)); }
-  const std::array<QStringList, 3>& WordLists() const { return FWordLists; }
+  const std::array<QStringList, 3>& WordLists() const;
   int DailyTipRequests() const { return FDailyTipRequests; }
 
+private:
+  // First of the members: the units and the components below refer to it.
+  std::unique_ptr<TAppState> FState;
+
+public:
   // --- The form's components ---
-  TDBQuarrin Quarrin1;  // the working dictionary
-  TDBQuarrin Quarrin2;  // the source of a dictionary import
-  TLameCoder LameCoder1;
+  TDBQuarrin& Quarrin1;  // the working dictionary, kept in the study state
   TRVStyle RVStyle1;
   TElMainMenu* ElMainMenu1 = nullptr;
   TElPopupMenu* ElPopupMenu2 = nullptr;  // reading modes, frame and tempo
@@ -254,6 +219,8 @@ private:
   void SetUpForm();
   void ConvertDesignedMenus();
   void ApplyDesignedValues();
+  // The feature units, on the form's controls.
+  void MakeUnits();
   // Binds the menus and the editor popup to the editor actions of rvActionsResource and
   // takes its New, Open and Save events.
   void BindEditorActions();
@@ -265,13 +232,14 @@ private:
   void MakeImages();
   void SetUpControls();
   void BuildLanguageMenu();
-  void ReadSettings();
   void CheckStartupLanguage();
+  void ReadSettings();
   void OpenLastDocument();
   void WriteSettings();
+  // After a dictionary has opened: its word lists, then its first card or an empty one.
+  void ShowOpenedDictionary();
   // Runs one step; an error it raises is shown and the caller goes on.
   void RunStep(const std::function<void()>& step);
-  void SetCaptionText(const QString& text);
 
   // The form and the controls of its pages, each page a form of its own loaded into its
   // tab sheet (resources/forms/uorv_*.ui).
@@ -285,35 +253,21 @@ private:
   std::vector<std::unique_ptr<TElMenuItem>> FDesignedRoots;
   std::vector<std::pair<QString, TElMenuItem*>> FMenuItems;
 
+  std::unique_ptr<TDocuments> FDocuments;
+  std::unique_ptr<TCardPages> FCardPages;
+  std::unique_ptr<TLanguages> FLanguages;
+
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;
   bool FClosed = false;
   int FDailyTipRequests = 0;
 
-  std::unique_ptr<TMemoryStream> FImportedWave;
-  std::unique_ptr<TMemoryStream> FCardSound;
-  std::unique_ptr<TMemoryStream> FSoundBuffer;
-  HSTREAM FSoundChannel = 0;
   std::vector<QImage> FImages;
-  QStringList FIndexLetters;
-  std::array<QStringList, 3> FWordLists;
-  std::vector<int32_t> FIndexColumns;
-  std::vector<int32_t> FDrillColumns;
-  std::vector<int32_t> FPicks;
   std::unique_ptr<TElHTMLHintWindow> FHoverHint;
-  int FHintMaxWidth = 200;
   std::array<TElToolButton*, 71> FToolButtons{};  // 1..70
   std::array<TElTabSheet*, 7> FTabSheets{};       // 1..6
-  std::array<QString, 100> FUITexts;
-  std::array<QString, 100> FMessageTexts;
 
-  uint8_t FCharset = 1;
+  // Settings kept in "misc.ini".
   uint16_t FUICodePage = 1252;
   uint8_t FReadingFrame = rfFullPage;
-  uint16_t FDocCodePage = 1252;
-  TSoundImportMode FImportMode = simOriginal;
-  int FRateDivisor = 0;
-  QString FHoverWord;
-  TSound FSound;
-  TCardPart FLastCardPart = cpAll;
 };

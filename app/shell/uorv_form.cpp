@@ -84,13 +84,6 @@ void CopyMenu(const QMenu* source, TElMenuItem* target, std::vector<std::pair<QS
 
 }  // namespace
 
-TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
-  for (const auto& [itemName, item] : FMenuItems)
-    if (itemName == name)
-      return item;
-  return nullptr;
-}
-
 void Tfrmorv::SetUpForm() {
   ui->setupUi(this);
   // Each page's controls come from a form of their own, the card pages' after the reading
@@ -129,15 +122,13 @@ void Tfrmorv::SetUpForm() {
   TimerPos = makeTimer("TimerPos", 20);
   TimerUpdate = makeTimer("TimerUpdate", 1000);
 
-  // The dictionaries as the form sets them; Quarrin2 makes no folders.
-  for (TDBQuarrin* quarrin : {&Quarrin1, &Quarrin2}) {
-    quarrin->SetDatabaseName(u"Common (EN)");
-    quarrin->SetRootDirStore(u"store/");
-    quarrin->SetDefaultStoreExt(u".dbf");
-    quarrin->SetDefaultIndexExt(u".nav");
-    quarrin->SetAutoBackUp(true);
-    quarrin->SetDefaultChildFolder(u"en/");
-  }
+  // The working dictionary as the form sets it.
+  Quarrin1.SetDatabaseName(u"Common (EN)");
+  Quarrin1.SetRootDirStore(u"store/");
+  Quarrin1.SetDefaultStoreExt(u".dbf");
+  Quarrin1.SetDefaultIndexExt(u".nav");
+  Quarrin1.SetAutoBackUp(true);
+  Quarrin1.SetDefaultChildFolder(u"en/");
   const std::vector<std::u16string> children = {u"ar", u"bg", u"ch",  u"fr",  u"he",  u"de",
                                                 u"ja", u"ru", u"es", u"lao", u"prbr"};
   Quarrin1.SetChildrenArray(&children);

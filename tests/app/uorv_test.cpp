@@ -14,6 +14,7 @@
 
 #include "app/core/CardBlob.h"
 #include "app/start/UnitRecentList.h"
+#include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
 #include "app/shell/uorv.h"
 #include "app/graphics/uresource.h"
@@ -111,25 +112,25 @@ TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
   Start();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
   EXPECT_EQ(frmorv, Form.get());
-  EXPECT_EQ(ExeDir, ExeDirPath);
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/en/"));
-  EXPECT_EQ(DictionaryPath, ExeDirPath + QStringLiteral("store/en/Common (EN)"));
-  EXPECT_TRUE(TopEditor->GetDocumentText().startsWith(QStringLiteral("Collection of clever thoughts")));
+  EXPECT_EQ(Form->State().ExeDir, ExeDirPath);
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/en/"));
+  EXPECT_EQ(Form->State().DictionaryPath, ExeDirPath + QStringLiteral("store/en/Common (EN)"));
+  EXPECT_TRUE(Form->State().TopEditor->GetDocumentText().startsWith(QStringLiteral("Collection of clever thoughts")));
   // The dictionary of the folder was created under the program folder, empty.
   EXPECT_TRUE(QFile::exists(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf")));
   EXPECT_TRUE(QDir(ExeDirPath + QStringLiteral("store/lao")).exists());
   EXPECT_EQ(Form->Quarrin1.RecordCount(), 0);
   EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[]"));
   // Defaults of a first start: English, charset of an English text, reading frame 0.
-  EXPECT_EQ(UILanguage.LangIndex, 3);
-  EXPECT_EQ(UILanguage.LangCode, QStringLiteral("en"));
+  EXPECT_EQ(Form->State().UILanguage.LangIndex, 3);
+  EXPECT_EQ(Form->State().UILanguage.LangCode, QStringLiteral("en"));
   EXPECT_EQ(Form->Charset(), 1);
   EXPECT_EQ(Form->DocCodePage(), 1252);
   EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
-  EXPECT_TRUE(StudyState.ShowHoverHints);
-  EXPECT_EQ(StudyState.ReadingMode, rmIdle);
-  EXPECT_EQ(ExtraPause, 500);
+  EXPECT_TRUE(Form->State().StudyState.ShowHoverHints);
+  EXPECT_EQ(Form->State().StudyState.ReadingMode, rmIdle);
+  EXPECT_EQ(Form->State().ExtraPause, 500);
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFile"))->Enabled());
   EXPECT_FALSE(Control<QWidget>("ElPanel6")->isVisibleTo(Form.get()));
   EXPECT_FALSE(Control<TElToolButton>("tbAddRec")->isEnabled());
@@ -193,8 +194,8 @@ TEST_F(MainWindowTest, ShowingAppliesTheLanguageFileAndAMenuClickSwitchesIt) {
   EXPECT_EQ(TMessageBox::answered().back().Text, QStringLiteral("Leave?"));
 
   Form->MenuItem(QStringLiteral("miRU"))->Click();
-  EXPECT_EQ(UILanguage.LangIndex, 10);
-  EXPECT_EQ(UILanguage.LangCode, QStringLiteral("ru"));
+  EXPECT_EQ(Form->State().UILanguage.LangIndex, 10);
+  EXPECT_EQ(Form->State().UILanguage.LangCode, QStringLiteral("ru"));
   EXPECT_EQ(Form->MenuItem(QStringLiteral("miFile"))->Caption(), QStringLiteral("\u0424\u0430\u0439\u043B"));
   TElMenuItem* lang = Form->MenuItem(QStringLiteral("smiLang"));
   for (int i = 0; i < lang->Count(); ++i)
@@ -211,7 +212,7 @@ TEST_F(MainWindowTest, SavedLanguageCodeChecksItsItem) {
   ini.WriteInteger("LANGUAGE", "0000", 204);
   ini.UpdateFile();
   Start();
-  EXPECT_EQ(UILanguage.LangIndex, 9);
+  EXPECT_EQ(Form->State().UILanguage.LangIndex, 9);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miPT_BR"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miEN"))->Checked());
   EXPECT_EQ(Form->RVStyle1.TextStyles[0].Charset, 204);
@@ -263,12 +264,12 @@ TEST_F(MainWindowTest, CodePageGuessSetsTheTextStyles) {
   for (const TCase& c : cases) {
     const QString path = ExeDirPath + QStringLiteral("texts/") + QString::fromLatin1(c.Name) + QStringLiteral(".txt");
     WriteUtf16(path, c.Text);
-    Form->LoadTextDocument(TopEditor, path);
+    Form->LoadTextDocument(Form->State().TopEditor, path);
     EXPECT_EQ(Form->DocCodePage(), c.CodePage) << c.Name;
     EXPECT_EQ(Form->Charset(), c.Charset) << c.Name;
     for (int i = 0; i < Form->RVStyle1.TextStyles.Count(); ++i)
       EXPECT_EQ(Form->RVStyle1.TextStyles[i].Unicode, c.Unicode) << c.Name << " style " << i;
-    EXPECT_EQ(TopEditor->GetDocumentText(), c.Shown.isNull() ? c.Text : c.Shown) << c.Name;
+    EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), c.Shown.isNull() ? c.Text : c.Shown) << c.Name;
   }
 }
 
@@ -277,10 +278,10 @@ TEST_F(MainWindowTest, ReadOnlyDocumentLoadsAndMissingOneRaises) {
   const QString path = ExeDirPath + QStringLiteral("texts/locked.txt");
   WriteUtf16(path, QStringLiteral("locked text"));
   QFile::setPermissions(path, QFileDevice::ReadOwner);
-  Form->LoadTextDocument(TopEditor, path);
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("locked text"));
+  Form->LoadTextDocument(Form->State().TopEditor, path);
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("locked text"));
   try {
-    Form->LoadTextDocument(TopEditor, ExeDirPath + QStringLiteral("texts/none.txt"));
+    Form->LoadTextDocument(Form->State().TopEditor, ExeDirPath + QStringLiteral("texts/none.txt"));
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, ENOENT);
@@ -293,7 +294,7 @@ TEST_F(MainWindowTest, LastDocumentInRuOpensCommonRuAndShowsTheFirstCard) {
   SetLastDoc(ExeDirPath + QStringLiteral("store/ru/story.txt"));
   Start();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
-  EXPECT_EQ(DictionaryPath, ExeDirPath + QStringLiteral("store/ru/Common (RU)"));
+  EXPECT_EQ(Form->State().DictionaryPath, ExeDirPath + QStringLiteral("store/ru/Common (RU)"));
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
   ASSERT_EQ(Form->Quarrin1.RecordCount(), 2);
   EXPECT_EQ(Form->DocCodePage(), 1251);
@@ -311,11 +312,11 @@ TEST_F(MainWindowTest, DocumentOutsideTheStoreUsesTheProgramsDictionary) {
   const QString path = FConfig.path() + QStringLiteral("/texts/fr/story.txt");
   WriteUtf16(path, QStringLiteral("Bonjour"));
   Form->OpenRecentDocument(path);
-  EXPECT_EQ(DocDir, FConfig.path() + QStringLiteral("/texts/fr/"));
-  EXPECT_EQ(DictionaryPath, FConfig.path() + QStringLiteral("/texts/fr/Common (FR)"));
+  EXPECT_EQ(Form->State().DocDir, FConfig.path() + QStringLiteral("/texts/fr/"));
+  EXPECT_EQ(Form->State().DictionaryPath, FConfig.path() + QStringLiteral("/texts/fr/Common (FR)"));
   EXPECT_TRUE(QFile::exists(ExeDirPath + QStringLiteral("store/fr/Common (FR).nav")));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("Bonjour"));
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Bonjour"));
   // The recent-files way keeps the guess of the document before.
   EXPECT_EQ(Form->DocCodePage(), 1252);
 }
@@ -326,7 +327,7 @@ TEST_F(MainWindowTest, FolderWithoutFlagIconRefuses) {
   WriteUtf16(path, QStringLiteral("text"));
   EXPECT_THROW(Form->OpenRecentDocument(path), EResNotFound);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (EN)");
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/en/"));
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/en/"));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
   EXPECT_TRUE(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().isEmpty());
   EXPECT_FALSE(Form->OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
@@ -338,7 +339,7 @@ TEST_F(MainWindowTest, StartUpErrorIsShownAndTheWindowIsBuiltAnyway) {
   Start();
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
   EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("text"));
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("text"));
   EXPECT_FALSE(Form->Quarrin1.Active());
   // The steps after the failed one ran: caption and button states.
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
@@ -363,7 +364,7 @@ TEST_F(MainWindowTest, ExitWritesSettingsOnOkAndCancelKeepsEverything) {
   EXPECT_EQ(ask.Buttons, QMessageBox::Ok | QMessageBox::Cancel);
 
   // Stepping runs when the exit is confirmed: the stored mode is idle.
-  StudyState.ReadingMode = rmUsual;
+  Form->State().StudyState.ReadingMode = rmUsual;
   Form->TimerStep->SetEnabled(true);
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   EXPECT_TRUE(Form->close());
@@ -446,12 +447,12 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   TFileDialog::setNextFileName(story, 3);
   Form->MenuItem(QStringLiteral("smiOpen"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("Привет, мир"));
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Привет, мир"));
   EXPECT_EQ(Form->DocCodePage(), 1251);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/ru/"));
-  ASSERT_FALSE(RecentList->Files().empty());
-  EXPECT_EQ(RecentList->Files().front(), story.toStdString());
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/ru/"));
+  ASSERT_FALSE(Form->State().RecentList->Files().empty());
+  EXPECT_EQ(Form->State().RecentList->Files().front(), story.toStdString());
 
   const QString notes = ExeDirPath + QStringLiteral("texts/notes.rvf");
   QDir().mkpath(ExeDirPath + QStringLiteral("texts"));
@@ -463,7 +464,7 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
 
   Form->MenuItem(QStringLiteral("smiNew"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Untitled.rvf (*)"));
-  EXPECT_EQ(StudyState.DocFileName, QStringLiteral("Untitled.rvf (*)"));
+  EXPECT_EQ(Form->State().StudyState.DocFileName, QStringLiteral("Untitled.rvf (*)"));
   EXPECT_EQ(Form->RVStyle1.TextStyles[0].Charset, 204);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
   EXPECT_TRUE(TMessageBox::answered().empty());
@@ -476,10 +477,10 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   Form->MenuItem(QStringLiteral("smiOpen"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - other.txt"));
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/ru/"));
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/ru/"));
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
   EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
-  EXPECT_EQ(RecentList->Files().size(), 1u);
+  EXPECT_EQ(Form->State().RecentList->Files().size(), 1u);
 }
 
 TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {
@@ -499,26 +500,26 @@ TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {
 
 TEST_F(MainWindowTest, EditorRoutines) {
   Start();
-  TopEditor->Clear();
-  TopEditor->AddTextNLW(QStringLiteral("one\r\ntwo\r\nthree"), 0, 0, 0);
-  GoToParagraph(TopEditor, 2);
-  EXPECT_EQ(TopEditor->CurItemNo(), 2);
-  EXPECT_EQ(TopEditor->OffsetInCurItem(), 1);
-  GoToParagraph(TopEditor, 7);
-  EXPECT_EQ(TopEditor->CurItemNo(), 2);
-  GoToParagraph(TopEditor, 0);
-  EXPECT_EQ(TopEditor->CurItemNo(), 0);
+  Form->State().TopEditor->Clear();
+  Form->State().TopEditor->AddTextNLW(QStringLiteral("one\r\ntwo\r\nthree"), 0, 0, 0);
+  GoToParagraph(Form->State().TopEditor, 2);
+  EXPECT_EQ(Form->State().TopEditor->CurItemNo(), 2);
+  EXPECT_EQ(Form->State().TopEditor->OffsetInCurItem(), 1);
+  GoToParagraph(Form->State().TopEditor, 7);
+  EXPECT_EQ(Form->State().TopEditor->CurItemNo(), 2);
+  GoToParagraph(Form->State().TopEditor, 0);
+  EXPECT_EQ(Form->State().TopEditor->CurItemNo(), 0);
 
   // The walk reaches the text of table cells; the text itself stays.
-  const TRVTableItemInfo table = TopEditor->AddTable(1, 2, 0);
+  const TRVTableItemInfo table = Form->State().TopEditor->AddTable(1, 2, 0);
   table.Cells(0, 0).AddNLW(QStringLiteral("cell"), 0, 0);
   table.Cells(0, 1).AddNLW(QStringLiteral("\u0436"), 0, 0);
-  SetDocumentUnicode(TopEditor, false);
-  EXPECT_EQ(ConvertItemsToUnicode(TopEditor->RVData()), 5);
+  SetDocumentUnicode(Form->State().TopEditor, false);
+  EXPECT_EQ(ConvertItemsToUnicode(Form->State().TopEditor->RVData()), 5);
   EXPECT_FALSE(Form->RVStyle1.TextStyles[0].Unicode);
   EXPECT_EQ(table.Cells(0, 1).GetItemText(0), QStringLiteral("\u0436"));
-  SetDocumentUnicode(TopEditor, true);
-  EXPECT_EQ(ConvertItemsToUnicode(TopEditor->RVData()), 0);
+  SetDocumentUnicode(Form->State().TopEditor, true);
+  EXPECT_EQ(ConvertItemsToUnicode(Form->State().TopEditor->RVData()), 0);
 }
 
 TEST_F(MainWindowTest, DebugSwitchStartsTheLog) {
@@ -527,13 +528,11 @@ TEST_F(MainWindowTest, DebugSwitchStartsTheLog) {
   debug.write(" 2\n");
   debug.close();
   Start();
-  EXPECT_EQ(DebugLevel, 2);
-  ASSERT_NE(DebugLog, nullptr);
+  EXPECT_EQ(Form->State().DebugLevel, 2);
+  ASSERT_NE(Form->State().DebugLog, nullptr);
   QFile log(ExeDirPath + QStringLiteral("log.txt"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(log.readAll(), (QStringLiteral("0 : ") + ExeDirPath + QStringLiteral("\r\n")).toUtf8());
-  Form.reset();
-  EXPECT_EQ(DebugLog, nullptr);
 }
 
 TEST(CommonTypes, StartupLanguageMapping) {

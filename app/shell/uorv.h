@@ -11,8 +11,8 @@
 //   step that raises (a last document that cannot be read, a dictionary that cannot be
 //   opened) is shown in the application's error box and the remaining steps still run,
 //   so the window always ends up fully built.
-// - Each time the window is shown (FormShow) it posts itself the tip-of-the-day event,
-//   applies the UI language and switches card sounds on.
+// - Each time the window is shown (FormShow) it posts itself the tip-of-the-day event
+//   and applies the UI language.
 // - Closing it asks for confirmation through ElPromptDialog1 (FormClose); a refusal
 //   keeps everything. On OK it releases its working objects, writes "misc.ini" and the
 //   registry's "LastDoc", frees the sound library and hides; handlers that still arrive
@@ -46,7 +46,9 @@
 #include "platform/richview/RichView.h"
 
 class QEnterEvent;
+class TCardPages;
 class TDebugLog;
+class TDocuments;
 class TElFolderDialog;
 class TElFormCaption;
 class TElHTMLHintWindow;
@@ -55,12 +57,9 @@ class TElMenuItem;
 class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
-class TCardPages;
-class TDocuments;
-class TLanguages;
 class TElToolButton;
+class TLanguages;
 class TRVAPopupMenu;
-class TrvActionsResource;
 class TTimer;
 class Tfrmorv;
 
@@ -89,10 +88,8 @@ protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 };
-}  // namespace uorv
 
 // The one main window while it exists, else null.
-namespace uorv {
 extern Tfrmorv* frmorv;
 }  // namespace uorv
 

@@ -27,21 +27,12 @@
 #include "platform/ui/ElStatusBar.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
+#include "tests/app/app_fixtures.h"
 #include "tests/platform/ui_test_app.h"
 
 using namespace uorv;
 
 namespace {
-
-void WriteUtf16(const QString& path, const QString& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  for (const QChar ch : text) {
-    const char bytes[2] = {static_cast<char>(ch.unicode() & 0xFF), static_cast<char>(ch.unicode() >> 8)};
-    file.write(bytes, 2);
-  }
-}
 
 class MainWindowTest : public UiTest {
 protected:
@@ -92,13 +83,8 @@ protected:
     dictionary.SetDatabaseName(u"Common (" + QString::fromStdU16String(language).toUpper().toStdU16String() + u")");
     dictionary.SetActive(true);
     dictionary.Open();
-    for (const auto& [key, translation] : cards) {
-      TCard card = BuildCard(translation, 1251, "", u"[]");
-      TMemoryStream blob;
-      blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-      blob.SetPosition(0);
-      dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages);
-    }
+    for (const auto& [key, translation] : cards)
+      AddCard(dictionary, key, translation, u"[]");
   }
 
   QTemporaryDir FProgram;
@@ -498,6 +484,35 @@ TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {
   }
 }
 
+// Each page's controls come from a form of their own and keep their names, under the
+// page they belong to.
+TEST_F(MainWindowTest, PageFormsPutTheirControlsUnderTheirSheets) {
+  Start();
+  const std::pair<const char*, const char*> cases[] = {
+      {"ElEdit1", "ElTabSheet1"},        {"ElEdit2", "ElTabSheet1"},
+      {"ElToolButton17", "ElTabSheet2"}, {"ElEdit3", "ElTabSheet2"},
+      {"tbSoundUp", "ElTabSheet3"},      {"ElHTMLPanel3", "ElTabSheet3"},
+      {"ElPageControl1", "ElTabSheet4"}, {"RichViewEdit1", "ElTabSheet4"},
+      {"ElEdit4", "ElTabSheet4"},        {"ElToolButton34", "ElTabSheet5"},
+      {"ElXTree1", "ElTabSheet5"},       {"ElToolButton70", "ElTabSheet6"},
+      {"ElXTree2", "ElTabSheet6"},
+  };
+  for (const auto& [name, sheet] : cases) {
+    const QWidget* control = Control<QWidget>(name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Form->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+    const QWidget* page = control->parentWidget();
+    while (page && page->objectName() != QLatin1String(sheet))
+      page = page->parentWidget();
+    EXPECT_NE(page, nullptr) << name << " not under " << sheet;
+  }
+  // The card pages and the main pages are still tabs of their page controls, in order.
+  const auto* cards = Control<TElPageControl>("ElPageControl1");
+  ASSERT_EQ(cards->PageCount(), 3);
+  EXPECT_EQ(cards->widget(1)->objectName(), QStringLiteral("ElTabSheet2"));
+  EXPECT_EQ(Control<TElPageControl>("ElPageControl2")->PageCount(), 3);
+}
+
 TEST_F(MainWindowTest, EditorRoutines) {
   Start();
   Form->State().TopEditor->Clear();
@@ -542,6 +557,12 @@ TEST(CommonTypes, StartupLanguageMapping) {
   };
   for (const auto& [code, index] : cases)
     EXPECT_EQ(StartupLanguageIndex(QString::fromLatin1(code)), index) << code;
+  // The tables are built sorted, so index i of both names one language.
+  EXPECT_TRUE(std::is_sorted(LanguageDisplayNames.begin(), LanguageDisplayNames.end()));
+  for (int i = 0; i < kLanguageCount; ++i)
+    EXPECT_EQ(LanguageCaptionOfEntry(LanguageMenuEntries[static_cast<size_t>(i)]),
+              LanguageDisplayNames[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(LanguageCodeOfEntry(LanguageMenuEntries[3]), QStringLiteral("EN"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("First@Second")), QStringLiteral("First\r\nSecond\r\n"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@@a@")), QStringLiteral("a\r\n"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@")), QString());

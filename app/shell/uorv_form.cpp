@@ -14,13 +14,13 @@
 #include <map>
 
 #include "app/documents/dmActions.h"
-#include "app/shell/uorv.h"
 #include "app/graphics/uresource.h"
+#include "app/shell/uorv.h"
+#include "platform/richview/RVPopupMenu.h"
+#include "platform/richview/RVRuler.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElFormCaption.h"
 #include "platform/ui/ElMenus.h"
-#include "platform/richview/RVPopupMenu.h"
-#include "platform/richview/RVRuler.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"

@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "app/core/CardBlob.h"
-#include "app/start/UnitRecentList.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
-#include "app/shell/uorv.h"
 #include "app/graphics/uresource.h"
+#include "app/shell/uorv.h"
+#include "app/start/UnitRecentList.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVPopupMenu.h"

@@ -7,12 +7,13 @@
 #include <QLocalSocket>
 #include <memory>
 
-#include "app/AppLog.h"
-#include "app/CheckPrevious.h"
-#include "app/SplashPause.h"
-#include "app/dmActions.h"
-#include "app/uorv.h"
-#include "app/usplashscreen.h"
+#include "app/text/AppLog.h"
+#include "app/start/CheckPrevious.h"
+#include "app/start/SplashPause.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
+#include "app/start/usplashscreen.h"
+#include "platform/core/Random.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/EngineHooks.h"
 
@@ -57,6 +58,8 @@ void ListenForActivation(QLocalServer& server) {
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   TEngineHooks hooks;
+  // Once per run, here only, so that a test may fix the seed.
+  Randomize();
 
   SetActivateHandler(RequestActivation);
   if (ActivateRunningInstance(static_cast<uint32_t>(::getpid()), 1)) {
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
   mainWindow->show();
   const int result = app.exec();
 
-  if (uorv::DebugLog) uorv::DebugLog->Finish();
+  if (TDebugLog* log = mainWindow->State().DebugLog) log->Finish();
   // Off the count before the windows go, as the finalizations run before them. The socket
   // goes first: closing it removes its file, which may by then be a new instance's.
   activation.close();

@@ -42,7 +42,6 @@ int64_t TBufferStream::Write(const void*, int64_t) {
 // --- Construction and properties ---
 
 TDBQuarrin::TDBQuarrin() : FEnv(DefaultDictEnv()) {
-  Randomize();  // the padding of index records
   FDatabaseName = u"Common (EN)";
   FDefaultStoreExt = u".dbf";
   FDefaultIndexExt = u".nav";

@@ -7,8 +7,6 @@
 
 namespace {
 
-void NoMessages() {}
-
 constexpr uint32_t kChunkFrames = 4096;
 constexpr DWORD kReadFailed = ~DWORD{0};
 
@@ -100,8 +98,6 @@ void DecodeChannelToWave(TStream& Dest, DWORD channel, TSoundImportMode Mode) {
 }
 
 }  // namespace
-
-TProcessMessagesHook ProcessMessagesHook = NoMessages;
 
 void Expand8BitMono(const uint8_t* Source, int16_t* Dest, size_t Count) {
   for (size_t i = 0; i < Count; ++i) Dest[i] = static_cast<int16_t>(Source[i] * 256 - 32768);

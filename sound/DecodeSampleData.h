@@ -18,6 +18,7 @@
 
 #include "platform/audio/Bass.h"
 #include "platform/core/Classes.h"
+#include "platform/core/MessageHook.h"
 #include "sound/WavFile.h"
 
 // How the two general decoders treat sources with 8-bit samples; 16-bit sources pass unchanged.
@@ -26,10 +27,6 @@ enum TSoundImportMode : uint8_t {
   simWaveMono = 1,    // every 8-bit sample becomes one 16-bit sample
   simOriginal = 2,    // the same as simWaveMono
 };
-
-// Lets pending window messages run; the application installs it. The default does nothing.
-using TProcessMessagesHook = void (*)();
-extern TProcessMessagesHook ProcessMessagesHook;
 
 #pragma pack(push, 1)
 // The Windows WAVEFORMATEX record: the PCM format record and its extra-size field (0 here).

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app/GraphicsConvert.h"
-#include "app/uresource.h"
+#include "app/graphics/GraphicsConvert.h"
+#include "app/graphics/uresource.h"
 
 namespace {
 

@@ -10,7 +10,11 @@ TMessageHandler& Handler() {
   return handler;
 }
 
+void NoMessages() {}
+
 }  // namespace
+
+TProcessMessagesHook ProcessMessagesHook = NoMessages;
 
 void ShowMessageDlg(TMsgDlgType type, const std::string& text) {
   if (const auto& h = Handler()) {

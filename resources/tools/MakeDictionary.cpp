@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CPUtils.h"
-#include "app/CardBlob.h"
-#include "app/WideStrCore.h"
+#include "app/core/CPUtils.h"
+#include "app/core/CardBlob.h"
+#include "app/core/WideStrCore.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Classes.h"
 #include "platform/core/WideConv.h"

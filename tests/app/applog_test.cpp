@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/AppLog.h"
+#include "app/text/AppLog.h"
 
 namespace {
 

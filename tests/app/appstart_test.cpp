@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SplashPause.h"
-#include "app/UnitRecentList.h"
-#include "app/usplashscreen.h"
+#include "app/start/SplashPause.h"
+#include "app/start/UnitRecentList.h"
+#include "app/start/usplashscreen.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/ElMenus.h"

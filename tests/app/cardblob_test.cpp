@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CardBlob.h"
+#include "app/core/CardBlob.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CheckPrevious.h"
+#include "app/start/CheckPrevious.h"
 
 namespace {
 

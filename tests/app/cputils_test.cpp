@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CPUtils.h"
+#include "app/core/CPUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QPrinter>
 
-#include "app/dmActions.h"
+#include "app/documents/dmActions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/richview/RVADialogs.h"
 #include "platform/richview/RVAIcons.h"

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CheckPrevious.h"
-#include "app/dmActions.h"
-#include "app/uorv.h"
+#include "app/start/CheckPrevious.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
 #include "platform/ui/MessageBox.h"
 
 int OrvanaMain(int argc, char** argv);

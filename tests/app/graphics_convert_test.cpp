@@ -1,4 +1,4 @@
-#include "app/GraphicsConvert.h"
+#include "app/graphics/GraphicsConvert.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/uresource.h"
+#include "app/graphics/uresource.h"
 #include "platform/core/Assertions.h"
 
 namespace {

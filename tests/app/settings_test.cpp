@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Settings.h"
+#include "app/core/Settings.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "tests/platform/ScopedConfigHome.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/CardBlob.h"
+#include "app/core/CardBlob.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Classes.h"
 #include "platform/core/WideConv.h"

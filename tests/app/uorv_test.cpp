@@ -13,12 +13,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/CardBlob.h"
-#include "app/UnitRecentList.h"
-#include "app/dmActions.h"
+#include "app/core/CardBlob.h"
+#include "app/documents/Documents.h"
+#include "app/documents/dmActions.h"
+#include "app/graphics/uresource.h"
 #include "app/reading/WordWalk.h"
-#include "app/uorv.h"
-#include "app/uresource.h"
+#include "app/shell/uorv.h"
+#include "app/start/UnitRecentList.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVPopupMenu.h"
@@ -28,21 +29,12 @@
 #include "platform/ui/ElStatusBar.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
+#include "tests/app/app_fixtures.h"
 #include "tests/platform/ui_test_app.h"
 
 using namespace uorv;
 
 namespace {
-
-void WriteUtf16(const QString& path, const QString& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  for (const QChar ch : text) {
-    const char bytes[2] = {static_cast<char>(ch.unicode() & 0xFF), static_cast<char>(ch.unicode() >> 8)};
-    file.write(bytes, 2);
-  }
-}
 
 class MainWindowTest : public UiTest {
 protected:
@@ -93,13 +85,8 @@ protected:
     dictionary.SetDatabaseName(u"Common (" + QString::fromStdU16String(language).toUpper().toStdU16String() + u")");
     dictionary.SetActive(true);
     dictionary.Open();
-    for (const auto& [key, translation] : cards) {
-      TCard card = BuildCard(translation, 1251, "", u"[]");
-      TMemoryStream blob;
-      blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-      blob.SetPosition(0);
-      dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages);
-    }
+    for (const auto& [key, translation] : cards)
+      AddCard(dictionary, key, translation, u"[]");
   }
 
   QTemporaryDir FProgram;
@@ -113,25 +100,25 @@ TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
   Start();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
   EXPECT_EQ(frmorv, Form.get());
-  EXPECT_EQ(ExeDir, ExeDirPath);
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/en/"));
-  EXPECT_EQ(DictionaryPath, ExeDirPath + QStringLiteral("store/en/Common (EN)"));
-  EXPECT_TRUE(TopEditor->GetDocumentText().startsWith(QStringLiteral("Collection of clever thoughts")));
+  EXPECT_EQ(Form->State().ExeDir, ExeDirPath);
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/en/"));
+  EXPECT_EQ(Form->State().DictionaryPath, ExeDirPath + QStringLiteral("store/en/Common (EN)"));
+  EXPECT_TRUE(Form->State().TopEditor->GetDocumentText().startsWith(QStringLiteral("Collection of clever thoughts")));
   // The dictionary of the folder was created under the program folder, empty.
   EXPECT_TRUE(QFile::exists(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf")));
   EXPECT_TRUE(QDir(ExeDirPath + QStringLiteral("store/lao")).exists());
   EXPECT_EQ(Form->Quarrin1.RecordCount(), 0);
   EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[]"));
   // Defaults of a first start: English, charset of an English text, reading frame 0.
-  EXPECT_EQ(UILanguage.LangIndex, 3);
-  EXPECT_EQ(UILanguage.LangCode, QStringLiteral("en"));
+  EXPECT_EQ(Form->State().UILanguage.LangIndex, 3);
+  EXPECT_EQ(Form->State().UILanguage.LangCode, QStringLiteral("en"));
   EXPECT_EQ(Form->Charset(), 1);
   EXPECT_EQ(Form->DocCodePage(), 1252);
   EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
-  EXPECT_TRUE(StudyState.ShowHoverHints);
-  EXPECT_EQ(StudyState.ReadingMode, rmIdle);
-  EXPECT_EQ(ExtraPause, 500);
+  EXPECT_TRUE(Form->State().StudyState.ShowHoverHints);
+  EXPECT_EQ(Form->State().StudyState.ReadingMode, rmIdle);
+  EXPECT_EQ(Form->State().ExtraPause, 500);
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFile"))->Enabled());
   EXPECT_FALSE(Control<QWidget>("ElPanel6")->isVisibleTo(Form.get()));
   EXPECT_FALSE(Control<TElToolButton>("tbAddRec")->isEnabled());
@@ -195,8 +182,8 @@ TEST_F(MainWindowTest, ShowingAppliesTheLanguageFileAndAMenuClickSwitchesIt) {
   EXPECT_EQ(TMessageBox::answered().back().Text, QStringLiteral("Leave?"));
 
   Form->MenuItem(QStringLiteral("miRU"))->Click();
-  EXPECT_EQ(UILanguage.LangIndex, 10);
-  EXPECT_EQ(UILanguage.LangCode, QStringLiteral("ru"));
+  EXPECT_EQ(Form->State().UILanguage.LangIndex, 10);
+  EXPECT_EQ(Form->State().UILanguage.LangCode, QStringLiteral("ru"));
   EXPECT_EQ(Form->MenuItem(QStringLiteral("miFile"))->Caption(), QStringLiteral("\u0424\u0430\u0439\u043B"));
   TElMenuItem* lang = Form->MenuItem(QStringLiteral("smiLang"));
   for (int i = 0; i < lang->Count(); ++i)
@@ -213,7 +200,7 @@ TEST_F(MainWindowTest, SavedLanguageCodeChecksItsItem) {
   ini.WriteInteger("LANGUAGE", "0000", 204);
   ini.UpdateFile();
   Start();
-  EXPECT_EQ(UILanguage.LangIndex, 9);
+  EXPECT_EQ(Form->State().UILanguage.LangIndex, 9);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miPT_BR"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miEN"))->Checked());
   EXPECT_EQ(Form->RVStyle1.TextStyles[0].Charset, 204);
@@ -265,12 +252,12 @@ TEST_F(MainWindowTest, CodePageGuessSetsTheTextStyles) {
   for (const TCase& c : cases) {
     const QString path = ExeDirPath + QStringLiteral("texts/") + QString::fromLatin1(c.Name) + QStringLiteral(".txt");
     WriteUtf16(path, c.Text);
-    Form->LoadTextDocument(TopEditor, path);
+    Form->LoadTextDocument(Form->State().TopEditor, path);
     EXPECT_EQ(Form->DocCodePage(), c.CodePage) << c.Name;
     EXPECT_EQ(Form->Charset(), c.Charset) << c.Name;
     for (int i = 0; i < Form->RVStyle1.TextStyles.Count(); ++i)
       EXPECT_EQ(Form->RVStyle1.TextStyles[i].Unicode, c.Unicode) << c.Name << " style " << i;
-    EXPECT_EQ(TopEditor->GetDocumentText(), c.Shown.isNull() ? c.Text : c.Shown) << c.Name;
+    EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), c.Shown.isNull() ? c.Text : c.Shown) << c.Name;
   }
 }
 
@@ -279,10 +266,10 @@ TEST_F(MainWindowTest, ReadOnlyDocumentLoadsAndMissingOneRaises) {
   const QString path = ExeDirPath + QStringLiteral("texts/locked.txt");
   WriteUtf16(path, QStringLiteral("locked text"));
   QFile::setPermissions(path, QFileDevice::ReadOwner);
-  Form->LoadTextDocument(TopEditor, path);
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("locked text"));
+  Form->LoadTextDocument(Form->State().TopEditor, path);
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("locked text"));
   try {
-    Form->LoadTextDocument(TopEditor, ExeDirPath + QStringLiteral("texts/none.txt"));
+    Form->LoadTextDocument(Form->State().TopEditor, ExeDirPath + QStringLiteral("texts/none.txt"));
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, ENOENT);
@@ -295,7 +282,7 @@ TEST_F(MainWindowTest, LastDocumentInRuOpensCommonRuAndShowsTheFirstCard) {
   SetLastDoc(ExeDirPath + QStringLiteral("store/ru/story.txt"));
   Start();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
-  EXPECT_EQ(DictionaryPath, ExeDirPath + QStringLiteral("store/ru/Common (RU)"));
+  EXPECT_EQ(Form->State().DictionaryPath, ExeDirPath + QStringLiteral("store/ru/Common (RU)"));
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
   ASSERT_EQ(Form->Quarrin1.RecordCount(), 2);
   EXPECT_EQ(Form->DocCodePage(), 1251);
@@ -313,11 +300,11 @@ TEST_F(MainWindowTest, DocumentOutsideTheStoreUsesTheProgramsDictionary) {
   const QString path = FConfig.path() + QStringLiteral("/texts/fr/story.txt");
   WriteUtf16(path, QStringLiteral("Bonjour"));
   Form->OpenRecentDocument(path);
-  EXPECT_EQ(DocDir, FConfig.path() + QStringLiteral("/texts/fr/"));
-  EXPECT_EQ(DictionaryPath, FConfig.path() + QStringLiteral("/texts/fr/Common (FR)"));
+  EXPECT_EQ(Form->State().DocDir, FConfig.path() + QStringLiteral("/texts/fr/"));
+  EXPECT_EQ(Form->State().DictionaryPath, FConfig.path() + QStringLiteral("/texts/fr/Common (FR)"));
   EXPECT_TRUE(QFile::exists(ExeDirPath + QStringLiteral("store/fr/Common (FR).nav")));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("Bonjour"));
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Bonjour"));
   // The recent-files way keeps the guess of the document before.
   EXPECT_EQ(Form->DocCodePage(), 1252);
 }
@@ -328,7 +315,7 @@ TEST_F(MainWindowTest, FolderWithoutFlagIconRefuses) {
   WriteUtf16(path, QStringLiteral("text"));
   EXPECT_THROW(Form->OpenRecentDocument(path), EResNotFound);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (EN)");
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/en/"));
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/en/"));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
   EXPECT_TRUE(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().isEmpty());
   EXPECT_FALSE(Form->OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
@@ -340,7 +327,7 @@ TEST_F(MainWindowTest, StartUpErrorIsShownAndTheWindowIsBuiltAnyway) {
   Start();
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
   EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("text"));
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("text"));
   EXPECT_FALSE(Form->Quarrin1.Active());
   // The steps after the failed one ran: caption and button states.
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
@@ -365,7 +352,7 @@ TEST_F(MainWindowTest, ExitWritesSettingsOnOkAndCancelKeepsEverything) {
   EXPECT_EQ(ask.Buttons, QMessageBox::Ok | QMessageBox::Cancel);
 
   // Stepping runs when the exit is confirmed: the stored mode is idle.
-  StudyState.ReadingMode = rmUsual;
+  Form->State().StudyState.ReadingMode = rmUsual;
   Form->TimerStep->SetEnabled(true);
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   EXPECT_TRUE(Form->close());
@@ -448,12 +435,12 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   TFileDialog::setNextFileName(story, 3);
   Form->MenuItem(QStringLiteral("smiOpen"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
-  EXPECT_EQ(TopEditor->GetDocumentText(), QStringLiteral("Привет, мир"));
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Привет, мир"));
   EXPECT_EQ(Form->DocCodePage(), 1251);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/ru/"));
-  ASSERT_FALSE(RecentList->Files().empty());
-  EXPECT_EQ(RecentList->Files().front(), story.toStdString());
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/ru/"));
+  ASSERT_FALSE(Form->State().RecentList->Files().empty());
+  EXPECT_EQ(Form->State().RecentList->Files().front(), story.toStdString());
 
   const QString notes = ExeDirPath + QStringLiteral("texts/notes.rvf");
   QDir().mkpath(ExeDirPath + QStringLiteral("texts"));
@@ -465,7 +452,7 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
 
   Form->MenuItem(QStringLiteral("smiNew"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Untitled.rvf (*)"));
-  EXPECT_EQ(StudyState.DocFileName, QStringLiteral("Untitled.rvf (*)"));
+  EXPECT_EQ(Form->State().StudyState.DocFileName, QStringLiteral("Untitled.rvf (*)"));
   EXPECT_EQ(Form->RVStyle1.TextStyles[0].Charset, 204);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
   EXPECT_TRUE(TMessageBox::answered().empty());
@@ -478,10 +465,10 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   Form->MenuItem(QStringLiteral("smiOpen"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - other.txt"));
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
-  EXPECT_EQ(DocDir, ExeDirPath + QStringLiteral("store/ru/"));
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/ru/"));
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
   EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
-  EXPECT_EQ(RecentList->Files().size(), 1u);
+  EXPECT_EQ(Form->State().RecentList->Files().size(), 1u);
 }
 
 TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {
@@ -499,28 +486,57 @@ TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {
   }
 }
 
+// Each page's controls come from a form of their own and keep their names, under the
+// page they belong to.
+TEST_F(MainWindowTest, PageFormsPutTheirControlsUnderTheirSheets) {
+  Start();
+  const std::pair<const char*, const char*> cases[] = {
+      {"ElEdit1", "ElTabSheet1"},        {"ElEdit2", "ElTabSheet1"},
+      {"ElToolButton17", "ElTabSheet2"}, {"ElEdit3", "ElTabSheet2"},
+      {"tbSoundUp", "ElTabSheet3"},      {"ElHTMLPanel3", "ElTabSheet3"},
+      {"ElPageControl1", "ElTabSheet4"}, {"RichViewEdit1", "ElTabSheet4"},
+      {"ElEdit4", "ElTabSheet4"},        {"ElToolButton34", "ElTabSheet5"},
+      {"ElXTree1", "ElTabSheet5"},       {"ElToolButton70", "ElTabSheet6"},
+      {"ElXTree2", "ElTabSheet6"},
+  };
+  for (const auto& [name, sheet] : cases) {
+    const QWidget* control = Control<QWidget>(name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Form->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1) << name;
+    const QWidget* page = control->parentWidget();
+    while (page && page->objectName() != QLatin1String(sheet))
+      page = page->parentWidget();
+    EXPECT_NE(page, nullptr) << name << " not under " << sheet;
+  }
+  // The card pages and the main pages are still tabs of their page controls, in order.
+  const auto* cards = Control<TElPageControl>("ElPageControl1");
+  ASSERT_EQ(cards->PageCount(), 3);
+  EXPECT_EQ(cards->widget(1)->objectName(), QStringLiteral("ElTabSheet2"));
+  EXPECT_EQ(Control<TElPageControl>("ElPageControl2")->PageCount(), 3);
+}
+
 TEST_F(MainWindowTest, EditorRoutines) {
   Start();
-  TopEditor->Clear();
-  TopEditor->AddTextNLW(QStringLiteral("one\r\ntwo\r\nthree"), 0, 0, 0);
-  GoToParagraph(TopEditor, 2);
-  EXPECT_EQ(TopEditor->CurItemNo(), 2);
-  EXPECT_EQ(TopEditor->OffsetInCurItem(), 1);
-  GoToParagraph(TopEditor, 7);
-  EXPECT_EQ(TopEditor->CurItemNo(), 2);
-  GoToParagraph(TopEditor, 0);
-  EXPECT_EQ(TopEditor->CurItemNo(), 0);
+  Form->State().TopEditor->Clear();
+  Form->State().TopEditor->AddTextNLW(QStringLiteral("one\r\ntwo\r\nthree"), 0, 0, 0);
+  GoToParagraph(Form->State().TopEditor, 2);
+  EXPECT_EQ(Form->State().TopEditor->CurItemNo(), 2);
+  EXPECT_EQ(Form->State().TopEditor->OffsetInCurItem(), 1);
+  GoToParagraph(Form->State().TopEditor, 7);
+  EXPECT_EQ(Form->State().TopEditor->CurItemNo(), 2);
+  GoToParagraph(Form->State().TopEditor, 0);
+  EXPECT_EQ(Form->State().TopEditor->CurItemNo(), 0);
 
   // The walk reaches the text of table cells; the text itself stays.
-  const TRVTableItemInfo table = TopEditor->AddTable(1, 2, 0);
+  const TRVTableItemInfo table = Form->State().TopEditor->AddTable(1, 2, 0);
   table.Cells(0, 0).AddNLW(QStringLiteral("cell"), 0, 0);
   table.Cells(0, 1).AddNLW(QStringLiteral("\u0436"), 0, 0);
-  SetDocumentUnicode(TopEditor, false);
-  EXPECT_EQ(ConvertItemsToUnicode(TopEditor->RVData()), 5);
+  SetDocumentUnicode(Form->State().TopEditor, false);
+  EXPECT_EQ(ConvertItemsToUnicode(Form->State().TopEditor->RVData()), 5);
   EXPECT_FALSE(Form->RVStyle1.TextStyles[0].Unicode);
   EXPECT_EQ(table.Cells(0, 1).GetItemText(0), QStringLiteral("\u0436"));
-  SetDocumentUnicode(TopEditor, true);
-  EXPECT_EQ(ConvertItemsToUnicode(TopEditor->RVData()), 0);
+  SetDocumentUnicode(Form->State().TopEditor, true);
+  EXPECT_EQ(ConvertItemsToUnicode(Form->State().TopEditor->RVData()), 0);
 }
 
 TEST_F(MainWindowTest, DebugSwitchStartsTheLog) {
@@ -529,13 +545,11 @@ TEST_F(MainWindowTest, DebugSwitchStartsTheLog) {
   debug.write(" 2\n");
   debug.close();
   Start();
-  EXPECT_EQ(DebugLevel, 2);
-  ASSERT_NE(DebugLog, nullptr);
+  EXPECT_EQ(Form->State().DebugLevel, 2);
+  ASSERT_NE(Form->State().DebugLog, nullptr);
   QFile log(ExeDirPath + QStringLiteral("log.txt"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(log.readAll(), (QStringLiteral("0 : ") + ExeDirPath + QStringLiteral("\r\n")).toUtf8());
-  Form.reset();
-  EXPECT_EQ(DebugLog, nullptr);
 }
 
 TEST(CommonTypes, StartupLanguageMapping) {
@@ -545,6 +559,12 @@ TEST(CommonTypes, StartupLanguageMapping) {
   };
   for (const auto& [code, index] : cases)
     EXPECT_EQ(StartupLanguageIndex(QString::fromLatin1(code)), index) << code;
+  // The tables are built sorted, so index i of both names one language.
+  EXPECT_TRUE(std::is_sorted(LanguageDisplayNames.begin(), LanguageDisplayNames.end()));
+  for (int i = 0; i < kLanguageCount; ++i)
+    EXPECT_EQ(LanguageCaptionOfEntry(LanguageMenuEntries[static_cast<size_t>(i)]),
+              LanguageDisplayNames[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(LanguageCodeOfEntry(LanguageMenuEntries[3]), QStringLiteral("EN"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("First@Second")), QStringLiteral("First\r\nSecond\r\n"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@@a@")), QStringLiteral("a\r\n"));
   EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@")), QString());

@@ -1,4 +1,4 @@
-#include "app/uresource.h"
+#include "app/graphics/uresource.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/GraphicsConvert.h"
+#include "app/graphics/GraphicsConvert.h"
 
 namespace {
 

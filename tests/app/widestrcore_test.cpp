@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/WideStrCore.h"
+#include "app/core/WideStrCore.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "app/WideStrUtils.h"
+#include "app/text/WideStrUtils.h"
 #include "platform/core/SysUtils.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/Settings.h"
-#include "app/WideStrUtils.h"
+#include "app/core/Settings.h"
+#include "app/text/WideStrUtils.h"
 #include "platform/core/IniFiles.h"
 
 namespace {

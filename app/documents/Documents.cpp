@@ -1,0 +1,279 @@
+// Documents and their dictionaries: loading a text with its code-page guess, opening the
+// dictionary of the text's language folder, the three ways of opening a document after
+// start-up, the editor actions' New/Open/Save events and the editor routines.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <bitset>
+#include <cerrno>
+#include <memory>
+
+#include "app/documents/Documents.h"
+
+#include "app/core/CPUtils.h"
+#include "app/documents/dmActions.h"
+#include "app/graphics/ImageList.h"
+#include "app/graphics/uresource.h"
+#include "app/shell/AppState.h"
+#include "app/shell/MainServices.h"
+#include "app/start/UnitRecentList.h"
+#include "app/text/WideStrUtils.h"
+#include "dictionary/HelperRoutines.h"
+#include "platform/richview/RVFileIO.h"
+#include "platform/richview/RVPopupMenu.h"
+#include "platform/richview/RichView.h"
+#include "platform/ui/ElPageControl.h"
+
+namespace {
+
+QString AsciiUpper(QString text) {
+  for (QChar& ch : text)
+    if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+      ch = QChar(ch.unicode() - 0x20);
+  return text;
+}
+
+QString AsciiLower(QString text) {
+  for (QChar& ch : text)
+    if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+      ch = QChar(ch.unicode() + 0x20);
+  return text;
+}
+
+QString FolderNameOf(const QString& path) {
+  return QString::fromStdString(LastFolderName(path.toStdString()));
+}
+
+// The code units that count as no letter of a document.
+bool IsExcludedUnit(char16_t unit) {
+  if (unit == 0x0000 || unit == 0x000A || unit == 0x000D)
+    return true;
+  if ((unit >= 0x0020 && unit <= 0x0040) || (unit >= 0x005B && unit <= 0x0060) ||
+      (unit >= 0x007B && unit <= 0x007E))
+    return true;
+  switch (unit) {
+    case 0x00A0: case 0x00A1: case 0x00A6: case 0x00A7: case 0x00A8: case 0x00A9: case 0x00AB:
+    case 0x00AD: case 0x00AE: case 0x00AF: case 0x00B1: case 0x00B4: case 0x00B6: case 0x00B7:
+    case 0x00B9: case 0x00BB: case 0x00BF: case 0x00F7:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The distinct lower-cased letters of a text in ascending code-unit order, tabs left out.
+QString DocumentLetters(const QString& text) {
+  auto seen = std::make_unique<std::bitset<0x10000>>();
+  for (const QChar ch : text)
+    if (!IsExcludedUnit(ch.unicode()))
+      seen->set(ch.toLower().unicode());
+  seen->reset(u'\t');
+  QString letters;
+  for (size_t unit = 0; unit < seen->size(); ++unit)
+    if (seen->test(unit))
+      letters.append(QChar(static_cast<char16_t>(unit)));
+  return letters;
+}
+
+// Reads a whole file for reading only; EInOutError with errno when it cannot.
+QByteArray ReadWholeFile(const QString& fileName) {
+  struct TFd {
+    int Handle;
+    ~TFd() {
+      if (Handle >= 0)
+        ::close(Handle);
+    }
+  };
+  const TFd fd{::open(fileName.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)};
+  if (fd.Handle < 0)
+    throw EInOutError(errno);
+  struct stat info {};
+  if (::fstat(fd.Handle, &info) != 0)
+    throw EInOutError(errno);
+  if (!S_ISREG(info.st_mode))
+    throw EInOutError(EISDIR);
+  if (info.st_size > kRVMaxFileSize)
+    throw EInOutError(EFBIG);
+  QByteArray bytes(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd.Handle, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      throw EInOutError(errno);
+    if (got == 0)
+      break;
+    done += got;
+  }
+  bytes.truncate(done);
+  return bytes;
+}
+
+// An icon stored as a raw-data resource, centred on a transparent picture of the list's size.
+QImage ReadIconResource(const std::string& name, const TImageList& list) {
+  TMemoryStream stream;
+  LoadResourceToStream(name, stream);
+  QImage icon;
+  if (!icon.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "ICO"))
+    throw EInvalidGraphic("Icon image is not valid");
+  QImage fitted(list.Width(), list.Height(), QImage::Format_ARGB32);
+  fitted.fill(Qt::transparent);
+  QPainter painter(&fitted);
+  const QImage scaled = icon.size().boundedTo(fitted.size()) == icon.size()
+                            ? icon
+                            : icon.scaled(fitted.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  painter.drawImage((fitted.width() - scaled.width()) / 2, (fitted.height() - scaled.height()) / 2, scaled);
+  return fitted;
+}
+
+}  // namespace
+
+TDocuments::TDocuments(TAppState& State, TMainServices& Services, const TDocumentControls& Controls)
+    : FState(State), FServices(Services), FControls(Controls) {}
+
+void TDocuments::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
+  // The bytes are UTF-16LE code units; an odd last byte is a unit of its own.
+  const QString units = RVDecodeUtf16LE(ReadWholeFile(FileName));
+  const QString letters = DocumentLetters(units);
+  Editor->Clear();
+  FDocCodePage = DetectCodePage(letters.toStdU16String()).CodePage;
+  const bool ansi = FDocCodePage == 1251;
+  SetDocumentUnicode(Editor, !ansi);
+  FState.Charset = ansi ? 204 : 1;
+  // The text ends at its first zero code unit; the letters after it still counted.
+  const qsizetype zero = units.indexOf(QChar(u'\0'));
+  Editor->AddTextNLW(zero < 0 ? units : units.left(zero), 0, 0, 0);
+  Editor->Format();
+  // A document just loaded has no changes to save.
+  Editor->document()->setModified(false);
+}
+
+bool TDocuments::OpenDictionaryFor(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile())
+    return false;
+  const QString folder = FolderNameOf(FileName);
+  TImageList& images = *FControls.CardImages;
+  images.Clear();
+  FControls.CardPages->SetImages({});
+  for (const QString& name : {AsciiUpper(folder), QStringLiteral("TrWord"), QStringLiteral("SoundTab")})
+    images.Add(ReadIconResource(name.toStdString(), images));
+  FControls.CardPages->SetImages(images.Pixmaps());
+  for (int i = 0; i < 3; ++i)
+    FControls.CardSheets[static_cast<size_t>(i)]->SetImageIndex(i);
+
+  const QString databaseName = QStringLiteral("Common (") + AsciiUpper(folder) + QLatin1Char(')');
+  FState.DocDir = ExtractFilePath(FileName);
+  FState.DictionaryPath = FState.DocDir + databaseName;
+  // The dictionary of a language always lies under the program folder's store/.
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  dictionary.SetInitialDir(FState.ExeDir.toStdU16String());
+  dictionary.SetDatabaseName(databaseName.toStdU16String());
+  dictionary.SetDefaultChildFolder((AsciiLower(folder) + QLatin1Char('/')).toStdU16String());
+  dictionary.SetActive(true);
+  dictionary.Open();
+  if (OnDictionaryOpened)
+    OnDictionaryOpened();
+  return true;
+}
+
+void TDocuments::OpenRecentDocument(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile() || !OpenDictionaryFor(FileName))
+    return;
+  FState.StudyState.DocFileName = ExtractFileName(FileName);
+  FServices.SetCaptionText(QStringLiteral("Orvana - ") + FState.StudyState.DocFileName);
+  TCustomRichView* editor = FState.TopEditor;
+  editor->Clear();
+  editor->LoadTextW(FileName, 0, 0, false);
+  editor->Format();
+  editor->document()->setModified(false);
+}
+
+void TDocuments::rvActionNew1New() {
+  FState.StudyState.DocFileName = QStringLiteral("Untitled.rvf (*)");
+  FControls.Style->TextStyles[0].Charset = FState.Charset;
+}
+
+void TDocuments::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName) {
+  LoadTextDocument(Editor, FileName);
+  if (!OpenDictionaryFor(FileName))
+    return;
+  FState.StudyState.DocFileName = ExtractFileName(FileName);
+  FServices.SetCaptionText(QStringLiteral("Orvana - ") + FState.StudyState.DocFileName);
+  if (FState.RecentList)
+    FState.RecentList->AddFile(FileName.toStdString());
+}
+
+void TDocuments::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName,
+                                              bool IsNew) {
+  FControls.Style->TextStyles[0].Charset = FState.Charset;
+  QString name = ExtractFileName(FileName);
+  if (rvActionsResource) {
+    rvActionsResource->rvActionPrint1->Title = name;
+    rvActionsResource->rvActionQuickPrint1->Title = name;
+  }
+  if (IsNew)
+    name += QStringLiteral(" (*)");
+  FState.StudyState.DocFileName = name;
+  FServices.SetCaptionText(QStringLiteral("Orvana - ") + name);
+}
+
+void TDocuments::RVAPopupMenu1Popup(QObject* Sender) {
+  if (!rvActionsResource)
+    return;
+  TRVAPopupMenu* popup = FControls.EditorPopup;
+  popup->addAction(rvActionsResource->rvActionInsertHLine1);
+  popup->addAction(rvActionsResource->rvActionInsertSymbol1);
+  popup->addAction(rvActionsResource->rvActionInsertPicture1);
+  popup->addSeparator();
+  popup->addAction(rvActionsResource->rvActionSelectAll1);
+}
+
+int ConvertItemsToUnicode(const TCustomRVData& RVData) {
+  const TCustomRichView* owner = RVData.GetOwner();
+  if (!owner || !owner->Style())
+    return 0;
+  int ansiItems = 0;
+  for (int i = 0; i < RVData.ItemCount(); ++i) {
+    const int style = RVData.GetItemStyle(i);
+    if (style >= 0 && style < owner->Style()->TextStyles.Count()) {
+      if (!owner->Style()->TextStyles[style].Unicode)
+        ++ansiItems;
+    } else if (style == rvsTable) {
+      const TRVTableItemInfo table = RVData.GetTable(i);
+      for (int row = 0; row < table.RowCount(); ++row)
+        for (int col = 0; col < table.ColCount(); ++col) {
+          const TCustomRVData cell = table.Cells(row, col);
+          if (cell.IsValid())
+            ansiItems += ConvertItemsToUnicode(cell);
+        }
+    }
+  }
+  return ansiItems;
+}
+
+void SetDocumentUnicode(TCustomRichView* Editor, bool Unicode) {
+  ConvertItemsToUnicode(Editor->RVData());
+  TRVStyle* style = Editor->Style();
+  for (int i = 0; i < style->TextStyles.Count(); ++i)
+    style->TextStyles[i].Unicode = Unicode;
+}
+
+void GoToParagraph(TCustomRichView* Editor, int N) {
+  const TCustomRVData data = Editor->RVData();
+  for (int i = 0; i < data.ItemCount(); ++i) {
+    if (data.IsParaStart(i))
+      --N;
+    if (N < 0) {
+      const int offs = data.GetOffsBeforeItem(i);
+      data.SetSelectionBounds(i, offs, i, offs);
+      Editor->viewport()->update();
+      return;
+    }
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// TDocuments: documents and their dictionaries. Loads a text with its code-page guess,
+// opens the dictionary of the text's language folder, opens documents after start-up
+// (recent-files list, editor actions' Open) and follows the editor actions' New and Save.
+//
+// Built from the shared state (ExeDir, DocDir, DictionaryPath, StudyState, Charset,
+// RecentList, TopEditor and the working dictionary Quarrin1), the window's services and
+// the controls below; all must outlive it. When a dictionary has been opened it calls
+// OnDictionaryOpened, where the window shows the dictionary's word lists and first card.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QObject;
+class TCustomRVData;
+class TCustomRichView;
+class TElPageControl;
+class TElTabSheet;
+class TImageList;
+class TMainServices;
+class TRVAPopupMenu;
+class TRVStyle;
+struct TAppState;
+
+// The window's parts that the documents unit changes.
+struct TDocumentControls {
+  TRVStyle* Style = nullptr;                  // RVStyle1, the editor's style sheet
+  TElPageControl* CardPages = nullptr;        // ElPageControl1
+  std::array<TElTabSheet*, 3> CardSheets{};   // ElTabSheet1 to ElTabSheet3
+  TImageList* CardImages = nullptr;           // ImageList3: the flag, "TrWord", "SoundTab"
+  TRVAPopupMenu* EditorPopup = nullptr;       // RVAPopupMenu1
+};
+
+class TDocuments {
+public:
+  TDocuments(TAppState& State, TMainServices& Services, const TDocumentControls& Controls);
+
+  // Loads the file as UTF-16LE text into Editor, guesses the document's code page from
+  // its letters and makes the text styles ANSI (1251) or Unicode (every other).
+  // Raises EInOutError when the file cannot be read.
+  void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
+  // Opens the dictionary of the file's language folder in Quarrin1 (always under
+  // ExeDir + "store/"), sets the card tabs' icons, DocDir and DictionaryPath, then calls
+  // OnDictionaryOpened. False, with nothing changed, when the file does not exist. A folder
+  // that names no flag raises EResNotFound with the dictionary, DocDir and DictionaryPath
+  // unchanged.
+  bool OpenDictionaryFor(const QString& FileName);
+  // The recent-files list's selection: the dictionary first, then the text, without a
+  // new code-page guess. A file that has gone opens nothing.
+  void OpenRecentDocument(const QString& FileName);
+  // The three events of the editor actions' New, Open and Save.
+  void rvActionNew1New();
+  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName);
+  void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
+  // After the editor's popup has rebuilt its items: horizontal line, symbol, picture, a
+  // separator and select all, bound to the editor actions.
+  void RVAPopupMenu1Popup(QObject* Sender);
+
+  // The code page guessed for the last text loaded.
+  uint16_t DocCodePage() const { return FDocCodePage; }
+
+  std::function<void()> OnDictionaryOpened;
+
+private:
+  TAppState& FState;
+  TMainServices& FServices;
+  TDocumentControls FControls;
+  uint16_t FDocCodePage = 1252;
+};
+
+// The editor routines of the documents unit.
+// The editor layer keeps every text item as UTF-16, whatever its style's Unicode flag, so
+// an ANSI item already reads as Unicode and its text needs no change: the walk visits
+// the ANSI text items, descending into the cells of tables, and gives their number.
+int ConvertItemsToUnicode(const TCustomRVData& RVData);
+// ConvertItemsToUnicode of the document, then the Unicode flag of every text style of
+// the editor's style sheet := Unicode.
+void SetDocumentUnicode(TCustomRichView* Editor, bool Unicode);
+// Puts the caret at the start of paragraph N (from 0) and repaints; with N at least the
+// number of paragraphs nothing happens.
+void GoToParagraph(TCustomRichView* Editor, int N);

@@ -1,0 +1,59 @@
+#pragma once
+// TAppState: the study state that the main window owns and hands to its feature units
+// (documents, card pages, languages, and the units still to come). One object per window;
+// the window creates it first and destroys it last, so a unit may keep a reference for its
+// whole life. Tests build one on its own to drive a unit without the window.
+//
+// Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/shell/CommonTypes.h"
+#include "dictionary/DBQuarrin.h"
+
+class TCustomRichView;
+class TDebugLog;
+class TRecentList;
+
+// The stepping cursor of the reading modes: start and end of a selection.
+struct TReadingSelection {
+  int StartItemNo = 0;
+  int StartOffs = 0;
+  int EndItemNo = 0;
+  int EndOffs = 0;
+};
+
+struct TAppState {
+  TAppState();
+  ~TAppState();
+  TAppState(const TAppState&) = delete;
+  TAppState& operator=(const TAppState&) = delete;
+
+  QString ExeDir;          // the program folder
+  QString DocDir;          // the current document's folder
+  QString DictionaryPath;  // DocDir + "Common (" + upper-case folder name + ")"
+  TAttStudy StudyState;
+  TIsLangID UILanguage;
+  bool SavedSwitch = true;
+  std::unique_ptr<TRecentList> RecentList;
+  bool ShowTipsAtStart = true;
+  int ProgressPercent = 0;
+  TCustomRichView* TopEditor = nullptr;  // the top-level editor of the document editor
+  TReadingSelection ReadingSelection;
+  int ReadingParagraph = 0;
+  uint16_t WordIndex = 0;
+  int WordCountPlusOne = 0;
+  int ExtraPause = 500;
+  uint16_t DebugLevel = 0;
+  // The window's log while DebugLevel is not 0, else null. The entry adds the last line
+  // (Finish) after the message loop.
+  TDebugLog* DebugLog = nullptr;
+  // The current document's charset (1 Unicode, 204 Cyrillic): the guess of the last text
+  // loaded, kept in the settings, given to new documents' first text style.
+  uint8_t Charset = 1;
+  // The working dictionary, opened for the current document's language.
+  TDBQuarrin Quarrin1;
+};

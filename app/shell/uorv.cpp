@@ -1,0 +1,478 @@
+// The main window's lifecycle: the form, FormCreate step by step, the show and close
+// handlers, destruction, resizing and the sound library's error box.
+
+#include "app/shell/uorv.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "app/cards/CardPages.h"
+#include "app/core/Settings.h"
+#include "app/documents/Documents.h"
+#include "app/documents/dmActions.h"
+#include "app/graphics/GraphicsConvert.h"
+#include "app/graphics/uresource.h"
+#include "app/languages/Languages.h"
+#include "app/start/UnitRecentList.h"
+#include "app/text/AppLog.h"
+#include "app/text/WideStrUtils.h"
+#include "dictionary/HelperRoutines.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
+#include "platform/richview/RVRuler.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ElFolderDialog.h"
+#include "platform/ui/ElFormCaption.h"
+#include "platform/ui/ElHTMLHint.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPromptDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Timer.h"
+#include "ui_uorv.h"
+#include "ui_uorv_cardsound.h"
+#include "ui_uorv_cardtranscription.h"
+#include "ui_uorv_cardword.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_reading.h"
+#include "ui_uorv_wordlist.h"
+
+namespace uorv {
+Tfrmorv* frmorv = nullptr;
+}  // namespace uorv
+
+using namespace uorv;
+
+namespace {
+
+constexpr const char* kDefaultDocument = "Collection of clever thoughts.txt";
+
+// The sound library's error box before any language file has been applied: message texts
+// 0 to 2 of "langs/en.lng" where it has them, else these.
+constexpr const char* kAudioTexts[3] = {
+    "Orvana",
+    "The sound library is not version 2.3.",
+    "The sound devices could not be started.",
+};
+
+}  // namespace
+
+void uorv::TRichViewEdit::enterEvent(QEnterEvent* event) {
+  ::TRichViewEdit::enterEvent(event);
+  if (OnMouseEnter)
+    OnMouseEnter(this);
+}
+
+void uorv::TRichViewEdit::leaveEvent(QEvent* event) {
+  ::TRichViewEdit::leaveEvent(event);
+  if (OnMouseLeave)
+    OnMouseLeave(this);
+}
+
+std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
+  std::unique_ptr<Tfrmorv> form(new Tfrmorv(options));
+  if (!form->FormCreate(options))
+    return nullptr;
+  return form;
+}
+
+Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
+    : FState(std::make_unique<TAppState>()),
+      Quarrin1(FState->Quarrin1),
+      ui(std::make_unique<Ui::frmorv>()),
+      uiReading(std::make_unique<Ui::ReadingPage>()),
+      uiCardWord(std::make_unique<Ui::CardWordPage>()),
+      uiCardTranscription(std::make_unique<Ui::CardTranscriptionPage>()),
+      uiCardSound(std::make_unique<Ui::CardSoundPage>()),
+      uiWordList(std::make_unique<Ui::WordListPage>()),
+      uiDrill(std::make_unique<Ui::DrillPage>()) {
+  frmorv = this;
+  FState->ExeDir = options.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                            : options.ExeDir;
+  SetUpForm();
+  MakeUnits();
+  // Centred on the screen, also where no window manager places it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+Tfrmorv::~Tfrmorv() {
+  // FormDestroy: the recent-files list writes itself to the registry.
+  FState->RecentList.reset();
+  if (rvActionsResource) {
+    rvActionsResource->OnNew = nullptr;
+    rvActionsResource->OnOpenFile = nullptr;
+    rvActionsResource->OnDocumentFileChange = nullptr;
+  }
+  FState->DebugLog = nullptr;
+  FLog.reset();
+  if (FAudioStarted)
+    StopAudio();
+  FState->TopEditor = nullptr;
+  // The units and the controls go before the style sheet and the components they use.
+  FDocuments.reset();
+  FCardPages.reset();
+  FLanguages.reset();
+  delete takeCentralWidget();
+  if (frmorv == this)
+    frmorv = nullptr;
+}
+
+void Tfrmorv::RunStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const EAbort&) {
+  } catch (...) {
+    if (TApplication* app = TApplication::Instance()) {
+      app->ShowException(std::current_exception());
+      return;
+    }
+    QString message = QStringLiteral("Unknown error.");
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    TMessageBox::Show(this, QMessageBox::Critical, QStringLiteral("Orvana"), message, QMessageBox::Ok);
+  }
+}
+
+bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
+  // This run's version and the log (the program's entry seeds the generator).
+  TAppState& state = *FState;
+  RunStep([] { WriteAppVersion(); });
+  state.DebugLevel = ReadDebugLevel(state.ExeDir.toStdString());
+  if (state.DebugLevel != 0) {
+    FLog = std::make_unique<TDebugLog>();
+    FLog->Start(state.ExeDir, state.DebugLevel);
+    state.DebugLog = FLog.get();
+  }
+  state.UILanguage = TIsLangID{};
+  if (!StartAudio(options))
+    return false;
+  // The document menus belong to the editing mode.
+  for (const char* name : {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
+    MenuItem(QString::fromLatin1(name))->SetEnabled(false);
+  RunStep([this] { BuildLanguageMenu(); });
+  ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
+  ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
+  state.ShowTipsAtStart = true;
+  FUICodePage = 1252;
+  // The editor, read-only for idle reading, and the stepping cursor at its start.
+  TCustomRichView* TopEditor = state.TopEditor = uiReading->RichViewEdit1->TopLevelEditor();
+  uiReading->RichViewEdit1->SetShowHint(true);
+  uiReading->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+  uiReading->RichViewEdit1->setReadOnly(true);
+  uiReading->RichViewEdit1->OnMouseEnter = [this](QObject* sender) { EditorMouseEnter(sender); };
+  uiReading->RichViewEdit1->OnMouseLeave = [this](QObject* sender) { EditorMouseLeave(sender); };
+  state.ReadingParagraph = 0;
+  state.WordIndex = 0;
+  {
+    const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
+    state.ReadingSelection = {0, offs, 0, offs};
+    TopEditor->SetSelectionBounds(0, offs, 0, offs);
+  }
+  RunStep([this] { MakeImages(); });
+  SetUpControls();
+  RunStep([this] { ReadSettings(); });
+  RunStep([this] { CheckStartupLanguage(); });
+  FCardPages->ClearWordLists();
+  RunStep([this] {
+    FState->RecentList = std::make_unique<TRecentList>(
+        kOrvanaAppKey, 7, 0, ElMainMenu1,
+        [this](const std::string& fileName) { OpenRecentDocument(QString::fromStdString(fileName)); });
+  });
+  // Hover hints are on at every start, whatever the settings hold.
+  state.StudyState.ShowHoverHints = true;
+  OpenLastDocument();
+  RunStep([this] { PrepareEditorActions(); });
+  uiReading->RVRuler1->hide();
+  uiReading->RVRuler1->UpdateRulerMargins();
+  SetCaptionText(QStringLiteral("Orvana - ") + state.StudyState.DocFileName);
+  ui->tbReadStep->SetImageIndex(2);
+  ui->tbReadReplay->SetImageIndex(4);
+  ui->tbRedirect->SetImageIndex(0);
+  uiReading->tbAddRec->setEnabled(false);
+  if (uiReading->ElPageControl1->ActivePage() != uiReading->ElTabSheet1)
+    uiReading->ElPageControl1->SetActivePage(uiReading->ElTabSheet1);
+  FHoverHint = std::make_unique<TElHTMLHintWindow>(this);
+  FHoverHint->SetImageNeeded([this](const QString& name) {
+    return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
+  });
+  return true;
+}
+
+bool Tfrmorv::StartAudio(const TfrmorvOptions& options) {
+  // Message texts 0 to 2 before any language file is applied.
+  const TMemIniFile en((FState->ExeDir + QStringLiteral("langs/en.lng")).toStdString());
+  for (int i = 0; i < 3; ++i) {
+    QString text = QString::fromUtf8(en.ReadString("Hint", "005" + std::to_string(1 + i), ""));
+    if (i == 2)
+      text = AtSignsToLines(text);
+    FLanguages->SetMessageText(i, text.isEmpty() ? QString::fromLatin1(kAudioTexts[i]) : text);
+  }
+  const DWORD version = options.AudioVersion ? options.AudioVersion() : BASS_GetVersion();
+  if (HighWord(version) != 0x0203) {
+    ShowAudioError(MessageText(1));
+    return false;
+  }
+  bool started = BASS_RecordInit(-1) != BASS_FALSE;
+  if (started)
+    started = BASS_Init(-1, 44100, 0, this, nullptr) != BASS_FALSE;
+  if (!started) {
+    // The failed start's code, before the frees replace it.
+    const int code = BASS_ErrorGetCode();
+    BASS_RecordFree();
+    BASS_Free();
+    ShowAudioError(MessageText(2), code);
+    return false;
+  }
+  FAudioStarted = true;
+  return true;
+}
+
+void Tfrmorv::StopAudio() {
+  BASS_RecordFree();
+  BASS_Free();
+  FAudioStarted = false;
+}
+
+void Tfrmorv::ShowAudioError(const QString& Msg) { ShowAudioError(Msg, BASS_ErrorGetCode()); }
+
+void Tfrmorv::ShowAudioError(const QString& Msg, int ErrorCode) {
+  TMessageBox::Show(this, QMessageBox::Critical, MessageText(0),
+                    Msg + QStringLiteral("\r\n(Error code: ") + QString::number(ErrorCode) + QLatin1Char(')'),
+                    QMessageBox::Ok);
+}
+
+void Tfrmorv::MakeImages() {
+  FImages.clear();
+  // 0 and 1 are Windows bitmaps drawn transparent.
+  TMemoryStream stream;
+  for (const char* name : {"HintInfo", "Search"}) {
+    stream.SetSize(0);
+    LoadResourceToStream(name, stream);
+    QImage bitmap;
+    if (!bitmap.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "BMP"))
+      throw EInvalidGraphic("Bitmap image is not valid");
+    FImages.push_back(TransparentBitmap(bitmap.convertToFormat(QImage::Format_BGR888)));
+    if (FImages.size() == 2)
+      uiReading->ElHTMLLabel1->SetCaption(QStringLiteral(
+          "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
+          "Dictionary search:</font></b>"));
+  }
+  for (const char* name : {"Zeduzuravi", "SoundFile", "ArrowDownRed", "ImgBtn1", "Parrot"})
+    FImages.push_back(IconResourceToBitmap(name));
+}
+
+void Tfrmorv::SetUpControls() {
+  // The card and search edits start empty.
+  for (TElEdit* edit : {uiCardWord->ElEdit1, uiCardWord->ElEdit2, uiReading->ElEdit4}) {
+    edit->SetSelection(0, 0);
+    edit->Clear();
+  }
+  ui->ConvBtn->setEnabled(false);
+  uiCardSound->ElFileNameEdit1->SetFileName(QString());
+  uiReading->ElPanel6->hide();
+  uiReading->ElTabSheet1->SetImageIndex(0);
+  // Grey pictures for the disabled buttons of three tool bars.
+  RunStep([this] {
+    uiReading->ElToolbar2->SetDisabledImages(MakeGrayImageList(ImageList1, 1).Pixmaps());
+    uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
+    uiDrill->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
+  });
+  FState->ProgressPercent = 0;
+  ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
+  // Sound import, tempo and the slider's pause.
+  MenuItem(QStringLiteral("smiNormal"))->SetChecked(true);
+  for (const char* name : {"smiQuick", "smiSlow", "smiVSlow"})
+    MenuItem(QString::fromLatin1(name))->SetChecked(false);
+  uiReading->ElTrackBar1->SetPosition(500);
+  FState->ExtraPause = uiReading->ElTrackBar1->Position();
+  FReadingFrame = rfFullPage;
+  FState->SavedSwitch = true;
+  FState->StudyState.ReadingMode = rmIdle;
+  MenuItem(QStringLiteral("miFullPage"))->SetChecked(true);
+  MenuItem(QStringLiteral("miShowHints"))->SetChecked(true);
+  MenuItem(QStringLiteral("miCurPara"))->SetChecked(false);
+  MenuItem(QStringLiteral("miHideHints"))->SetChecked(false);
+  // The tool buttons by name, and the symbol keyboards' captions.
+  for (int n = 1; n <= 70; ++n) {
+    TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
+    FToolButtons[static_cast<size_t>(n)] = button;
+    if (button && n <= 51) button->SetShadowedText(true);
+    if (button && ((n >= 53 && n <= 62) || (n >= 65 && n <= 69)))
+      button->setEnabled(false);
+  }
+  for (int i = 0; i < kSymbolCount; ++i) {
+    const QString ipa = SymbolCaption(IpaSymbols[static_cast<size_t>(i)]);
+    FToolButtons[static_cast<size_t>(1 + i)]->SetCaption(ipa);
+    FToolButtons[static_cast<size_t>(35 + i)]->SetCaption(ipa);
+    FToolButtons[static_cast<size_t>(18 + i)]->SetCaption(SymbolCaption(LatinSymbols[static_cast<size_t>(i)]));
+  }
+  for (int n = 1; n <= 6; ++n) {
+    TElTabSheet* sheet = findChild<TElTabSheet*>(QStringLiteral("ElTabSheet%1").arg(n));
+    FTabSheets[static_cast<size_t>(n)] = sheet;
+    sheet->SetTag(n - 1);
+  }
+}
+
+void Tfrmorv::ReadSettings() {
+  TMiscSettings settings;
+  settings.Load((FState->ExeDir + QStringLiteral("misc.ini")).toStdString());
+  TAppState& state = *FState;
+  TIsLangID& UILanguage = state.UILanguage;
+  state.Charset = settings.Charset;
+  FUICodePage = settings.UICodePage;
+  RVStyle1.TextStyles[0].Charset = state.Charset;
+  UILanguage.SavedNumber = settings.SavedNumber;
+  UILanguage.LangCode = QString::fromStdString(settings.LangCode);
+  UILanguage.SavedFlag = settings.SavedFlag;
+  FReadingFrame = settings.ReadingFrame;
+  state.StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
+  state.SavedSwitch = settings.SavedSwitch;
+}
+
+void Tfrmorv::OpenLastDocument() {
+  std::string stored;
+  RunStep([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
+  const QString path = QString::fromStdString(stored);
+  TAppState& state = *FState;
+  TAttStudy& StudyState = state.StudyState;
+  QString& DocDir = state.DocDir;
+  QString& DictionaryPath = state.DictionaryPath;
+  StudyState.DocFileName = ExtractFileName(path);
+  DocDir = ExtractFilePath(path);
+  DictionaryPath = DocDir + QStringLiteral("Common (") +
+                   QString::fromStdString(LastFolderName(DocDir.toStdString())).toUpper() + QLatin1Char(')');
+  if (StudyState.DocFileName.isEmpty()) {
+    StudyState.DocFileName = QString::fromLatin1(kDefaultDocument);
+    DocDir = state.ExeDir + QStringLiteral("store/en/");
+    DictionaryPath = DocDir + QStringLiteral("Common (EN)");
+  }
+  const QString file = ExtractFilePath(DictionaryPath) + StudyState.DocFileName;
+  if (!QFileInfo(file).isFile())
+    return;
+  RunStep([this, &file] { LoadTextDocument(FState->TopEditor, file); });
+  RunStep([this, &file] { OpenDictionaryFor(file); });
+}
+
+
+void Tfrmorv::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // A window coming back from being minimised is no new showing.
+  if (!event->spontaneous())
+    FormShow();
+}
+
+void Tfrmorv::FormShow() {
+  if (FClosed)
+    return;
+  if (FState->ShowTipsAtStart)
+    QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
+  RunStep([this] { ApplyLanguage(); });
+}
+
+bool Tfrmorv::event(QEvent* event) {
+  if (event->type() == kShowDailyTipEvent) {
+    WMShowDailyTip();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void Tfrmorv::WMShowDailyTip() {
+  if (FClosed)
+    return;
+  // The tip window shows itself modally here once it exists.
+  ++FDailyTipRequests;
+}
+
+void Tfrmorv::closeEvent(QCloseEvent* event) {
+  if (FClosed || FormClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool Tfrmorv::FormClose() {
+  if (!AskOkCancel(TMsgDlgType::mtConfirmation, QStringLiteral("Orvana"), ElPromptDialog1->Texts(10)))
+    return false;
+
+  // From here on late handlers find the window closed and leave it alone.
+  FClosed = true;
+  FImages.clear();
+  if (FHoverHint) {
+    FHoverHint->ReleaseHint();
+    FHoverHint.reset();
+  }
+
+  TAppState& state = *FState;
+  if (TimerStep->Enabled()) {
+    TCustomRichView* TopEditor = state.TopEditor;
+    state.WordIndex = 0;
+    state.StudyState.ReadingMode = rmIdle;
+    state.ReadingSelection.StartItemNo = 0;
+    state.ReadingSelection.EndItemNo = 0;
+    TimerStep->SetEnabled(false);
+    const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
+    TopEditor->SetSelectionBounds(0, offs, 0, offs);
+    TopEditor->Format();
+  }
+  if (TimerReplay->Enabled())
+    TimerReplay->SetEnabled(false);
+  if (ui->tbReadStep->ImageIndex() == 3)
+    ui->tbReadStep->SetImageIndex(2);
+
+  RunStep([this] { WriteSettings(); });
+  // Apart: a settings file that cannot be written must not cost the last document.
+  RunStep([&state] {
+    WriteRegString("LastDoc", "DirPath", (state.DocDir + state.StudyState.DocFileName).toStdString());
+  });
+  StopAudio();
+  return true;
+}
+
+void Tfrmorv::WriteSettings() {
+  const TAppState& state = *FState;
+  const TIsLangID& UILanguage = state.UILanguage;
+  const TAttStudy& StudyState = state.StudyState;
+  TMiscSettings settings;
+  settings.Charset = state.Charset;
+  settings.UICodePage = FUICodePage;
+  settings.LangIndex = UILanguage.LangIndex;
+  settings.SavedNumber = UILanguage.SavedNumber;
+  settings.LangCode = UILanguage.LangCode.toStdString();
+  settings.SavedFlag = UILanguage.SavedFlag;
+  settings.ReadingMode = StudyState.ReadingMode;
+  settings.ReadingFrame = FReadingFrame;
+  settings.SavedText = StudyState.SavedText.toStdU16String();
+  settings.DocFileName = StudyState.DocFileName.toStdString();
+  settings.ShowHoverHints = StudyState.ShowHoverHints;
+  settings.SavedSwitch = state.SavedSwitch;
+  settings.Save((state.ExeDir + QStringLiteral("misc.ini")).toStdString());
+}
+
+void Tfrmorv::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+bool Tfrmorv::eventFilter(QObject* watched, QEvent* event) {
+  // The reading page is laid out after the window's own resize.
+  if (watched == ui->ElTabSheet4 && event->type() == QEvent::Resize)
+    FormResize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Tfrmorv::FormResize() {
+  uiCardTranscription->ElEdit3->resize(ui->ElTabSheet4->width() - 16, uiCardTranscription->ElEdit3->height());
+}
+
+void Tfrmorv::smiExitClick() { close(); }
+
+void Tfrmorv::tbExitClick() { close(); }

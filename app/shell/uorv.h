@@ -1,0 +1,270 @@
+#pragma once
+// uorv: the main window Tfrmorv, the program's one working window. It owns the study
+// state (TAppState) and the feature units (documents, card pages, languages), hands them
+// the state, its controls and its services (TMainServices), and keeps the handler names of
+// the design as one-line forwarders into them.
+//
+// Life of the window:
+// - Tfrmorv::Create builds it (the form's controls, then FormCreate step by step). It
+//   returns null when the sound library cannot be used: the error box has been shown and
+//   the sound library released, and the program must end without showing anything. A
+//   step that raises (a last document that cannot be read, a dictionary that cannot be
+//   opened) is shown in the application's error box and the remaining steps still run,
+//   so the window always ends up fully built.
+// - Each time the window is shown (FormShow) it posts itself the tip-of-the-day event
+//   and applies the UI language.
+// - Closing it asks for confirmation through ElPromptDialog1 (FormClose); a refusal
+//   keeps everything. On OK it releases its working objects, writes "misc.ini" and the
+//   registry's "LastDoc", frees the sound library and hides; handlers that still arrive
+//   afterwards do nothing. The window object itself lives on until the program's end;
+//   destroying it (FormDestroy) writes the recent-files list.
+// - One window at a time: `frmorv` names it while it exists.
+// - The editor actions module rvActionsResource, when it exists before the window, gives
+//   the document menus and the editor's popup their actions, and its New, Open and Save
+//   events reach the window's handlers (rvActionNew1New ...) while the window lives.
+//
+// Controls keep their design names as object names (see resources/forms/uorv.ui and the
+// page forms uorv_*.ui); the menus of the form are turned into TElMenuItems found with
+// MenuItem(name).
+// Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/graphics/ImageList.h"
+#include "app/shell/AppState.h"
+#include "app/shell/CommonTypes.h"
+#include "app/shell/MainServices.h"
+#include "platform/audio/Bass.h"
+#include "platform/richview/RVStyle.h"
+#include "platform/richview/RichView.h"
+
+class QEnterEvent;
+class TCardPages;
+class TDebugLog;
+class TDocuments;
+class TElFolderDialog;
+class TElFormCaption;
+class TElHTMLHintWindow;
+class TElMainMenu;
+class TElMenuItem;
+class TElPopupMenu;
+class TElPromptDialog;
+class TElTabSheet;
+class TElToolButton;
+class TLanguages;
+class TRVAPopupMenu;
+class TTimer;
+class Tfrmorv;
+
+namespace Ui {
+class frmorv;
+class ReadingPage;
+class CardWordPage;
+class CardTranscriptionPage;
+class CardSoundPage;
+class WordListPage;
+class DrillPage;
+}
+
+namespace uorv {
+// The document editor of the main window: the rich-text editor that also reports the
+// mouse entering and leaving it.
+class TRichViewEdit : public ::TRichViewEdit {
+  Q_OBJECT
+public:
+  using ::TRichViewEdit::TRichViewEdit;
+
+  std::function<void(QObject* Sender)> OnMouseEnter;
+  std::function<void(QObject* Sender)> OnMouseLeave;
+
+protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+};
+
+// The one main window while it exists, else null.
+extern Tfrmorv* frmorv;
+}  // namespace uorv
+
+// How a window is made; the defaults are the running program's.
+struct TfrmorvOptions {
+  // The program folder, ending in "/"; empty takes the executable's folder.
+  QString ExeDir;
+  // The sound library's version; empty asks the library.
+  std::function<DWORD()> AudioVersion;
+};
+
+class Tfrmorv : public QMainWindow, public TMainServices {
+  Q_OBJECT
+public:
+  // Sent to itself each time the window is shown: opens the tip of the day.
+  static constexpr QEvent::Type kShowDailyTipEvent = QEvent::Type(QEvent::User + 101);
+
+  // See the top of this file. REQUIRES: a QApplication exists and no other Tfrmorv.
+  static std::unique_ptr<Tfrmorv> Create(const TfrmorvOptions& options = {});
+  ~Tfrmorv() override;
+
+  // --- Lifecycle (uorv.cpp) ---
+  void FormShow();
+  void WMShowDailyTip();
+  // Asks for confirmation and, on OK, does the work of the exit; returns whether the
+  // window may close.
+  bool FormClose();
+  void FormResize();
+  void smiExitClick();
+  void tbExitClick();
+  // The sound library's error box: caption message text 0, Msg, then the error code.
+  void ShowAudioError(const QString& Msg);
+  void ShowAudioError(const QString& Msg, int ErrorCode);
+
+  // --- Documents (TDocuments) ---
+  void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
+  bool OpenDictionaryFor(const QString& FileName);
+  void OpenRecentDocument(const QString& FileName);
+  void rvActionNew1New();
+  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName);
+  void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
+  void EditorMouseEnter(QObject* Sender);
+  void EditorMouseLeave(QObject* Sender);
+  void RVAPopupMenu1Popup(QObject* Sender);
+
+  // --- Card pages (TCardPages) ---
+  void ShowCard(TCardPart Part);
+  void ClearCard();
+  void ShowRecordNumber();
+  void LoadWordLists();
+
+  // --- Languages (TLanguages) ---
+  void ApplyLanguage();
+  void MenuItemOnClick(TElMenuItem* Sender);
+  static QString AtSignsToLines(const QString& Text);
+
+  // --- Services for the feature units (TMainServices) ---
+  void SetCaptionText(const QString& Text) override;
+  void SetStatusText(int Panel, const QString& Text) override;
+  void SetStatusHtml(const QString& Html) override;
+  void SetProgress(int Percent) override;
+  void ShowNotice(TMsgDlgType Type, const QString& Caption, const QString& Text) override;
+  bool AskOkCancel(TMsgDlgType Type, const QString& Caption, const QString& Text) override;
+  QString UIText(int Index) const override;
+  QString MessageText(int Index) const override;
+  void LogLine(const QString& Line) override;
+  QString ExeDir() const override { return FState->ExeDir; }
+
+  // The form's menu item of that object name, or null.
+  TElMenuItem* MenuItem(const QString& name) const;
+  bool Closed() const { return FClosed; }
+
+  // The study state and the units, for the other windows and for tests.
+  TAppState& State() const { return *FState; }
+  TDocuments& Documents() const { return *FDocuments; }
+  TCardPages& CardPages() const { return *FCardPages; }
+  TLanguages& Languages() const { return *FLanguages; }
+  uint16_t DocCodePage() const;
+  uint8_t Charset() const { return FState->Charset; }
+  uint8_t ReadingFrame() const { return FReadingFrame; }
+  const std::array<QStringList, 3>& WordLists() const;
+  int DailyTipRequests() const { return FDailyTipRequests; }
+
+private:
+  // First of the members: the units and the components below refer to it.
+  std::unique_ptr<TAppState> FState;
+
+public:
+  // --- The form's components ---
+  TDBQuarrin& Quarrin1;  // the working dictionary, kept in the study state
+  TRVStyle RVStyle1;
+  TElMainMenu* ElMainMenu1 = nullptr;
+  TElPopupMenu* ElPopupMenu2 = nullptr;  // reading modes, frame and tempo
+  TElPopupMenu* ElPopupMenu3 = nullptr;  // the tray menu
+  TElPopupMenu* ElPopupMenu4 = nullptr;  // hover hints on and off
+  TElPopupMenu* ElPopupMenu5 = nullptr;  // sound import modes
+  TElPopupMenu* ElPopupMenu6 = nullptr;  // columns of the word list
+  TElPopupMenu* ElPopupMenu7 = nullptr;  // columns of the drill
+  TElPromptDialog* ElPromptDialog1 = nullptr;
+  TElFolderDialog* ElFolderDialog1 = nullptr;
+  TElFormCaption* ElFormCaption1 = nullptr;
+  TRVAPopupMenu* RVAPopupMenu1 = nullptr;  // the editor's popup in the editing mode
+  TTimer* TimerStep = nullptr;
+  TTimer* TimerReplay = nullptr;
+  TTimer* TimerVU = nullptr;
+  TTimer* TimerPos = nullptr;
+  TTimer* TimerUpdate = nullptr;
+  TImageList ImageList1;    // card and sound tool bars
+  TImageList ImageList3;    // the card pages' tabs: flag, "TrWord", "SoundTab"
+  TImageList ImageList9;    // the word list's tool bar
+  TImageList ElImageList1;  // the drill's tool bar
+  TImageList ElImageList2;  // the drill's row marks
+
+protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  explicit Tfrmorv(const TfrmorvOptions& options);
+  // The form as designed: controls, menus, component values.
+  void SetUpForm();
+  void ConvertDesignedMenus();
+  void ApplyDesignedValues();
+  // The feature units, on the form's controls.
+  void MakeUnits();
+  // Binds the menus and the editor popup to the editor actions of rvActionsResource and
+  // takes its New, Open and Save events.
+  void BindEditorActions();
+  void PrepareEditorActions();
+  // FormCreate; false when the sound library cannot be used.
+  bool FormCreate(const TfrmorvOptions& options);
+  bool StartAudio(const TfrmorvOptions& options);
+  void StopAudio();
+  void MakeImages();
+  void SetUpControls();
+  void BuildLanguageMenu();
+  void CheckStartupLanguage();
+  void ReadSettings();
+  void OpenLastDocument();
+  void WriteSettings();
+  // After a dictionary has opened: its word lists, then its first card or an empty one.
+  void ShowOpenedDictionary();
+  // Runs one step; an error it raises is shown and the caller goes on.
+  void RunStep(const std::function<void()>& step);
+
+  // The form and the controls of its pages, each page a form of its own loaded into its
+  // tab sheet (resources/forms/uorv_*.ui).
+  std::unique_ptr<Ui::frmorv> ui;
+  std::unique_ptr<Ui::ReadingPage> uiReading;
+  std::unique_ptr<Ui::CardWordPage> uiCardWord;
+  std::unique_ptr<Ui::CardTranscriptionPage> uiCardTranscription;
+  std::unique_ptr<Ui::CardSoundPage> uiCardSound;
+  std::unique_ptr<Ui::WordListPage> uiWordList;
+  std::unique_ptr<Ui::DrillPage> uiDrill;
+  std::vector<std::unique_ptr<TElMenuItem>> FDesignedRoots;
+  std::vector<std::pair<QString, TElMenuItem*>> FMenuItems;
+
+  std::unique_ptr<TDocuments> FDocuments;
+  std::unique_ptr<TCardPages> FCardPages;
+  std::unique_ptr<TLanguages> FLanguages;
+
+  std::unique_ptr<TDebugLog> FLog;
+  bool FAudioStarted = false;
+  bool FClosed = false;
+  int FDailyTipRequests = 0;
+
+  std::vector<QImage> FImages;
+  std::unique_ptr<TElHTMLHintWindow> FHoverHint;
+  std::array<TElToolButton*, 71> FToolButtons{};  // 1..70
+  std::array<TElTabSheet*, 7> FTabSheets{};       // 1..6
+
+  // Settings kept in "misc.ini".
+  uint16_t FUICodePage = 1252;
+  uint8_t FReadingFrame = rfFullPage;
+};

@@ -1,0 +1,98 @@
+#include "app/start/usplashscreen.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPainter>
+#include <string>
+
+#include "app/graphics/GraphicsConvert.h"
+#include "platform/core/Registry.h"
+#include "ui_usplashscreen.h"
+
+TSplashScreen* SplashScreen = nullptr;
+
+namespace {
+
+QString WhiteBold(const QString& text) {
+  return "<html><font face=\"Microsoft Sans Serif\" color=\"clWhite\" size=\"14\"><b>" + text +
+         "</b></font>";
+}
+
+}  // namespace
+
+TSplashScreen::TSplashScreen(QWidget* owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TSplashScreen>()) {
+  ui->setupUi(this);
+  // The form's own colour is its transparent colour: only the panel shows.
+  setAttribute(Qt::WA_TranslucentBackground);
+  ui->ElHTMLPanel1->installEventFilter(this);
+  ui->ElHTMLPanel1->SetImageNeeded([this](const QString& src) { return ElHTMLPanel1ImageNeeded(src); });
+  ui->ElBiProgressBar1->SetValues(0, 0, 40, false);
+  ui->ElHTMLPanel1->SetCaption(
+      "<html><center><img src=\"Image0\"><br>"
+      "<font face=\"Microsoft Sans Serif\" color=\"clWhite\" size=\"18\"><b>Welcome to Orvana</b></font><br>"
+      "<font face=\"Microsoft Sans Serif\" color=\"clWhite\" size=\"10\">"
+      "Read in a foreign language, hover over a word,<br>see its card and hear how it sounds.</font>"
+      "</center>");
+
+  FLogo = QPixmap::fromImage(IconResourceToBitmap("Zeduzuravi"));
+
+  std::string version;
+  ReadRegString("", "AppVersion", version);
+  ui->ElHTMLLabel2->SetCaption(WhiteBold("version: " + QString::fromStdString(version)));
+  // The label sizes itself to its text; keep its right edge inside the panel.
+  ui->ElHTMLLabel2->adjustSize();
+  const int right = ui->ElHTMLPanel1->width() - 8;
+  if (ui->ElHTMLLabel2->geometry().right() > right)
+    ui->ElHTMLLabel2->move(right - ui->ElHTMLLabel2->width(), ui->ElHTMLLabel2->y());
+
+  // Centred on the screen, also where no window manager places it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TSplashScreen::~TSplashScreen() {
+  if (SplashScreen == this) SplashScreen = nullptr;
+}
+
+void TSplashScreen::ShowStatus(const QString& msg) {
+  ++FStatusCount;
+  ui->ElHTMLLabel1->SetCaption(WhiteBold(msg + QString(FStatusCount + 1, '.')));
+  ui->ElHTMLLabel1->repaint();
+}
+
+void TSplashScreen::StepProgress() {
+  int value = ui->ElBiProgressBar1->LightValue() + 10;
+  if (value > ui->ElBiProgressBar1->Scale()) value = 0;
+  ui->ElBiProgressBar1->SetLightValue(value);
+  // No messages run between the start-up steps: paint now, as the status line does.
+  ui->ElBiProgressBar1->repaint();
+}
+
+QPixmap TSplashScreen::ElHTMLPanel1ImageNeeded(const QString& src) const {
+  return src == "Image0" ? FLogo : QPixmap();
+}
+
+QString TSplashScreen::StatusCaption() const { return ui->ElHTMLLabel1->Caption(); }
+QString TSplashScreen::VersionCaption() const { return ui->ElHTMLLabel2->Caption(); }
+int TSplashScreen::Progress() const { return ui->ElBiProgressBar1->LightValue(); }
+
+bool TSplashScreen::eventFilter(QObject* watched, QEvent* event) {
+  // The panel's vertical gradient, in 128 bands, under its HTML caption.
+  if (watched == ui->ElHTMLPanel1 && event->type() == QEvent::Paint) {
+    QPainter painter(ui->ElHTMLPanel1);
+    const QRect r = ui->ElHTMLPanel1->rect();
+    const QColor from(28, 38, 40), to(120, 166, 174);
+    constexpr int kSteps = 128;
+    for (int i = 0; i < kSteps; ++i) {
+      const int top = r.top() + r.height() * i / kSteps;
+      const int bottom = r.top() + r.height() * (i + 1) / kSteps;
+      const auto mix = [i](int a, int b) { return a + (b - a) * i / (kSteps - 1); };
+      painter.fillRect(QRect(r.left(), top, r.width(), bottom - top),
+                       QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                              mix(from.blue(), to.blue())));
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}

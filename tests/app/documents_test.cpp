@@ -1,0 +1,102 @@
+// The documents unit on an editor, the card tabs and recording services, without the
+// main window.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/documents/Documents.h"
+#include "app/graphics/ImageList.h"
+#include "app/graphics/uresource.h"
+#include "app/shell/AppState.h"
+#include "platform/core/SysUtils.h"
+#include "platform/richview/RVPopupMenu.h"
+#include "platform/richview/RVStyle.h"
+#include "platform/richview/RichView.h"
+#include "platform/ui/ElPageControl.h"
+#include "tests/app/app_fixtures.h"
+#include "tests/app/fake_services.h"
+#include "tests/platform/ui_test_app.h"
+
+namespace {
+
+class DocumentsTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(FFolder.isValid());
+    State.ExeDir = FFolder.path() + QLatin1Char('/');
+    State.DocDir = State.ExeDir + QStringLiteral("store/en/");
+    // The window's form makes the language folders of the store.
+    QDir().mkpath(State.ExeDir + QStringLiteral("store/ru"));
+    State.Quarrin1.SetRootDirStore(u"store/");
+    Editor.SetStyle(&Style);
+    State.TopEditor = &Editor;
+    for (TElTabSheet*& sheet : Sheets)
+      sheet = new TElTabSheet(&CardPages);
+    TDocumentControls controls;
+    controls.Style = &Style;
+    controls.CardPages = &CardPages;
+    controls.CardSheets = Sheets;
+    controls.CardImages = &CardImages;
+    controls.EditorPopup = &Popup;
+    Documents = std::make_unique<TDocuments>(State, Services, controls);
+    Documents->OnDictionaryOpened = [this] { ++Opened; };
+  }
+
+  QTemporaryDir FFolder;
+  TAppState State;
+  TRVStyle Style;
+  TRichViewEdit Editor;
+  TElPageControl CardPages;
+  std::array<TElTabSheet*, 3> Sheets{};
+  TImageList CardImages;
+  TRVAPopupMenu Popup;
+  TFakeServices Services;
+  std::unique_ptr<TDocuments> Documents;
+  int Opened = 0;
+};
+
+TEST_F(DocumentsTest, OpeningATextGuessesItsCodePageAndOpensItsLanguagesDictionary) {
+  const QString story = FFolder.path() + QStringLiteral("/texts/ru/story.txt");
+  WriteUtf16(story, QStringLiteral("Дом и книга."));
+  Documents->rvActionOpen1OpenFile(&Editor, story);
+  EXPECT_EQ(Editor.GetDocumentText(), QStringLiteral("Дом и книга."));
+  EXPECT_EQ(Documents->DocCodePage(), 1251);
+  EXPECT_EQ(State.Charset, 204);
+  EXPECT_EQ(Services.Caption, QStringLiteral("Orvana - story.txt"));
+  EXPECT_EQ(State.StudyState.DocFileName, QStringLiteral("story.txt"));
+  EXPECT_EQ(State.DocDir, FFolder.path() + QStringLiteral("/texts/ru/"));
+  EXPECT_EQ(State.DictionaryPath, FFolder.path() + QStringLiteral("/texts/ru/Common (RU)"));
+  // The dictionary itself lies under the program folder.
+  EXPECT_TRUE(State.Quarrin1.Active());
+  EXPECT_TRUE(QFile::exists(State.ExeDir + QStringLiteral("store/ru/Common (RU).dbf")));
+  EXPECT_EQ(Opened, 1);
+  EXPECT_EQ(CardImages.Count(), 3);
+  EXPECT_EQ(Sheets[2]->ImageIndex(), 2);
+
+  // Saving under a new name marks the caption; New gives the style the document's charset.
+  Documents->rvActionSave1DocumentFileChange(&Editor, FFolder.path() + QStringLiteral("/notes.rvf"), true);
+  EXPECT_EQ(Services.Caption, QStringLiteral("Orvana - notes.rvf (*)"));
+  Documents->rvActionNew1New();
+  EXPECT_EQ(State.StudyState.DocFileName, QStringLiteral("Untitled.rvf (*)"));
+  EXPECT_EQ(Style.TextStyles[0].Charset, 204);
+}
+
+TEST_F(DocumentsTest, MissingFileOrUnknownLanguageChangesNothing) {
+  const QString docDir = State.DocDir;
+  EXPECT_FALSE(Documents->OpenDictionaryFor(FFolder.path() + QStringLiteral("/ru/none.txt")));
+  Documents->OpenRecentDocument(FFolder.path() + QStringLiteral("/ru/none.txt"));
+  const QString unknown = FFolder.path() + QStringLiteral("/xx/story.txt");
+  WriteUtf16(unknown, QStringLiteral("text"));
+  EXPECT_THROW(Documents->OpenDictionaryFor(unknown), EResNotFound);
+  EXPECT_EQ(State.DocDir, docDir);
+  EXPECT_TRUE(State.DictionaryPath.isEmpty());
+  EXPECT_FALSE(State.Quarrin1.Active());
+  EXPECT_EQ(Opened, 0);
+  EXPECT_TRUE(Services.Caption.isEmpty());
+}
+
+}  // namespace

@@ -166,6 +166,11 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   FUICodePage = 1252;
   // The editor, read-only for idle reading, and the stepping cursor at its start.
   TopEditor = ui->RichViewEdit1->TopLevelEditor();
+  // A large text shows its loading in the status bar's bar, empty again when done.
+  TopEditor->OnProgress = [this](int percent) {
+    ui->ElBiProgressBar1->SetValues(percent < 100 ? percent : 0, 0, 100, false);
+    ui->ElBiProgressBar1->repaint();
+  };
   ui->RichViewEdit1->SetShowHint(true);
   ui->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
   ui->RichViewEdit1->setReadOnly(true);
@@ -364,6 +369,10 @@ void Tfrmorv::OpenLastDocument() {
   if (!QFileInfo(file).isFile())
     return;
   RunStep([this, &file] { LoadTextDocument(TopEditor, file); });
+  // Save writes it back under its own name, as the UTF-16 text it was read as.
+  ui->RichViewEdit1->DocumentFileName = file;
+  ui->RichViewEdit1->DocumentFileFormat = TRVFileFormat::rvffTextUnicode;
+  ui->RichViewEdit1->DocumentIsNew = false;
   RunStep([this, &file] { OpenDictionaryFor(file); });
 }
 

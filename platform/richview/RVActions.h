@@ -154,6 +154,9 @@ public:
   TRVFindState Find;
   // The default name of a new document: "Untitled." + the extension of .rvf.
   static QString DefaultNewFileName();
+  // Where the file dialogs start for a document that has no file yet; unset or empty:
+  // the dialogs' own choice.
+  std::function<QString()> NewDocumentFolder;
 
 private:
   void WatchEditor(TRichViewEdit* rv);

@@ -5,25 +5,14 @@
 
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/richview/RVFileIO.h"
 #include "platform/richview/RichView.h"
+#include "tests/platform/richview_test_util.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "document_load_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 // Lines of mixed Latin and Cyrillic words, about 70 characters each, to megabytes MB.
 QString WriteText(const QString& path, qint64 megabytes) {
@@ -44,7 +33,7 @@ double PeakMegabytes() {
 }
 
 void BM_LoadUnicodeText(benchmark::State& state) {
-  App();
+  RichViewTestApp();
   QTemporaryDir dir;
   const QString file = WriteText(dir.filePath(QStringLiteral("big.txt")), state.range(0));
   const double before = PeakMegabytes();

@@ -49,8 +49,13 @@ void TrvAction::Execute() {
     if (IsOneUndoStep(FInfo)) {
       QTextCursor step(rv->document());
       step.beginEditBlock();
+      FInStep = true;
       FInfo.Execute(*this, *rv);
+      FInStep = false;
       step.endEditBlock();
+      auto toTell = std::move(FToTell);
+      FToTell.clear();
+      for (const auto& [icon, text] : toTell) Tell(icon, text);
     } else {
       FInfo.Execute(*this, *rv);
     }
@@ -175,9 +180,14 @@ QString TRVActionList::DefaultNewFileName() { return QStringLiteral("Untitled.rv
 
 // ---- helpers of the command tables ------------------------------------------------------
 
-void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text) {
-  TMessageBox::Show(a.DialogParent(), icon, QStringLiteral("Orvana"), text, QMessageBox::Ok);
+void TrvAction::Tell(QMessageBox::Icon icon, const QString& text) {
+  if (FInStep)
+    FToTell.emplace_back(icon, text);
+  else
+    TMessageBox::Show(DialogParent(), icon, QStringLiteral("Orvana"), text, QMessageBox::Ok);
 }
+
+void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text) { a.Tell(icon, text); }
 
 QString RVADocumentFolder(TrvAction& a, TRichViewEdit& rv) {
   const QFileInfo file(rv.DocumentFileName);

@@ -11,6 +11,7 @@
 // a message box; no exception leaves an action.
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 
@@ -64,12 +65,17 @@ public:
 
   // The window for dialogs.
   QWidget* DialogParent() const;
+  // Tells the user something in a message box. While the command runs as one undo step,
+  // the box waits until the step is closed, so the editor never paints a half-made change.
+  void Tell(QMessageBox::Icon icon, const QString& text);
 
 private:
   const TRVActionInfo& FInfo;
   int FIndex;
   TRVActionList* FList;
   int FImageIndex = -1;
+  bool FInStep = false;
+  std::vector<std::pair<QMessageBox::Icon, QString>> FToTell;
 };
 
 // File > New: after the document was cleared.

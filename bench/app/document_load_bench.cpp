@@ -5,6 +5,8 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -38,13 +40,17 @@ void BM_LoadUnicodeText(benchmark::State& state) {
   const QString file = WriteText(dir.filePath(QStringLiteral("big.txt")), state.range(0));
   const double before = PeakMegabytes();
   int progressCalls = 0;
+  double formatSeconds = 0;
   for (auto _ : state) {
     TRichViewEdit rv;
     rv.OnProgress = [&progressCalls](int) { ++progressCalls; };
     rv.LoadTextW(file, 0, 0, false);
+    const auto formatStart = std::chrono::steady_clock::now();
     rv.Format();
+    formatSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - formatStart).count();
     benchmark::DoNotOptimize(rv.document()->characterCount());
   }
+  state.counters["format_s"] = formatSeconds / double(state.iterations());
   state.counters["file_MB"] = double(state.range(0));
   state.counters["peak_MB"] = PeakMegabytes();
   state.counters["peak_growth_MB"] = PeakMegabytes() - before;

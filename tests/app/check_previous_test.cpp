@@ -85,6 +85,7 @@ TEST_F(CheckPreviousTest, CrashedInstanceDoesNotBlockALaterStart) {
   if (child == 0) {
     TInstanceRecord r = Record();
     const bool refused = r.Activate(77, 1);
+    std::ofstream(r.SocketPath()) << "socket";  // as its listening socket would
     ::_exit(refused ? 1 : 0);  // ends without Release, as a crash would
   }
   int status = 0;
@@ -96,6 +97,10 @@ TEST_F(CheckPreviousTest, CrashedInstanceDoesNotBlockALaterStart) {
   EXPECT_FALSE(later.Activate(78, 1));
   EXPECT_EQ(later.Read().Count, 1);
   EXPECT_TRUE(activated_.empty());
+  // What the killed one left goes with the next one to end.
+  later.Release();
+  EXPECT_FALSE(std::filesystem::exists(later.Path()));
+  EXPECT_FALSE(std::filesystem::exists(later.SocketPath()));
 }
 
 TEST_F(CheckPreviousTest, CopiesAtOtherPathsRunSideBySide) {

@@ -154,6 +154,15 @@ TEST_F(RichViewActions, NewColumnsGetAUsableWidth) {
   Run("rvActionTableInsertColRight1");
   ASSERT_EQ(table->columns(), 4);
   for (double w : ColumnWidths(table)) EXPECT_GT(w, 80) << "inserted column";
+  // The widths are part of the saved document.
+  const QString saved = Path(QStringLiteral("table.rvf"));
+  ASSERT_TRUE(FRv->SaveRVF(saved));
+  TRichViewEdit reloaded(&FWindow);
+  reloaded.resize(600, 400);
+  ASSERT_TRUE(reloaded.LoadRVF(saved));
+  const TRVTableItemInfo again = reloaded.RVData().GetTable(0);
+  ASSERT_TRUE(again.IsValid());
+  EXPECT_EQ(again.Table()->format().columnWidthConstraints(), table->format().columnWidthConstraints());
 
   // A table built without column widths (as a loaded document has) keeps its columns as
   // they are and the new one still gets room.

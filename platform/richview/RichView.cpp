@@ -365,9 +365,13 @@ void TCustomRichView::focusInEvent(QFocusEvent* e) {
 }
 
 void TCustomRichView::insertFromMimeData(const QMimeData* source) {
+  // The paste and the styling of what came in are one undo step.
+  QTextCursor step(document());
+  step.beginEditBlock();
   const int from = textCursor().selectionStart();
   QTextEdit::insertFromMimeData(source);
   SyncFormats(from, textCursor().position());
+  step.endEditBlock();
 }
 
 void TCustomRichView::contextMenuEvent(QContextMenuEvent* e) {

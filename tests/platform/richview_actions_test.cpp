@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -138,6 +140,19 @@ TEST_F(RichViewActions, EachActionIsOneUndoStep) {
     FRv->undo();
     EXPECT_EQ(Text(), before) << c.What;
   }
+  // A paste typed on the keyboard, formatted text that gets styles of its own.
+  FRv->Clear();
+  FRv->AddNLW(QStringLiteral("before "), 0, 0);
+  FRv->moveCursor(QTextCursor::End);
+  const QString before = Text();
+  auto* mime = new QMimeData;
+  mime->setHtml(QStringLiteral("<b>bold</b> <i>and italic</i>"));
+  QGuiApplication::clipboard()->setMimeData(mime);
+  QTest::keyClick(FRv, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Text(), before + QStringLiteral("bold and italic"));
+  FRv->undo();
+  EXPECT_EQ(Text(), before);
+
   // Replace All still reports what it did.
   ASSERT_FALSE(TMessageBox::answered().empty());
   EXPECT_EQ(TMessageBox::answered().front().Text, QStringLiteral("13 replacement(s) made."));

@@ -22,9 +22,9 @@ namespace {
 constexpr char kActivateRequest[] = "activate";
 
 // A refused start asks the running instance to come to the front.
-void RequestActivation(const std::string& mappingName, uint32_t) {
+void RequestActivation(const std::string&, uint32_t) {
   QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(InstanceChannelName(mappingName)));
+  socket.connectToServer(QString::fromStdString(InstanceSocketPath()));
   if (!socket.waitForConnected(1000)) return;
   socket.write(kActivateRequest);
   socket.waitForBytesWritten(1000);
@@ -33,8 +33,9 @@ void RequestActivation(const std::string& mappingName, uint32_t) {
 
 // The admitted instance listens for those requests and restores its main window.
 void ListenForActivation(QLocalServer& server) {
-  const QString name = QString::fromStdString(InstanceChannelName(InstanceMappingName()));
-  QLocalServer::removeServer(name);  // left behind by an instance that crashed
+  // An absolute path in the private runtime folder, never a guessable name in /tmp.
+  const QString name = QString::fromStdString(InstanceSocketPath());
+  QLocalServer::removeServer(name);  // left behind by an instance that was killed
   server.setSocketOptions(QLocalServer::UserAccessOption);
   server.listen(name);
   QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
@@ -53,19 +54,20 @@ void ListenForActivation(QLocalServer& server) {
   });
 }
 
-}  // namespace
+// Takes this instance off the count however the entry is left. The recent-files list and
+// the last document are written before (the main window goes first), so a start that
+// is admitted as the count drops reads them as this run left them.
+struct TInstanceGuard {
+  ~TInstanceGuard() { FinalizeCheckPrevious(); }
+};
 
-int main(int argc, char** argv) {
-  TApplication app(argc, argv);
-  TEngineHooks hooks;
-  // Once per run, here only, so that a test may fix the seed.
-  Randomize();
-
+int RunProgram(TApplication& app) {
   SetActivateHandler(RequestActivation);
   if (ActivateRunningInstance(static_cast<uint32_t>(::getpid()), 1)) {
     FinalizeCheckPrevious();
     return 0;
   }
+  TInstanceGuard counted;
   QLocalServer activation;
   ListenForActivation(activation);
 
@@ -88,12 +90,7 @@ int main(int argc, char** argv) {
     splash->ShowStatus("Create main window...");
     splash->StepProgress();
     mainWindow = Tfrmorv::Create();
-    if (!mainWindow) {
-      splash.reset();
-      activation.close();
-      FinalizeCheckPrevious();
-      return 1;
-    }
+    if (!mainWindow) return 1;
     SplashPause();
 
     splash->ShowStatus("Indexing data...");
@@ -109,10 +106,27 @@ int main(int argc, char** argv) {
   const int result = app.exec();
 
   if (TDebugLog* log = mainWindow->State().DebugLog) log->Finish();
-  // Off the count before the windows go, as the finalizations run before them. The socket
-  // goes first: closing it removes its file, which may by then be a new instance's.
-  activation.close();
-  FinalizeCheckPrevious();
+  // The window writes the recent-files list as it goes; only then does the count drop.
+  // The socket goes before the count: closing it removes its file, which may afterwards
+  // be a new instance's.
   mainWindow.reset();
+  activation.close();
   return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TApplication app(argc, argv);
+  TEngineHooks hooks;
+  // Once per run, here only, so that a test may fix the seed.
+  Randomize();
+  try {
+    return RunProgram(app);
+  } catch (...) {
+    // The splash is gone by now (it lives inside RunProgram): the error gets the
+    // application's error box and the program a failure code.
+    app.ShowException(std::current_exception());
+    return 2;
+  }
 }

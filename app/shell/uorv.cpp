@@ -164,6 +164,11 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   FUICodePage = 1252;
   // The editor, read-only for idle reading, and the stepping cursor at its start.
   TCustomRichView* TopEditor = state.TopEditor = uiReading->RichViewEdit1->TopLevelEditor();
+  // A large text shows its loading in the status bar's bar, empty again when done.
+  TopEditor->OnProgress = [this](int percent) {
+    ui->ElBiProgressBar1->SetValues(percent < 100 ? percent : 0, 0, 100, false);
+    ui->ElBiProgressBar1->repaint();
+  };
   uiReading->RichViewEdit1->SetShowHint(true);
   uiReading->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
   uiReading->RichViewEdit1->setReadOnly(true);
@@ -358,6 +363,10 @@ void Tfrmorv::OpenLastDocument() {
   if (!QFileInfo(file).isFile())
     return;
   RunStep([this, &file] { LoadTextDocument(FState->TopEditor, file); });
+  // Save writes it back under its own name, as the UTF-16 text it was read as.
+  uiReading->RichViewEdit1->DocumentFileName = file;
+  uiReading->RichViewEdit1->DocumentFileFormat = TRVFileFormat::rvffTextUnicode;
+  uiReading->RichViewEdit1->DocumentIsNew = false;
   RunStep([this, &file] { OpenDictionaryFor(file); });
 }
 

@@ -8,6 +8,8 @@
 // "ShowCaption", "Multiline" and "Text" (edits).
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -177,6 +179,13 @@ void Tfrmorv::BindEditorActions() {
     return;
   TRVActionList* actions = rvActionsResource->ActionList1;
   RVAPopupMenu1->ActionsResource = actions;
+  // A new document's dialogs start in the store folder of the open dictionary's language.
+  actions->NewDocumentFolder = [this] {
+    const TAppState& state = State();
+    const QString language = state.ExeDir + QStringLiteral("store/") + QDir(state.DocDir).dirName();
+    return !state.DocDir.isEmpty() && QFileInfo(language).isDir() ? language
+                                                                  : state.ExeDir + QStringLiteral("store");
+  };
   // The window has one document editor: every action works on it.
   for (int i = 0; i < actions->Count(); ++i)
     actions->Actions(i)->Control = uiReading->RichViewEdit1;

@@ -1,7 +1,7 @@
 #include "app/start/CheckPrevious.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,11 +31,38 @@ std::string HashName(const std::string& s) {
   return buf;
 }
 
-std::string RecordFolder(const std::string& folder) {
-  if (!folder.empty()) return folder;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && std::filesystem::is_directory(runtime)) return runtime;
-  return "/tmp";
+// A folder of this user's alone: made 0700 when missing; refused when the name is a
+// symbolic link, not a folder, someone else's or open to others.
+bool IsPrivateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+std::string CacheHome() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && *cache == '/') return cache;
+  const char* home = std::getenv("HOME");
+  return home && *home == '/' ? std::string(home) + "/.cache" : std::string();
+}
+
+// Byte ranges of the record file used as locks, past its 8 bytes of data: the admission
+// lock, held while an instance is admitted or leaves, and the holders' lock, shared by
+// every admitted instance while it runs.
+constexpr off_t kAdmissionLock = 64;
+constexpr off_t kHoldersLock = 65;
+
+bool Lock(int fd, short type, off_t at, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 void EncodeLE32(unsigned char* p, uint32_t v) {
@@ -59,8 +86,35 @@ std::string InstanceChannelName(const std::string& mappingName) {
   return "orvana-" + std::to_string(::getuid()) + "-" + HashName(mappingName);
 }
 
+std::string InstanceFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime == '/' && std::filesystem::is_directory(runtime)) return runtime;
+  std::error_code ec;
+  std::string temp = std::filesystem::temp_directory_path(ec).string();
+  if (ec || temp.empty()) temp = "/tmp";
+  const std::string uid = std::to_string(::getuid());
+  const std::string shared = temp + "/orvana-" + uid;
+  if (IsPrivateFolder(shared)) return shared;
+  // The name in the shared temporary folder is taken: a folder under the user's home
+  // cannot be planted by anyone else.
+  const std::string cache = CacheHome();
+  if (!cache.empty()) {
+    std::filesystem::create_directories(cache, ec);
+    const std::string own = cache + "/orvana-run";
+    if (IsPrivateFolder(own)) return own;
+  }
+  throw EInOutError(EACCES, "No private folder for the instance record: " + shared +
+                                " is not a folder of this user's alone.");
+}
+
 TInstanceRecord::TInstanceRecord(std::string name, std::string folder)
-    : FName(std::move(name)), FPath(RecordFolder(folder) + "/" + InstanceChannelName(FName) + ".instance") {}
+    : FName(std::move(name)),
+      FFolder(folder.empty() ? InstanceFolder() : std::move(folder)),
+      FPath(FFolder + "/" + InstanceChannelName(FName) + ".instance") {}
+
+std::string TInstanceRecord::SocketPath() const {
+  return FFolder + "/" + InstanceChannelName(FName) + ".socket";
+}
 
 TInstanceRecord::~TInstanceRecord() {
   if (FHandle >= 0) ::close(FHandle);
@@ -84,41 +138,60 @@ void TInstanceRecord::Write(const InstanceInfo& info) const {
 }
 
 bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {
-  FHandle = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (FHandle < 0) throw EInOutError(errno);
-
+  for (;;) {
+    FHandle = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (FHandle < 0) throw EInOutError(errno);
+    struct stat opened {}, named {};
+    if (::fstat(FHandle, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()) {
+      Release();
+      throw EInOutError(EACCES, "The instance record " + FPath + " is not this user's file.");
+    }
+    if (!Lock(FHandle, F_WRLCK, kAdmissionLock, true)) {
+      const int error = errno;
+      Release();
+      throw EInOutError(error);
+    }
+    // The last instance may have removed the file while this one waited for the lock.
+    if (::stat(FPath.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+      break;
+    Release();
+  }
   // Nobody holds the record: it does not exist yet, whatever the file says.
-  if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) {
+  if (Lock(FHandle, F_WRLCK, kHoldersLock, false)) {
     Write({wnd, 1});
-    ::flock(FHandle, LOCK_SH);
+    Lock(FHandle, F_RDLCK, kHoldersLock, false);
     FInstanceCounted = true;
+    Lock(FHandle, F_UNLCK, kAdmissionLock, false);
     return false;
   }
-  // It exists: hold it while reading, as an open mapping would.
-  if (::flock(FHandle, LOCK_SH) != 0) {
-    ::close(FHandle);
-    FHandle = -1;
-    return true;
-  }
-  InstanceInfo info = Read();
+  const InstanceInfo info = Read();
   if (maxInstances > info.Count) {
     Write({wnd, info.Count + 1});
+    Lock(FHandle, F_RDLCK, kHoldersLock, false);
     FInstanceCounted = true;
+    Lock(FHandle, F_UNLCK, kAdmissionLock, false);
     return false;
   }
-  if (const auto& h = ActivateHandler()) h(FName, info.Wnd);
   ::close(FHandle);
   FHandle = -1;
+  if (const auto& h = ActivateHandler()) h(FName, info.Wnd);
   return true;
 }
 
 void TInstanceRecord::Release() {
   if (FHandle < 0) return;
   if (FInstanceCounted) {
+    Lock(FHandle, F_WRLCK, kAdmissionLock, true);
     InstanceInfo info = Read();
     --info.Count;
     Write(info);
     FInstanceCounted = false;
+    Lock(FHandle, F_UNLCK, kHoldersLock, false);
+    // The last one out removes the record and the activation socket.
+    if (Lock(FHandle, F_WRLCK, kHoldersLock, false)) {
+      ::unlink(FPath.c_str());
+      ::unlink(SocketPath().c_str());
+    }
   }
   ::close(FHandle);
   FHandle = -1;
@@ -158,4 +231,14 @@ void FinalizeCheckPrevious() {
 std::string InstanceMappingName() {
   const auto& r = ProgramRecord();
   return r ? r->Name() : std::string();
+}
+
+std::string InstanceSocketPath() {
+  const auto& r = ProgramRecord();
+  return r ? r->SocketPath() : std::string();
+}
+
+InstanceInfo RunningInstanceInfo() {
+  const auto& r = ProgramRecord();
+  return r ? r->Read() : InstanceInfo{};
 }

@@ -3,13 +3,14 @@
 // 8-byte record (InstanceInfo): the window id of the instance admitted last and the
 // number of admitted instances still running.
 //
-// The record lives in a small file in the user's runtime folder. It counts as existing
-// only while some instance holds a lock on it, and the kernel drops a lock when its
-// process ends, so the record vanishes with its last holder: a crashed instance never
-// blocks a later start.
+// The record lives in a small file in the user's runtime folder ($XDG_RUNTIME_DIR, else a
+// private folder of the user's own: see InstanceFolder). It counts as existing only while
+// some instance holds a lock on it, and the kernel drops a lock when its process ends, so
+// a crashed instance never blocks a later start. The last instance to end removes the
+// record and the activation socket; a killed one's are reset or replaced at the next start.
 //
-// Not guarded between processes beyond that, as before: two instances starting at the
-// very same moment may both be admitted.
+// Admission and release run under a second lock on the same file, so instances that
+// start at the same moment are admitted one after the other and never beyond the limit.
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ struct InstanceInfo {
 class TInstanceRecord {
 public:
   // name: the mapping name (the program path with every "/" removed);
-  // folder: where the record file lies ("" = $XDG_RUNTIME_DIR, else /tmp).
+  // folder: where the record file lies ("" = InstanceFolder()).
   explicit TInstanceRecord(std::string name, std::string folder = "");
   ~TInstanceRecord();
   TInstanceRecord(const TInstanceRecord&) = delete;
@@ -34,7 +35,8 @@ public:
   // Registers this instance. Returns true when it must end at once (refused, or the
   // existing record cannot be opened); false when it may run. A refused instance asks
   // the running one (the stored Wnd) to come to the front through the activate handler.
-  // Raises EInOutError when the record cannot be created.
+  // Raises EInOutError when the record cannot be created or its name is taken by something
+  // that is not this user's plain file.
   bool Activate(uint32_t wnd, int maxInstances);
   // Takes this instance off the count when it was counted, and lets go of the record.
   void Release();
@@ -42,11 +44,15 @@ public:
   bool Counted() const { return FInstanceCounted; }
   InstanceInfo Read() const;
   const std::string& Name() const { return FName; }
+  const std::string& Path() const { return FPath; }
+  // The absolute path of the activation socket beside the record.
+  std::string SocketPath() const;
 
 private:
   void Write(const InstanceInfo& info) const;
 
   std::string FName;
+  std::string FFolder;
   std::string FPath;
   int FHandle = -1;
   bool FInstanceCounted = false;
@@ -56,6 +62,12 @@ private:
 std::string MappingNameFromPath(const std::string& programPath);
 // A short name of this user's for the mapping name, fit for a file or a local socket.
 std::string InstanceChannelName(const std::string& mappingName);
+// The folder of the instance records and sockets: $XDG_RUNTIME_DIR when it is a folder,
+// else a private folder of this user's ($TMPDIR or /tmp, then "orvana-" + uid), created
+// 0700; a name there that is a symbolic link, not a folder, another user's or open to
+// others is refused, and the folder "orvana-run" under $XDG_CACHE_HOME (~/.cache) is used
+// instead. Raises EInOutError when no such folder can be had.
+std::string InstanceFolder();
 
 // Called on a refused start with the running instance's Wnd, to restore it and bring it
 // to the front. The application installs one; the default does nothing.
@@ -67,3 +79,7 @@ bool ActivateRunningInstance(uint32_t wnd, int maxInstances);
 void FinalizeCheckPrevious();
 // The mapping name of the running program (valid after ActivateRunningInstance).
 std::string InstanceMappingName();
+// The activation socket of the running program (valid after ActivateRunningInstance).
+std::string InstanceSocketPath();
+// The running program's record as it stands (zero when it holds none).
+InstanceInfo RunningInstanceInfo();

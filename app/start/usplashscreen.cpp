@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPainter>
+#include <algorithm>
 #include <string>
 
 #include "app/graphics/GraphicsConvert.h"
@@ -46,6 +47,8 @@ TSplashScreen::TSplashScreen(QWidget* owner)
   const int right = ui->ElHTMLPanel1->width() - 8;
   if (ui->ElHTMLLabel2->geometry().right() > right)
     ui->ElHTMLLabel2->move(right - ui->ElHTMLLabel2->width(), ui->ElHTMLLabel2->y());
+  ui->ElHTMLLabel2->move(ui->ElHTMLLabel2->x(),
+                         std::min(ui->ElHTMLLabel2->y(), ui->ElBiProgressBar1->y() - ui->ElHTMLLabel2->height()));
 
   // Centred on the screen, also where no window manager places it.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -59,7 +62,11 @@ TSplashScreen::~TSplashScreen() {
 void TSplashScreen::ShowStatus(const QString& msg) {
   ++FStatusCount;
   ui->ElHTMLLabel1->SetCaption(WhiteBold(msg + QString(FStatusCount + 1, '.')));
-  ui->ElHTMLLabel1->repaint();
+  // The label takes its text's height; lift it so the bar below never covers its
+  // descenders.
+  const int top = ui->ElBiProgressBar1->y() - ui->ElHTMLLabel1->height();
+  if (ui->ElHTMLLabel1->y() > top) ui->ElHTMLLabel1->move(ui->ElHTMLLabel1->x(), top);
+  ui->ElHTMLPanel1->repaint();
 }
 
 void TSplashScreen::StepProgress() {

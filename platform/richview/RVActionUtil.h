@@ -19,6 +19,14 @@ void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text);
 bool RVAConfirmSave(TrvAction& a, TRichViewEdit& rv);
 // Saves the document under its file name, or asks for one (Save As) when it has none.
 bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName);
+// The folder the open and save dialogs start in: the document's own, or for a document
+// without a file the list's NewDocumentFolder.
+QString RVADocumentFolder(TrvAction& a, TRichViewEdit& rv);
+// The name the save dialogs propose: the document's file, or "Untitled.rvf" in the
+// folder above.
+QString RVASuggestedFileName(TrvAction& a, TRichViewEdit& rv);
+// "<what, with %1 the file>: <the reason rv gave>."
+QString RVAFileMessage(const QString& what, const QString& fileName, const TRichViewEdit& rv);
 // The list's Save action, which carries the document-file-changed event.
 TrvActionSave* RVASaveAction(TrvAction& a);
 // Raises the document-file-changed event of the list's Save action.

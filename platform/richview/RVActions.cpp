@@ -1,6 +1,7 @@
 #include "platform/richview/RVActions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextBlock>
 #include <QTextTable>
@@ -30,9 +31,35 @@ TRichViewEdit* TrvAction::GetControl() const {
   return RVLastFocusedEditor();
 }
 
+namespace {
+
+// Undo and redo walk the history, and the file actions load or save whole documents:
+// every other command is one step of the history, however many changes it makes.
+bool IsOneUndoStep(const TRVActionInfo& info) {
+  const QLatin1String name(info.Name);
+  return QLatin1String(info.Category) != QLatin1String("RVE File") &&
+         name != QLatin1String("rvActionUndo1") && name != QLatin1String("rvActionRedo1");
+}
+
+}  // namespace
+
 void TrvAction::Execute() {
   TRichViewEdit* rv = GetControl();
-  if (rv && isEnabled()) FInfo.Execute(*this, *rv);
+  if (rv && isEnabled()) {
+    if (IsOneUndoStep(FInfo)) {
+      QTextCursor step(rv->document());
+      step.beginEditBlock();
+      FInStep = true;
+      FInfo.Execute(*this, *rv);
+      FInStep = false;
+      step.endEditBlock();
+      auto toTell = std::move(FToTell);
+      FToTell.clear();
+      for (const auto& [icon, text] : toTell) Tell(icon, text);
+    } else {
+      FInfo.Execute(*this, *rv);
+    }
+  }
   if (FList) FList->UpdateActions();
 }
 
@@ -153,8 +180,33 @@ QString TRVActionList::DefaultNewFileName() { return QStringLiteral("Untitled.rv
 
 // ---- helpers of the command tables ------------------------------------------------------
 
-void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text) {
-  TMessageBox::Show(a.DialogParent(), icon, QStringLiteral("Orvana"), text, QMessageBox::Ok);
+void TrvAction::Tell(QMessageBox::Icon icon, const QString& text) {
+  if (FInStep)
+    FToTell.emplace_back(icon, text);
+  else
+    TMessageBox::Show(DialogParent(), icon, QStringLiteral("Orvana"), text, QMessageBox::Ok);
+}
+
+void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text) { a.Tell(icon, text); }
+
+QString RVADocumentFolder(TrvAction& a, TRichViewEdit& rv) {
+  const QFileInfo file(rv.DocumentFileName);
+  if (!rv.DocumentIsNew && file.isAbsolute()) return file.absolutePath();
+  const TRVActionList* list = a.ActionList();
+  return list && list->NewDocumentFolder ? list->NewDocumentFolder() : QString();
+}
+
+QString RVASuggestedFileName(TrvAction& a, TRichViewEdit& rv) {
+  if (!rv.DocumentIsNew && QFileInfo(rv.DocumentFileName).isAbsolute()) return rv.DocumentFileName;
+  const QString name = rv.DocumentFileName.isEmpty() ? TRVActionList::DefaultNewFileName()
+                                                     : QFileInfo(rv.DocumentFileName).fileName();
+  const QString folder = RVADocumentFolder(a, rv);
+  return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+QString RVAFileMessage(const QString& what, const QString& fileName, const TRichViewEdit& rv) {
+  const QString reason = rv.LastFileError();
+  return what.arg(fileName) + (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason + QLatin1Char('.'));
 }
 
 TrvActionSave* RVASaveAction(TrvAction& a) {

@@ -11,6 +11,7 @@
 // a message box; no exception leaves an action.
 
 #include <QAction>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 
@@ -64,12 +65,17 @@ public:
 
   // The window for dialogs.
   QWidget* DialogParent() const;
+  // Tells the user something in a message box. While the command runs as one undo step,
+  // the box waits until the step is closed, so the editor never paints a half-made change.
+  void Tell(QMessageBox::Icon icon, const QString& text);
 
 private:
   const TRVActionInfo& FInfo;
   int FIndex;
   TRVActionList* FList;
   int FImageIndex = -1;
+  bool FInStep = false;
+  std::vector<std::pair<QMessageBox::Icon, QString>> FToTell;
 };
 
 // File > New: after the document was cleared.
@@ -154,6 +160,9 @@ public:
   TRVFindState Find;
   // The default name of a new document: "Untitled." + the extension of .rvf.
   static QString DefaultNewFileName();
+  // Where the file dialogs start for a document that has no file yet; unset or empty:
+  // the dialogs' own choice.
+  std::function<QString()> NewDocumentFolder;
 
 private:
   void WatchEditor(TRichViewEdit* rv);

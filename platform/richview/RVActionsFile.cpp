@@ -32,17 +32,27 @@ int FilterOfFormat(TRVFileFormat f) {
 
 QString Caption(const TrvAction& a) { return a.text().remove(QLatin1Char('&')); }
 
+// Loads the file in the format; false with the reason in rv.LastFileError().
 bool LoadDocument(TRichViewEdit& rv, const QString& name, TRVFileFormat format) {
   if (format == TRVFileFormat::rvffRVF) return rv.LoadRVF(name);
   QByteArray bytes;
-  if (!RVReadFile(name, bytes)) return false;
+  QString reason;
+  if (!RVReadFile(name, bytes, kRVMaxFileSize, &reason)) {
+    rv.SetLastFileError(reason);
+    return false;
+  }
   QString text;
   if (format == TRVFileFormat::rvffTextAnsi) {
     text = RVAnsiToUnicode(bytes, rv.Style()->GetTextStyleCodePage(0));
   } else {
+    if (!RVIsUtf16LE(bytes)) {
+      rv.SetLastFileError(RVNotUtf16Reason());
+      return false;
+    }
     text = RVDecodeUtf16LE(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   }
+  bytes = QByteArray();  // a large text is held once less while it goes in
   rv.Clear();
   rv.AddTextNLW(text, 0, 0, 0);
   return true;
@@ -69,13 +79,13 @@ void Open(TrvAction& a, TRichViewEdit& rv) {
   if (!RVAConfirmSave(a, rv)) return;
   auto* open = qobject_cast<TrvActionOpen*>(&a);
   int filter = open ? open->FilterIndex : 1;
-  const QString name = TFileDialog::GetOpenFileName(a.DialogParent(), Caption(a), QString(),
+  const QString name = TFileDialog::GetOpenFileName(a.DialogParent(), Caption(a), RVADocumentFolder(a, rv),
                                                     QString::fromLatin1(kRVDocumentFilter), &filter);
   if (name.isEmpty()) return;
   if (open) open->FilterIndex = filter;
   const TRVFileFormat format = FormatOfFilter(filter);
   if (!LoadDocument(rv, name, format)) {
-    RVAMessage(a, QMessageBox::Warning, QStringLiteral("Cannot open the file %1.").arg(name));
+    RVAMessage(a, QMessageBox::Warning, RVAFileMessage(QStringLiteral("Cannot open the file %1"), name, rv));
     return;
   }
   rv.document()->setModified(false);
@@ -88,8 +98,7 @@ void Save(TrvAction& a, TRichViewEdit& rv) { RVASaveDocument(a, rv, false); }
 void SaveAs(TrvAction& a, TRichViewEdit& rv) { RVASaveDocument(a, rv, true); }
 
 void Export(TrvAction& a, TRichViewEdit& rv) {
-  QString suggested = rv.DocumentFileName.isEmpty() ? TRVActionList::DefaultNewFileName()
-                                                    : rv.DocumentFileName;
+  QString suggested = RVASuggestedFileName(a, rv);
   suggested = QFileInfo(suggested).path() + QLatin1Char('/') +
               QFileInfo(suggested).completeBaseName() + QStringLiteral(".htm");
   QString name = TFileDialog::GetSaveFileName(a.DialogParent(), Caption(a), suggested,
@@ -97,7 +106,7 @@ void Export(TrvAction& a, TRichViewEdit& rv) {
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".htm");
   if (!rv.SaveHTML(name, QFileInfo(rv.DocumentFileName).fileName()))
-    RVAMessage(a, QMessageBox::Warning, QStringLiteral("Cannot save the file %1.").arg(name));
+    RVAMessage(a, QMessageBox::Warning, RVAFileMessage(QStringLiteral("Cannot save the file %1"), name, rv));
 }
 
 QString PrintTitle(TrvAction& a, TRichViewEdit& rv) {
@@ -136,8 +145,7 @@ bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName) {
   const bool rename = askName || rv.DocumentIsNew || name.isEmpty();
   if (rename) {
     int filter = FilterOfFormat(format);
-    const QString suggested = name.isEmpty() ? TRVActionList::DefaultNewFileName() : name;
-    name = TFileDialog::GetSaveFileName(a.DialogParent(), Caption(a), suggested,
+    name = TFileDialog::GetSaveFileName(a.DialogParent(), Caption(a), RVASuggestedFileName(a, rv),
                                         QString::fromLatin1(kRVDocumentFilter), &filter);
     if (name.isEmpty()) return false;
     format = FormatOfFilter(filter);
@@ -145,7 +153,7 @@ bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName) {
       name += format == TRVFileFormat::rvffRVF ? QStringLiteral(".rvf") : QStringLiteral(".txt");
   }
   if (!SaveDocument(rv, name, format)) {
-    RVAMessage(a, QMessageBox::Warning, QStringLiteral("Cannot save the file %1.").arg(name));
+    RVAMessage(a, QMessageBox::Warning, RVAFileMessage(QStringLiteral("Cannot save the file %1"), name, rv));
     return false;
   }
   rv.document()->setModified(false);

@@ -74,7 +74,7 @@ bool InsertRVF(TRichViewEdit& rv, const QString& name) {
 void File(TrvAction& a, TRichViewEdit& rv) {
   int filter = 1;
   const QString name = TFileDialog::GetOpenFileName(
-      a.DialogParent(), a.text().remove(QLatin1Char('&')), QString(),
+      a.DialogParent(), a.text().remove(QLatin1Char('&')), RVADocumentFolder(a, rv),
       QString::fromLatin1(kRVDocumentFilter),
       &filter);
   if (name.isEmpty()) return;

@@ -32,6 +32,7 @@ void InsertCols(TRichViewEdit& rv, bool right) {
   if (!RVACellRange(rv, r)) return;
   const int at = right ? r.Col + r.Cols : r.Col;
   r.Table->insertColumns(at, r.Cols);
+  RVWidenNewColumns(r.Table, at, r.Cols);
   RVPrepareNewCells(rv, r.Table, 0, at, r.Table->rows(), r.Cols);
   rv.InvalidateItems();
 }

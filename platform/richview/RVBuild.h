@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextTableFormat>
 
+#include <functional>
+
 #include "platform/richview/RVItems.h"
 
 class TCustomRichView;
@@ -34,6 +36,8 @@ bool RVIsFillableBlock(QTextDocument* doc, const QTextBlock& block);
 QString RVCleanText(const QString& s);
 // Lines of a text: CR LF, LF, CR and U+2029 end a line.
 QStringList RVSplitLines(const QString& s);
+// The same lines handed one by one, without copying the text.
+void RVForEachLine(QStringView s, const std::function<void(QStringView line)>& line);
 
 // Opens the paragraph that new content of a container goes into and returns a cursor at
 // its end: ParaNo < 0 continues the last paragraph, otherwise a new paragraph in that
@@ -42,6 +46,15 @@ QTextCursor RVOpenParagraph(TCustomRichView& rv, const TRVContainerKey& key, int
                             int StyleNo);
 // The format of a new table: thin collapsed borders, aligned as the paragraph style.
 QTextTableFormat RVDefaultTableFormat(TCustomRichView& rv, int ParaNo);
+// A table the user inserts spans the page in columns of equal share, so empty columns
+// never collapse to their padding.
+void RVSetEqualColumnWidths(QTextTableFormat& format, int cols);
+// After columns were inserted at [at, at + count): shares of the page are spread again
+// so that all columns share it in their proportions (a new one as its neighbour);
+// columns sized by their content keep that, and the new ones get a fixed usable width.
+void RVWidenNewColumns(QTextTable* table, int at, int count);
+// The width of a new column beside columns sized by their content, in pixels.
+inline constexpr double kRVNewColumnWidth = 96;
 // Gives the new cells of a rectangle the first styles and marks them as fresh.
 void RVPrepareNewCells(TCustomRichView& rv, QTextTable* table, int row, int col, int rows,
                        int cols);

@@ -1,5 +1,6 @@
 #include "platform/richview/RVData.h"
 
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -49,20 +50,22 @@ QString RVCleanText(const QString& s) {
   return out;
 }
 
-QStringList RVSplitLines(const QString& s) {
-  QStringList lines;
-  QString line;
+void RVForEachLine(QStringView s, const std::function<void(QStringView line)>& line) {
+  qsizetype start = 0;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar ch = s[i];
     if (ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator) {
-      lines << line;
-      line.clear();
+      line(s.mid(start, i - start));
       if (ch == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
-    } else {
-      line += ch;
+      start = i + 1;
     }
   }
-  lines << line;
+  line(s.mid(start));
+}
+
+QStringList RVSplitLines(const QString& s) {
+  QStringList lines;
+  RVForEachLine(s, [&lines](QStringView line) { lines << line.toString(); });
   return lines;
 }
 
@@ -97,6 +100,32 @@ QTextTableFormat RVDefaultTableFormat(TCustomRichView& rv, int ParaNo) {
   f.setCellSpacing(0);
   f.setAlignment(rv.ParaStyleFormat(ParaNo).alignment());
   return f;
+}
+
+void RVSetEqualColumnWidths(QTextTableFormat& format, int cols) {
+  format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+  format.setColumnWidthConstraints(
+      QList<QTextLength>(cols, QTextLength(QTextLength::PercentageLength, 100.0 / cols)));
+}
+
+void RVWidenNewColumns(QTextTable* table, int at, int count) {
+  QTextTableFormat f = table->format();
+  QList<QTextLength> widths = f.columnWidthConstraints();
+  const int cols = table->columns();
+  bool shares = widths.size() == cols;
+  double total = 0;
+  for (const QTextLength& w : widths) {
+    shares = shares && w.type() == QTextLength::PercentageLength;
+    total += w.rawValue();
+  }
+  if (shares && total > 0) {
+    for (QTextLength& w : widths) w = QTextLength(QTextLength::PercentageLength, w.rawValue() * 100.0 / total);
+  } else {
+    widths.resize(cols, QTextLength());
+    for (int k = at; k < at + count && k < cols; ++k) widths[k] = QTextLength(QTextLength::FixedLength, kRVNewColumnWidth);
+  }
+  f.setColumnWidthConstraints(widths);
+  table->setFormat(f);
 }
 
 void RVPrepareNewCells(TCustomRichView& rv, QTextTable* table, int row, int col, int rows,
@@ -303,25 +332,68 @@ void TCustomRVData::AddNLW(const QString& s, int StyleNo, int ParaNo) const {
   rv.InvalidateItems();
 }
 
+namespace {
+
+// Texts from this size on (in characters) show the busy cursor and report progress.
+constexpr qsizetype kRVLargeText = 1 << 20;
+
+// The busy cursor and progress reports of one large text.
+class TRVProgress {
+public:
+  TRVProgress(TCustomRichView& rv, qsizetype total)
+      : FRv(rv), FTotal(total), FActive(total >= kRVLargeText) {
+    if (!FActive) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Report(0);
+  }
+  ~TRVProgress() {
+    if (!FActive) return;
+    Report(100);
+    QGuiApplication::restoreOverrideCursor();
+  }
+  // done characters of the total are in.
+  void Done(qsizetype done) {
+    if (!FActive) return;
+    const int percent = static_cast<int>(done * 100 / FTotal);
+    if (percent > FLast && percent < 100) Report(percent);
+  }
+
+private:
+  void Report(int percent) {
+    FLast = percent;
+    if (FRv.OnProgress) FRv.OnProgress(percent);
+  }
+
+  TCustomRichView& FRv;
+  qsizetype FTotal;
+  bool FActive;
+  int FLast = -1;
+};
+
+}  // namespace
+
 void TCustomRVData::AddTextNLW(const QString& s, int StyleNo, int FirstParaNo, int OtherParaNo,
                                bool DefAsSingleParagraph) const {
   if (!IsValid()) return;
-  const QStringList lines = RVSplitLines(s);
   TCustomRichView& rv = *FOwner;
+  TRVProgress progress(rv, s.size());
   TRVBuildScope scope(rv);
   const int style = rv.ValidTextStyle(StyleNo);
   const QTextCharFormat format = rv.TextStyleFormat(style);
   QTextCursor c =
       RVOpenParagraph(rv, FKey, FirstParaNo < 0 ? -1 : rv.ValidParaStyle(FirstParaNo), style);
   if (DefAsSingleParagraph) {
-    c.insertText(RVCleanText(lines.join(QChar::LineSeparator)), format);
+    c.insertText(RVCleanText(RVSplitLines(s).join(QChar::LineSeparator)), format);
   } else {
-    c.insertText(RVCleanText(lines.first()), format);
+    // Line by line straight out of the text: no second copy of a large text as a list.
     const QTextBlockFormat other = rv.ParaStyleFormat(OtherParaNo);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-      c.insertBlock(other, format);
-      if (!lines[i].isEmpty()) c.insertText(RVCleanText(lines[i]), format);
-    }
+    bool first = true;
+    RVForEachLine(s, [&](QStringView line) {
+      if (!first) c.insertBlock(other, format);
+      first = false;
+      if (!line.isEmpty()) c.insertText(RVCleanText(line.toString()), format);
+      progress.Done(line.data() - s.data());
+    });
   }
   rv.InvalidateItems();
 }

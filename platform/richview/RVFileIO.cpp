@@ -7,6 +7,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,31 +19,70 @@
 #include "platform/richview/RVFormat.h"
 #include "platform/richview/RichView.h"
 
-bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit) {
+namespace {
+
+bool Fail(QString* error, const QString& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+}  // namespace
+
+bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit, QString* error) {
   QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly) || f.size() > limit) return false;
+  if (QFileInfo(FileName).isDir()) return Fail(error, SystemReason(EISDIR));
+  if (!f.open(QIODevice::ReadOnly)) return Fail(error, f.errorString());
+  if (f.size() > limit) return Fail(error, SystemReason(EFBIG));
   // In pieces: devices and procfs files report no size and may never end.
   data.clear();
   data.reserve(f.size());
   char piece[65536];
   for (;;) {
     const qint64 n = f.read(piece, sizeof piece);
-    if (n < 0) return false;
+    if (n < 0) return Fail(error, f.errorString());
     if (n == 0) return true;
-    if (data.size() + n > limit) return false;
+    if (data.size() + n > limit) return Fail(error, SystemReason(EFBIG));
     data.append(piece, n);
   }
 }
 
-bool RVWriteFile(const QString& FileName, const QByteArray& data) {
+bool RVWriteFile(const QString& FileName, const QByteArray& data, QString* error) {
+  if (QFileInfo(FileName).isDir()) return Fail(error, SystemReason(EISDIR));
+  const QFileInfo folder(QFileInfo(FileName).absolutePath());
+  if (!folder.exists()) return Fail(error, SystemReason(ENOENT));
   QSaveFile f(FileName);
-  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (!f.open(QIODevice::WriteOnly)) return Fail(error, f.errorString());
   if (f.write(data) != data.size()) {
+    const QString reason = f.errorString();
     f.cancelWriting();
-    return false;
+    return Fail(error, reason);
   }
-  return f.commit();
+  return f.commit() || Fail(error, f.errorString());
 }
+
+bool RVIsUtf16LE(const QByteArray& bytes) {
+  if (bytes.size() % 2 != 0) return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype units = bytes.size() / 2;
+  const bool bom = units > 0 && b[0] == 0xFF && b[1] == 0xFE;
+  bool lowChar = false;
+  for (qsizetype i = 0; i < units; ++i) {
+    const unsigned unit = b[2 * i] | (b[2 * i + 1] << 8);
+    if (unit < 0x100) lowChar = true;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      const unsigned next = i + 1 < units ? (b[2 * i + 2] | (b[2 * i + 3] << 8)) : 0;
+      if (next < 0xDC00 || next > 0xDFFF) return false;
+      ++i;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return false;
+    }
+  }
+  return bom || units == 0 || lowChar;
+}
+
+QString RVNotUtf16Reason() { return QStringLiteral("The file is not UTF-16 text"); }
 
 QString RVDecodeUtf16LE(const QByteArray& bytes) {
   QString text;
@@ -152,8 +195,9 @@ QByteArray RVDocumentHTML(TCustomRichView& rv, const QString& Title) {
 bool TCustomRichView::LoadTextW(const QString& FileName, int StyleNo, int ParaNo,
                                 bool AsSingleParagraph) {
   QByteArray bytes;
-  if (!RVReadFile(FileName, bytes)) return false;
+  if (!RVReadFile(FileName, bytes, kRVMaxFileSize, &FLastFileError)) return false;
   QString text = RVDecodeUtf16LE(bytes);
+  bytes = QByteArray();  // a large text is held once less while it goes in
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   AddTextNLW(text, StyleNo, ParaNo, ParaNo, AsSingleParagraph);
   return true;
@@ -162,33 +206,34 @@ bool TCustomRichView::LoadTextW(const QString& FileName, int StyleNo, int ParaNo
 bool TCustomRichView::LoadText(const QString& FileName, int StyleNo, int ParaNo,
                                bool AsSingleParagraph, unsigned CodePage) {
   QByteArray bytes;
-  if (!RVReadFile(FileName, bytes)) return false;
+  if (!RVReadFile(FileName, bytes, kRVMaxFileSize, &FLastFileError)) return false;
   const unsigned cp = CodePage ? CodePage : FStyle->GetTextStyleCodePage(ValidTextStyle(StyleNo));
   AddTextNLW(RVAnsiToUnicode(bytes, cp), StyleNo, ParaNo, ParaNo, AsSingleParagraph);
   return true;
 }
 
 bool TCustomRichView::SaveText(const QString& FileName, unsigned CodePage) {
-  return RVWriteFile(FileName, RVDocumentAnsiText(*this, CodePage));
+  return RVWriteFile(FileName, RVDocumentAnsiText(*this, CodePage), &FLastFileError);
 }
 
 bool TCustomRichView::SaveTextW(const QString& FileName) {
-  return RVWriteFile(FileName, RVEncodeUtf16LE(RVDocumentText(*this)));
+  return RVWriteFile(FileName, RVEncodeUtf16LE(RVDocumentText(*this)), &FLastFileError);
 }
 
 QString TCustomRichView::GetDocumentText() { return RVDocumentText(*this); }
 
 bool TCustomRichView::SaveHTML(const QString& FileName, const QString& Title) {
-  return RVWriteFile(FileName, RVDocumentHTML(*this, Title));
+  return RVWriteFile(FileName, RVDocumentHTML(*this, Title), &FLastFileError);
 }
 
 bool TCustomRichView::LoadRVF(const QString& FileName) {
   QByteArray bytes;
-  return RVReadFile(FileName, bytes, kRVMaxRVFSize) && RVLoadRVF(*this, bytes);
+  return RVReadFile(FileName, bytes, kRVMaxRVFSize, &FLastFileError) &&
+         RVLoadRVF(*this, bytes, &FLastFileError);
 }
 
 bool TCustomRichView::SaveRVF(const QString& FileName) {
-  return RVWriteFile(FileName, RVSaveRVF(*this));
+  return RVWriteFile(FileName, RVSaveRVF(*this), &FLastFileError);
 }
 
 bool TCustomRichView::LoadRVFFromStream(TStream& Stream) {

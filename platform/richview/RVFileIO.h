@@ -11,10 +11,19 @@ class TCustomRichView;
 inline constexpr qint64 kRVMaxFileSize = 256 * 1024 * 1024;
 
 // Reads a whole file; false when it cannot be read or is larger than limit (also one
-// that reports no size, such as a device).
-bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit = kRVMaxFileSize);
+// that reports no size, such as a device). error (may be null) gets the system's reason.
+bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit = kRVMaxFileSize,
+                QString* error = nullptr);
 // Writes a whole file through a temporary, so a failed write leaves the old file.
-bool RVWriteFile(const QString& FileName, const QByteArray& data);
+bool RVWriteFile(const QString& FileName, const QByteArray& data, QString* error = nullptr);
+
+// Whether bytes can be UTF-16LE text: an even count without unpaired surrogates and,
+// without a byte-order mark, some character below U+0100 (a space, a line break, a
+// Latin letter) as nearly every real text has. Text in a one-byte encoding or UTF-8
+// has no zero byte at all and fails.
+bool RVIsUtf16LE(const QByteArray& bytes);
+// The reason given for a file that is not UTF-16 text.
+QString RVNotUtf16Reason();
 
 // UTF-16LE bytes to text; an odd last byte is the low byte of a last code unit.
 QString RVDecodeUtf16LE(const QByteArray& bytes);

@@ -223,18 +223,24 @@ private:
         cells.append(o);
       }
     const QTextLength width = tf.width();
-    return QJsonObject{
-        {"table",
-         QJsonObject{{"rows", t->rows()},
-                     {"cols", t->columns()},
-                     {"align", TableAlignCode(tf.alignment())},
-                     {"border", tf.border()},
-                     {"padding", tf.cellPadding()},
-                     {"spacing", tf.cellSpacing()},
-                     {"width", width.type() == QTextLength::PercentageLength
-                                   ? width.rawValue()
-                                   : 0.0},
-                     {"cells", cells}}}};
+    QJsonObject table{{"rows", t->rows()},
+                      {"cols", t->columns()},
+                      {"align", TableAlignCode(tf.alignment())},
+                      {"border", tf.border()},
+                      {"padding", tf.cellPadding()},
+                      {"spacing", tf.cellSpacing()},
+                      {"width", width.type() == QTextLength::PercentageLength ? width.rawValue() : 0.0},
+                      {"cells", cells}};
+    const QList<QTextLength> columns = tf.columnWidthConstraints();
+    if (columns.size() == t->columns()) {
+      QJsonArray widths;
+      for (const QTextLength& w : columns)
+        widths.append(w.type() == QTextLength::PercentageLength ? w.rawValue()
+                      : w.type() == QTextLength::FixedLength    ? -w.rawValue()
+                                                                : 0.0);
+      table["colWidths"] = widths;
+    }
+    return QJsonObject{{"table", table}};
   }
 
   QTextDocument* FDoc;
@@ -345,6 +351,17 @@ private:
     tf.setAlignment(align == 2 ? Qt::AlignHCenter : align == 1 ? Qt::AlignRight : Qt::AlignLeft);
     const double width = o["width"].toDouble(0);
     if (width > 0 && width <= 100) tf.setWidth(QTextLength(QTextLength::PercentageLength, width));
+    const QJsonArray widths = o["colWidths"].toArray();
+    if (widths.size() == cols) {
+      QList<QTextLength> columns;
+      for (const QJsonValue& v : widths) {
+        const double w = v.toDouble(0);
+        columns.append(w > 0 && w <= 100         ? QTextLength(QTextLength::PercentageLength, w)
+                       : w < 0 && w >= -10000.0 ? QTextLength(QTextLength::FixedLength, -w)
+                                                : QTextLength());
+      }
+      tf.setColumnWidthConstraints(columns);
+    }
     t->setFormat(tf);
     const QJsonArray cells = o["cells"].toArray();
     // Merges first: merging moves content, so cells are filled afterwards.

@@ -22,6 +22,8 @@
 //     or a table {"table": {"rows", "cols", "align" (0 left, 1 right, 2 centre),
 //                  "border", "padding", "spacing",
 //                  "width" (% of the page, 0 for automatic),
+//                  "colWidths"?: one per column: % of the table (> 0), pixels (< 0,
+//                  negated) or 0 for as wide as its content,
 //                  "cells": [ {"row", "col", "rowSpan", "colSpan", "back", "valign"
 //                              (0 default, 1 top, 2 middle, 3 bottom),
 //                              "borders"?: [left, top, right, bottom], "body": [...]} ]}}

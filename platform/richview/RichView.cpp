@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include "platform/richview/RVBuild.h"
 #include "platform/richview/RVCodePage.h"
@@ -314,7 +315,38 @@ void TCustomRichView::mouseReleaseEvent(QMouseEvent* e) {
   if (OnRVMouseUp) OnRVMouseUp(this, e->button(), e->modifiers(), RootItemAt(p), p.x(), p.y());
 }
 
+namespace {
+
+// Moves the caret to the next (or previous) cell of the table it is in, selecting that
+// cell's text as a word processor does. False when the caret is in no table.
+bool MoveToNeighbourCell(QTextEdit& edit, bool back) {
+  QTextCursor c = edit.textCursor();
+  QTextTable* table = c.currentTable();
+  if (!table) return false;
+  const QTextTableCell here = table->cellAt(c);
+  const int cols = table->columns();
+  const int last = table->rows() * cols - 1;
+  for (int i = here.row() * cols + here.column() + (back ? -1 : 1); i >= 0 && i <= last; i += back ? -1 : 1) {
+    const QTextTableCell cell = table->cellAt(i / cols, i % cols);
+    // Places covered by a merged cell belong to the cell that starts elsewhere.
+    if (cell.row() != i / cols || cell.column() != i % cols || cell == here) continue;
+    QTextCursor to = cell.lastCursorPosition();
+    to.setPosition(cell.firstPosition(), QTextCursor::KeepAnchor);
+    edit.setTextCursor(to);
+    return true;
+  }
+  return true;  // at either end of the table: stay, and type no tab
+}
+
+}  // namespace
+
 void TCustomRichView::keyPressEvent(QKeyEvent* e) {
+  const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+  if (tab && !isReadOnly() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+      MoveToNeighbourCell(*this, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier))) {
+    e->accept();
+    return;
+  }
   if (FPendingTextStyle >= 0 && !isReadOnly() && !e->text().isEmpty() && e->text()[0].isPrint())
     ApplyPendingStyle();
   QTextEdit::keyPressEvent(e);
@@ -333,9 +365,13 @@ void TCustomRichView::focusInEvent(QFocusEvent* e) {
 }
 
 void TCustomRichView::insertFromMimeData(const QMimeData* source) {
+  // The paste and the styling of what came in are one undo step.
+  QTextCursor step(document());
+  step.beginEditBlock();
   const int from = textCursor().selectionStart();
   QTextEdit::insertFromMimeData(source);
   SyncFormats(from, textCursor().position());
+  step.endEditBlock();
 }
 
 void TCustomRichView::contextMenuEvent(QContextMenuEvent* e) {

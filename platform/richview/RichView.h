@@ -84,6 +84,13 @@ public:
   bool SaveRVFToStream(TStream& Stream);
   // An HTML page with the pictures embedded.
   bool SaveHTML(const QString& FileName, const QString& Title);
+  // Why the last of the file members above failed, in the system's words.
+  QString LastFileError() const { return FLastFileError; }
+  void SetLastFileError(const QString& reason) { FLastFileError = reason; }
+
+  // Called while a large text is added (percent 0 to 100, 100 last); the caller may show
+  // it. The busy cursor shows meanwhile.
+  std::function<void(int percent)> OnProgress;
 
   // Brings the text in line with the style sheet (after styles changed) and lays the
   // document out again.
@@ -177,6 +184,7 @@ private:
   QPointer<QMenu> FPopupMenu;
   int FPendingTextStyle = -1;
   int FPictureCounter = 0;
+  QString FLastFileError;
 };
 
 // A read-only viewer.

@@ -153,7 +153,9 @@ TRVTableItemInfo TRichViewEdit::InsertTable(int Rows, int Cols) {
   QTextCursor c = textCursor();
   c.beginEditBlock();
   c.removeSelectedText();
-  QTextTable* table = c.insertTable(Rows, Cols, RVDefaultTableFormat(*this, CurParaStyleNo()));
+  QTextTableFormat format = RVDefaultTableFormat(*this, CurParaStyleNo());
+  RVSetEqualColumnWidths(format, Cols);
+  QTextTable* table = c.insertTable(Rows, Cols, format);
   RVPrepareNewCells(*this, table, 0, 0, Rows, Cols);
   c.endEditBlock();
   setTextCursor(table->cellAt(0, 0).firstCursorPosition());

@@ -13,6 +13,7 @@
 #include "app/start/usplashscreen.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElMenus.h"
 #include "tests/platform/ui_test_app.h"
 
@@ -105,6 +106,38 @@ TEST_F(AppStartTest, SplashPaintsEachStepAtOnce) {
   splash.StepProgress();
   EXPECT_NE(shown->pixel(filled), background);
   EXPECT_EQ(shown->pixel(empty), background);
+}
+
+// The start-up runs nothing between its steps but the pauses: they must let the splash
+// paint, as under a window manager it is exposed only after it was shown.
+TEST_F(AppStartTest, PausesLetTheSplashPaint) {
+  TSplashScreen splash;
+  splash.show();
+  QCoreApplication::processEvents();
+  const auto* shown = dynamic_cast<const QImage*>(splash.backingStore()->paintDevice());
+  ASSERT_NE(shown, nullptr);
+  // A change that asks for a paint (as an expose does) instead of painting at once.
+  auto* bar = splash.findChild<TElBiProgressBar*>("ElBiProgressBar1");
+  ASSERT_NE(bar, nullptr);
+  const QPoint end(16 + 460, 248);
+  const QRgb empty = shown->pixel(end);
+  bar->SetLightValue(40);
+  EXPECT_EQ(shown->pixel(end), empty);
+  SplashPause();
+  EXPECT_NE(shown->pixel(end), empty);
+}
+
+// The status line is as tall as its text, descenders included, and stays clear of the
+// progress bar below it.
+TEST_F(AppStartTest, StatusLineShowsItsWholeText) {
+  TSplashScreen splash;
+  splash.ShowStatus("Loading Data ...");
+  const auto* status = splash.findChild<QWidget*>("ElHTMLLabel1");
+  const auto* bar = splash.findChild<QWidget*>("ElBiProgressBar1");
+  ASSERT_TRUE(status && bar);
+  EXPECT_GE(status->height(), status->sizeHint().height());
+  EXPECT_LE(status->geometry().bottom(), bar->geometry().top() - 1)
+      << status->geometry().bottom() << " " << bar->geometry().top();
 }
 
 // The File menu as the main window has it when the list is made: 11 items.

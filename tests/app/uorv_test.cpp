@@ -24,6 +24,8 @@
 #include "platform/core/Registry.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/ui/ElEdit.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElStatusBar.h"
@@ -469,6 +471,31 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
   EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
   EXPECT_EQ(Form->State().RecentList->Files().size(), 1u);
+}
+
+// The document the start-up loaded is saved under its own name and format, and the file
+// dialogs start in its folder; a new document's start in its language's store folder.
+TEST_F(MainWindowTest, StartUpDocumentSavesUnderItsOwnNameAndDialogsStartInItsFolder) {
+  Start();
+  const QString story = ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt");
+  TCustomRichView* TopEditor = Form->State().TopEditor;
+  TopEditor->selectAll();
+  static_cast<::TRichViewEdit*>(TopEditor)->InsertTextW(QStringLiteral("Rewritten"));
+  // Every file dialog below is cancelled; Save must ask none.
+  for (int i = 0; i < 3; ++i) TFileDialog::setNextFileName(QString());
+  Form->MenuItem(QStringLiteral("smiSave"))->Click();
+  EXPECT_TRUE(TFileDialog::answered().empty());
+  EXPECT_FALSE(QFile::exists(ExeDirPath + QStringLiteral("store/en/Untitled.rvf")));
+  QFile saved(story);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("R\0e\0w\0r\0i\0t\0t\0e\0n\0", 18));
+
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  Form->MenuItem(QStringLiteral("smiNew"))->Click();
+  Form->MenuItem(QStringLiteral("smiSaveAs"))->Click();
+  ASSERT_EQ(TFileDialog::answered().size(), 2u);
+  EXPECT_EQ(TFileDialog::answered()[0].Dir, ExeDirPath + QStringLiteral("store/en"));
+  EXPECT_EQ(TFileDialog::answered()[1].Dir, ExeDirPath + QStringLiteral("store/en/Untitled.rvf"));
 }
 
 TEST_F(MainWindowTest, EditorPopupGetsItsFiveItemsOnce) {

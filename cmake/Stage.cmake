@@ -1,5 +1,5 @@
 # The runnable program folder: the executable with its data beside it
-# (store/ with the default document and dictionary, and later langs/, info/, the help file).
+# (store/ with the default document and dictionary, the help file orvhelp.chm, and later langs/, info/).
 
 set(ORVANA_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE PATH "Where the runnable program folder is staged")
 
@@ -20,6 +20,7 @@ add_custom_command(
 
 add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/data/store ${ORVANA_STAGE_DIR}/store
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/help/orvhelp.chm ${ORVANA_STAGE_DIR}/
   DEPENDS ${ORVANA_STARTER_FILES}
   COMMENT "Staging the program folder in ${ORVANA_STAGE_DIR}")
 if(TARGET orvana)

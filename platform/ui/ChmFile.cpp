@@ -5,6 +5,9 @@
 
 #include <chm_lib.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr char kSignature[4] = {'I', 'T', 'S', 'F'};
@@ -23,6 +26,77 @@ quint64 Le64(const QByteArray& b, qsizetype at) {
 // Whether [offset, offset + length) lies inside a file of size bytes, without overflow.
 bool InsideFile(quint64 offset, quint64 length, quint64 size) {
   return offset <= size && length <= size - offset;
+}
+
+quint32 Le32(const QByteArray& b, qsizetype at) {
+  quint32 v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = v << 8 | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// chmlib walks the directory's chunks without guarding against loops: a chunk chain or an
+// index tree that leads back to a chunk it has passed makes it read forever. The walk
+// below goes the same ways with a record of where it has been, over the directory read
+// whole (dir: the ITSP header and its chunks).
+bool DirectoryIsSound(const QByteArray& dir) {
+  if (dir.size() < 0x2C || !dir.startsWith("ITSP"))
+    return false;
+  const quint32 headerLen = Le32(dir, 0x08), blockLen = Le32(dir, 0x10);
+  const auto root = static_cast<qint32>(Le32(dir, 0x1C)), head = static_cast<qint32>(Le32(dir, 0x20));
+  if (headerLen < 0x2C || headerLen > static_cast<quint32>(dir.size()) || blockLen < 0x20 || blockLen > (1u << 20))
+    return false;
+  const qint64 blocks = (dir.size() - headerLen) / blockLen;
+  auto block = [&](qint64 i) { return dir.mid(headerLen + i * blockLen, blockLen); };
+  std::vector<bool> seen(static_cast<size_t>(blocks), false);
+  // The listing chunks, from the head along their "next" links.
+  for (qint64 i = head; i != -1;) {
+    if (i < 0 || i >= blocks || seen[static_cast<size_t>(i)])
+      return false;
+    seen[static_cast<size_t>(i)] = true;
+    const QByteArray b = block(i);
+    if (!b.startsWith("PMGL"))
+      break;
+    i = static_cast<qint32>(Le32(b, 0x10));
+  }
+  // The index tree, from its root: no chunk may be reached twice.
+  std::fill(seen.begin(), seen.end(), false);
+  std::vector<qint64> pending{root <= -1 ? head : root};
+  while (!pending.empty()) {
+    const qint64 i = pending.back();
+    pending.pop_back();
+    if (i == -1)
+      continue;
+    if (i < 0 || i >= blocks || seen[static_cast<size_t>(i)])
+      return false;
+    seen[static_cast<size_t>(i)] = true;
+    const QByteArray b = block(i);
+    if (!b.startsWith("PMGI"))
+      continue;
+    const quint32 free = Le32(b, 0x04);
+    const qsizetype end = free < blockLen ? static_cast<qsizetype>(blockLen - free) : 0;
+    qsizetype at = 8;
+    auto encint = [&](quint64& value) {
+      value = 0;
+      for (int n = 0; at < end && n < 9; ++n) {
+        const auto c = static_cast<unsigned char>(b[at++]);
+        value = value << 7 | (c & 0x7F);
+        if (!(c & 0x80))
+          return true;
+      }
+      return false;
+    };
+    while (at < end) {
+      quint64 nameLen = 0, child = 0;
+      if (!encint(nameLen) || nameLen > static_cast<quint64>(end - at))
+        break;
+      at += static_cast<qsizetype>(nameLen);
+      if (!encint(child))
+        break;
+      pending.push_back(child > static_cast<quint64>(blocks) ? -2 : static_cast<qint64>(child));
+    }
+  }
+  return true;
 }
 
 int CollectObject(chmFile*, chmUnitInfo* ui, void* context) {
@@ -73,6 +147,12 @@ bool TChmFile::Open(const QString& FileName, QString* error) {
   const quint64 dataOffset = v3 ? Le64(header, 0x58) : dirOffset + dirLength;
   if (!InsideFile(dirOffset, dirLength, size) || dataOffset > size)
     return fail(QStringLiteral("The compiled help file is damaged (cut short?)."));
+  if (dirLength > static_cast<quint64>(kMaxObjectSize))
+    return fail(QStringLiteral("The compiled help file is damaged (its directory is too large)."));
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(dirOffset)) ||
+      !DirectoryIsSound(file.read(static_cast<qint64>(dirLength))))
+    return fail(QStringLiteral("The compiled help file is damaged (its directory is broken)."));
+  file.close();
   FHandle = chm_open(QFile::encodeName(FileName).constData());
   if (!FHandle)
     return fail(QStringLiteral("The compiled help file is damaged."));

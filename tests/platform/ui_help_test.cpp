@@ -2,6 +2,7 @@
 // HtmlHelp entry with its one window per file and closing all, and help files that are
 // missing or damaged.
 #include <QFile>
+#include <QtEndian>
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -178,6 +179,15 @@ TEST_F(Help, MissingOrDamagedFileGivesAClearError) {
   QByteArray scrambled = good;
   for (qsizetype i = 0x60; i < scrambled.size(); i += 7)
     scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
+  // The directory's first listing chunk names itself as the next one: a loop chmlib
+  // would follow forever.
+  QByteArray looping = good;
+  auto le32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(looping.constData() + at); };
+  const qsizetype directory = static_cast<qsizetype>(qFromLittleEndian<quint64>(looping.constData() + 0x48));
+  const qsizetype head = le32(directory + 0x20);
+  const qsizetype chunk = directory + le32(directory + 0x08) + head * le32(directory + 0x10);
+  ASSERT_EQ(looping.mid(chunk, 4), "PMGL");
+  qToLittleEndian<quint32>(static_cast<quint32>(head), looping.data() + chunk + 0x10);
   QByteArray garbage = good.left(0x58);
   garbage.append(QByteArray(4096, '\xff'));
 
@@ -193,6 +203,7 @@ TEST_F(Help, MissingOrDamagedFileGivesAClearError) {
       {"truncated", write(QStringLiteral("cut.chm"), good.left(good.size() / 3))},
       {"directory overwritten", write(QStringLiteral("garbage.chm"), garbage)},
       {"scrambled", write(QStringLiteral("scrambled.chm"), scrambled)},
+      {"looping directory", write(QStringLiteral("loop.chm"), looping)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

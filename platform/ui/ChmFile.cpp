@@ -49,11 +49,17 @@ bool DirectoryIsSound(const QByteArray& dir) {
   const qint64 blocks = (dir.size() - headerLen) / blockLen;
   auto block = [&](qint64 i) { return dir.mid(headerLen + i * blockLen, blockLen); };
   std::vector<bool> seen(static_cast<size_t>(blocks), false);
-  // The listing chunks, from the head along their "next" links.
-  for (qint64 i = head; i != -1;) {
+  // A chunk in range, visited for the first time.
+  auto firstVisit = [&](qint64 i) {
     if (i < 0 || i >= blocks || seen[static_cast<size_t>(i)])
       return false;
     seen[static_cast<size_t>(i)] = true;
+    return true;
+  };
+  // The listing chunks, from the head along their "next" links.
+  for (qint64 i = head; i != -1;) {
+    if (!firstVisit(i))
+      return false;
     const QByteArray b = block(i);
     if (!b.startsWith("PMGL"))
       break;
@@ -67,9 +73,8 @@ bool DirectoryIsSound(const QByteArray& dir) {
     pending.pop_back();
     if (i == -1)
       continue;
-    if (i < 0 || i >= blocks || seen[static_cast<size_t>(i)])
+    if (!firstVisit(i))
       return false;
-    seen[static_cast<size_t>(i)] = true;
     const QByteArray b = block(i);
     if (!b.startsWith("PMGI"))
       continue;

@@ -242,6 +242,11 @@ THelpWindow::THelpWindow(const QString& ChmFileName, QWidget* parent)
 
 THelpWindow::~THelpWindow() { Registry().removeAll(this); }
 
+void THelpWindow::closeEvent(QCloseEvent* event) {
+  Registry().removeAll(this);
+  QWidget::closeEvent(event);
+}
+
 void THelpWindow::LoadContents() {
   FContents->clear();
   const QString file = FFile.ContentsFile();

@@ -77,6 +77,10 @@ public:
   THelpBrowser* Browser() const { return FBrowser; }
   QTreeWidget* Contents() const { return FContents; }
 
+protected:
+  // A window the user closes leaves the list at once (it is deleted later).
+  void closeEvent(QCloseEvent* event) override;
+
 private:
   void LoadContents();
   void UpdateTitle();

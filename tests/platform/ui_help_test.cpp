@@ -155,6 +155,16 @@ TEST_F(Help, OneWindowPerFileAndCloseAllClosesThem) {
   ASSERT_NE(second, first);
   EXPECT_EQ(HtmlHelpWindows().size(), 2);
 
+  // A window the user closed is not used again.
+  QPointer<THelpWindow> closed(second);
+  second->close();
+  EXPECT_EQ(HtmlHelpWindows().size(), 1);
+  second = HtmlHelp(nullptr, dir.filePath(QStringLiteral("copy.chm::/edit.htm")), HH_DISPLAY_TOPIC, 0);
+  EXPECT_TRUE(second->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed.isNull());
+  EXPECT_EQ(HtmlHelpWindows(), (QList<THelpWindow*>{first, second}));
+
   QPointer<THelpWindow> a(first), b(second);
   EXPECT_EQ(HtmlHelp(nullptr, {}, HH_CLOSE_ALL, 0), nullptr);
   EXPECT_TRUE(HtmlHelpWindows().isEmpty());

@@ -256,12 +256,16 @@ QString TChmFile::DefaultTopic() const {
 
 QString TChmFile::Title() const { return SystemEntry(3); }
 
-QString TChmFile::ContentsFile() const {
-  const QString file = SystemEntry(0);
+QString TChmFile::SitemapFile(int code, const QString& extension) const {
+  const QString file = SystemEntry(code);
   if (!file.isEmpty())
     return NormalPath(file);
   for (const QString& path : Objects())
-    if (path.endsWith(QLatin1String(".hhc"), Qt::CaseInsensitive))
+    if (path.endsWith(extension, Qt::CaseInsensitive))
       return path;
   return {};
 }
+
+QString TChmFile::ContentsFile() const { return SitemapFile(0, QStringLiteral(".hhc")); }
+
+QString TChmFile::IndexFile() const { return SitemapFile(1, QStringLiteral(".hhk")); }

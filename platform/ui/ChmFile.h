@@ -39,13 +39,16 @@ public:
   QStringList Objects() const;
 
   // From the #SYSTEM object (empty when absent): the default topic as a path with a
-  // leading "/", the title, and the contents file (.hhc) as a path.
+  // leading "/", the title, and the contents (.hhc) and index (.hhk) files as paths
+  // (else the first object with that extension).
   QString DefaultTopic() const;
   QString Title() const;
   QString ContentsFile() const;
+  QString IndexFile() const;
 
 private:
   QString SystemEntry(int code) const;
+  QString SitemapFile(int code, const QString& extension) const;
 
   chmFile* FHandle = nullptr;
   QString FFileName;

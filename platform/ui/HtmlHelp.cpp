@@ -4,10 +4,12 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QStringDecoder>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -209,16 +211,36 @@ THelpWindow::THelpWindow(const QString& ChmFileName, QWidget* parent)
   connect(FBrowser, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
   connect(FBrowser, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
   connect(FBrowser, &QTextBrowser::sourceChanged, this, [this] { UpdateTitle(); });
-  connect(FContents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-    const QString topic = item->data(0, kTopicRole).toString();
-    if (!topic.isEmpty())
-      ShowTopic(topic);
+  const auto openTopic = [this](const QVariant& topic) {
+    if (!topic.toString().isEmpty())
+      ShowTopic(topic.toString());
+  };
+  const auto openTreeItem = [openTopic](QTreeWidgetItem* item) { openTopic(item->data(0, kTopicRole)); };
+  connect(FContents, &QTreeWidget::itemActivated, this, openTreeItem);
+  connect(FContents, &QTreeWidget::itemClicked, this, openTreeItem);
+
+  auto* indexPage = new QWidget(this);
+  FIndexSearch = new QLineEdit(indexPage);
+  FIndexSearch->setObjectName(QStringLiteral("HelpIndexSearch"));
+  FIndexSearch->setClearButtonEnabled(true);
+  FIndex = new QListWidget(indexPage);
+  FIndex->setObjectName(QStringLiteral("HelpIndex"));
+  auto* indexLayout = new QVBoxLayout(indexPage);
+  indexLayout->setContentsMargins(0, 0, 0, 0);
+  indexLayout->addWidget(FIndexSearch);
+  indexLayout->addWidget(FIndex);
+  const auto openListItem = [openTopic](QListWidgetItem* item) { openTopic(item->data(kTopicRole)); };
+  connect(FIndex, &QListWidget::itemActivated, this, openListItem);
+  connect(FIndex, &QListWidget::itemClicked, this, openListItem);
+  connect(FIndexSearch, &QLineEdit::textChanged, this, &THelpWindow::FilterIndex);
+  connect(FIndexSearch, &QLineEdit::returnPressed, this, [this, openListItem] {
+    if (QListWidgetItem* item = FIndex->currentItem(); item && !item->isHidden())
+      openListItem(item);
   });
-  connect(FContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    const QString topic = item->data(0, kTopicRole).toString();
-    if (!topic.isEmpty())
-      ShowTopic(topic);
-  });
+  auto* side = new QTabWidget(this);
+  side->setObjectName(QStringLiteral("HelpNavigation"));
+  side->addTab(FContents, tr("Contents"));
+  side->addTab(indexPage, tr("Index"));
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(back);
@@ -226,7 +248,7 @@ THelpWindow::THelpWindow(const QString& ChmFileName, QWidget* parent)
   bar->addWidget(home);
   bar->addStretch();
   auto* splitter = new QSplitter(this);
-  splitter->addWidget(FContents);
+  splitter->addWidget(side);
   splitter->addWidget(FBrowser);
   splitter->setStretchFactor(1, 3);
   splitter->setSizes({220, 640});
@@ -235,8 +257,10 @@ THelpWindow::THelpWindow(const QString& ChmFileName, QWidget* parent)
   layout->addLayout(bar);
   layout->addWidget(splitter);
 
-  if (FFile.Open(ChmFileName, &FError))
+  if (FFile.Open(ChmFileName, &FError)) {
     LoadContents();
+    LoadIndex();
+  }
   UpdateTitle();
 }
 
@@ -266,6 +290,35 @@ void THelpWindow::LoadContents() {
     parents[depth - 1] = item;
   }
   FContents->expandAll();
+}
+
+void THelpWindow::LoadIndex() {
+  FIndex->clear();
+  const QString file = FFile.IndexFile();
+  const std::optional<QByteArray> hhk = file.isEmpty() ? std::nullopt : FFile.ReadObject(file);
+  if (!hhk)
+    return;
+  for (const TSitemapEntry& e : ParseSitemap(DecodeHtml(*hhk))) {
+    auto* item = new QListWidgetItem(e.Name, FIndex);
+    item->setData(kTopicRole, e.Local);
+  }
+}
+
+void THelpWindow::FilterIndex(const QString& text) {
+  const QString wanted = text.trimmed();
+  QListWidgetItem* best = nullptr;
+  for (int i = 0; i < FIndex->count(); ++i) {
+    QListWidgetItem* item = FIndex->item(i);
+    item->setHidden(!item->text().contains(wanted, Qt::CaseInsensitive));
+    if (!best && !item->isHidden() && item->text().startsWith(wanted, Qt::CaseInsensitive))
+      best = item;
+  }
+  for (int i = 0; i < FIndex->count() && !best; ++i)
+    if (!FIndex->item(i)->isHidden())
+      best = FIndex->item(i);
+  FIndex->setCurrentItem(best);
+  if (best)
+    FIndex->scrollToItem(best);
 }
 
 bool THelpWindow::ShowTopic(const QString& Topic) {

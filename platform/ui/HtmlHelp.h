@@ -1,6 +1,7 @@
 #pragma once
 // The help viewer: a window of our own that shows the topics of a compiled help file
-// (.chm, read with chmlib) in a QTextBrowser, with a contents tree, Back, Forward and Home.
+// (.chm, read with chmlib) in a QTextBrowser, with a contents tree, an index with a search
+// box, Back, Forward and Home.
 //
 // Links and pictures are resolved inside the help file: a topic "tovik.htm" is the object
 // "/tovik.htm", relative links and pictures are taken relative to the topic that names
@@ -25,6 +26,8 @@
 
 #include "platform/ui/ChmFile.h"
 
+class QLineEdit;
+class QListWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
@@ -76,6 +79,10 @@ public:
   QString CurrentTopic() const;
   THelpBrowser* Browser() const { return FBrowser; }
   QTreeWidget* Contents() const { return FContents; }
+  // The index: typing in the box shows the entries that contain the text and selects the
+  // first that begins with it; Enter or a click opens the selected entry's topic.
+  QListWidget* Index() const { return FIndex; }
+  QLineEdit* IndexSearch() const { return FIndexSearch; }
 
 protected:
   // A window the user closes leaves the list at once (it is deleted later).
@@ -83,6 +90,8 @@ protected:
 
 private:
   void LoadContents();
+  void LoadIndex();
+  void FilterIndex(const QString& text);
   void UpdateTitle();
 
   QString FFileName;
@@ -90,6 +99,8 @@ private:
   QString FError;
   THelpBrowser* FBrowser = nullptr;
   QTreeWidget* FContents = nullptr;
+  QListWidget* FIndex = nullptr;
+  QLineEdit* FIndexSearch = nullptr;
 };
 
 // Command HH_DISPLAY_TOPIC: Path is "<file>.chm" or "<file>.chm::/<topic>"; the window of

@@ -91,6 +91,7 @@ TEST_F(HelpFile, ProjectOptionsReachedTheFile) {
   EXPECT_EQ(FChm.DefaultTopic(), QLatin1Char('/') + FProject.Options.value(QStringLiteral("Default topic")));
   EXPECT_EQ(FChm.Title(), FProject.Options.value(QStringLiteral("Title")));
   EXPECT_EQ(FChm.ContentsFile(), QLatin1Char('/') + FProject.Options.value(QStringLiteral("Contents file")));
+  EXPECT_EQ(FChm.IndexFile(), QLatin1Char('/') + FProject.Options.value(QStringLiteral("Index file")));
 }
 
 // Links and pictures of the topics, and the topics named by the contents and the index.

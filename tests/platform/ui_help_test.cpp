@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtEndian>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +137,29 @@ TEST_F(Help, ContentsTreeOpensItsTopics) {
   ASSERT_NE(drill, nullptr);
   emit tree.itemClicked(drill, 0);
   EXPECT_EQ(window.CurrentTopic(), QStringLiteral("/drill.htm"));
+}
+
+TEST_F(Help, IndexSearchFindsAndOpensATopic) {
+  THelpWindow window(kChm);
+  QListWidget& index = *window.Index();
+  ASSERT_GE(index.count(), 40);
+  QTest::keyClicks(window.IndexSearch(), QStringLiteral("MISC"));
+  ASSERT_NE(index.currentItem(), nullptr);
+  EXPECT_EQ(index.currentItem()->text(), QStringLiteral("misc.ini"));
+  int shown = 0;
+  for (int i = 0; i < index.count(); ++i)
+    shown += index.item(i)->isHidden() ? 0 : 1;
+  EXPECT_EQ(shown, 1);
+  QTest::keyClick(window.IndexSearch(), Qt::Key_Return);
+  EXPECT_EQ(window.CurrentTopic(), QStringLiteral("/settings.htm"));
+  // A text found only inside entries selects the first of them; one found nowhere, none.
+  window.IndexSearch()->setText(QStringLiteral("reading"));
+  ASSERT_NE(index.currentItem(), nullptr);
+  EXPECT_TRUE(index.currentItem()->text().contains(QLatin1String("reading")));
+  window.IndexSearch()->setText(QStringLiteral("zzzz"));
+  EXPECT_EQ(index.currentItem(), nullptr);
+  QTest::keyClick(window.IndexSearch(), Qt::Key_Return);
+  EXPECT_EQ(window.CurrentTopic(), QStringLiteral("/settings.htm"));
 }
 
 TEST_F(Help, OneWindowPerFileAndCloseAllClosesThem) {

@@ -93,6 +93,12 @@ std::vector<TSitemapEntry> ParseSitemap(const QString& html) {
   return entries;
 }
 
+// The entries of a contents or index file of the help file; none when it is missing.
+std::vector<TSitemapEntry> ReadSitemap(const TChmFile& chm, const QString& file) {
+  const std::optional<QByteArray> bytes = file.isEmpty() ? std::nullopt : chm.ReadObject(file);
+  return bytes ? ParseSitemap(DecodeHtml(*bytes)) : std::vector<TSitemapEntry>();
+}
+
 // The topic part of "ms-its:file.chm::/topic.htm" and "mk:@MSITStore:file.chm::/topic.htm".
 QString ItsTopic(const QString& link) {
   const qsizetype sep = link.indexOf(QLatin1String("::"));
@@ -273,12 +279,8 @@ void THelpWindow::closeEvent(QCloseEvent* event) {
 
 void THelpWindow::LoadContents() {
   FContents->clear();
-  const QString file = FFile.ContentsFile();
-  const std::optional<QByteArray> hhc = file.isEmpty() ? std::nullopt : FFile.ReadObject(file);
-  if (!hhc)
-    return;
   std::vector<QTreeWidgetItem*> parents;  // parents[d]: the last item at depth d + 1
-  for (const TSitemapEntry& e : ParseSitemap(DecodeHtml(*hhc))) {
+  for (const TSitemapEntry& e : ReadSitemap(FFile, FFile.ContentsFile())) {
     const auto depth = static_cast<size_t>(qMax(1, e.Depth));
     QTreeWidgetItem* parent = nullptr;
     for (size_t d = qMin(depth - 1, parents.size()); d > 0 && !parent; --d)
@@ -294,11 +296,7 @@ void THelpWindow::LoadContents() {
 
 void THelpWindow::LoadIndex() {
   FIndex->clear();
-  const QString file = FFile.IndexFile();
-  const std::optional<QByteArray> hhk = file.isEmpty() ? std::nullopt : FFile.ReadObject(file);
-  if (!hhk)
-    return;
-  for (const TSitemapEntry& e : ParseSitemap(DecodeHtml(*hhk))) {
+  for (const TSitemapEntry& e : ReadSitemap(FFile, FFile.IndexFile())) {
     auto* item = new QListWidgetItem(e.Name, FIndex);
     item->setData(kTopicRole, e.Local);
   }

@@ -11,9 +11,19 @@
 
 #include "platform/ui/ChmFile.h"
 
+namespace {
+
+// chmlib reads files only: each input goes to one scratch file, removed at exit.
+struct TScratch {
+  QString Path = QDir::temp().filePath(QStringLiteral("chm_fuzz_%1.chm").arg(QCoreApplication::applicationPid()));
+  ~TScratch() { QFile::remove(Path); }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const QString path =
-      QDir::temp().filePath(QStringLiteral("chm_fuzz_%1.chm").arg(QCoreApplication::applicationPid()));
+  static const TScratch scratch;
+  const QString& path = scratch.Path;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return 0;

@@ -1,6 +1,6 @@
 # The runnable program folder: the executable with its data beside it
 # (store/ with the default document and dictionary, langs/ with the user-interface languages,
-# and later info/ and the help file).
+# info/ with the about box's documents and the help file orvhelp.chm).
 
 set(ORVANA_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE PATH "Where the runnable program folder is staged")
 
@@ -30,10 +30,33 @@ add_custom_target(pronunciations
   COMMAND MakePronunciations ${ORVANA_STARTER_TSV} ${ORVANA_STARTER_SOUNDS} en
   COMMENT "Recording the starter dictionary's pronunciations with espeak-ng")
 
+# The about box's documents: info/license_<code>.rvf and info/readme_<code>.rvf in the
+# editor's own format, from the UTF-8 sources in resources/data/info.
+add_executable(MakeInfoDocs ${PROJECT_SOURCE_DIR}/resources/tools/MakeInfoDocs.cpp)
+target_link_libraries(MakeInfoDocs PRIVATE orvana_platform_richview)
+orvana_warnings(MakeInfoDocs)
+set(ORVANA_INFO_CODES ar bg zh en fr de he it ja pt_br ru es un)
+set(ORVANA_INFO_SOURCES ${PROJECT_SOURCE_DIR}/resources/data/info/LICENSE.txt)
+set(ORVANA_INFO_DOCUMENTS)
+foreach(code ${ORVANA_INFO_CODES})
+  foreach(kind license readme)
+    list(APPEND ORVANA_INFO_SOURCES ${PROJECT_SOURCE_DIR}/resources/data/info/${kind}_${code}.txt)
+    list(APPEND ORVANA_INFO_DOCUMENTS ${ORVANA_STAGE_DIR}/info/${kind}_${code}.rvf)
+  endforeach()
+endforeach()
+add_custom_command(
+  OUTPUT ${ORVANA_INFO_DOCUMENTS}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:MakeInfoDocs> ${PROJECT_SOURCE_DIR}/resources/data/info ${ORVANA_STAGE_DIR}/info
+  DEPENDS MakeInfoDocs ${ORVANA_INFO_SOURCES}
+  COMMENT "Building the about box's documents")
+add_custom_target(info_documents ALL DEPENDS ${ORVANA_INFO_DOCUMENTS})
+
 add_custom_target(stage ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/data/store ${ORVANA_STAGE_DIR}/store
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/data/langs ${ORVANA_STAGE_DIR}/langs
-  DEPENDS ${ORVANA_STARTER_FILES}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/help/orvhelp.chm ${ORVANA_STAGE_DIR}/
+  DEPENDS ${ORVANA_STARTER_FILES} ${ORVANA_INFO_DOCUMENTS}
   COMMENT "Staging the program folder in ${ORVANA_STAGE_DIR}")
 if(TARGET orvana)
   add_custom_command(TARGET stage POST_BUILD

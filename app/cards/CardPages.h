@@ -1,49 +1,200 @@
 #pragma once
 // TCardPages: the card pages of the main window. Shows the current card of the working
-// dictionary in the head word, translation and transcription edits, the card number in
-// the status bar's panel 0, and keeps the three word lists read when a dictionary opens.
+// dictionary on the three card pages (head word, translation, transcription, sound) and its
+// number in the status bar's panel 0, edits the dictionary through the card tool bar (new,
+// add, navigation, update, remove, remove all), moves to the nearest card as the search box
+// changes, types the IPA keyboard's characters, and keeps the card sound: the sound of the
+// card shown last, the channel that plays it and whether card sounds play at all.
 //
-// Built from the dictionary it reads, the window's services and the three edits; all must
-// outlive it. REQUIRES for ShowCard and LoadWordLists: the dictionary is open.
+// Built from the study state (its working dictionary and debug level), the window's
+// services and the controls below; all must outlive it. Every message goes through the
+// prompt dialog with the prompt texts it holds; the dialog keeps its type and caption
+// between messages, so a message that sets no type shows in the type of the one before.
+//
+// Errors of the dictionary, the decoder or the audio library are not caught: they end the
+// operation and propagate to the caller (the window shows them). ShowCard shows the card
+// number also then. Everything runs on the window thread.
 
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <string>
 
+#include "app/core/CardBlob.h"
 #include "app/shell/CommonTypes.h"
+#include "platform/audio/Bass.h"
+#include "platform/core/Classes.h"
 
-class TDBQuarrin;
+struct TAppState;
+class QWidget;
+class TElBiProgressBar;
 class TElEdit;
+class TElFileNameEdit;
+class TElHTMLPanel;
+class TElPageControl;
+class TElPromptDialog;
+class TElTabSheet;
+class TElToolButton;
 class TMainServices;
+class TTimer;
 
-// The controls of the card pages that the unit fills.
+// The card tool bar's buttons, left to right.
+enum TCardButton : int {
+  cbExtendDB,
+  cbNewRec,
+  cbAddRec,
+  cbFirstRec,
+  cbPriorRec,
+  cbNextRec,
+  cbLastRec,
+  cbUpdateRec,
+  cbDelRec,
+  cbDelAllRecs,
+  kCardButtonCount
+};
+
+// The controls of the card pages that the unit uses. Null entries are skipped.
 struct TCardControls {
   TElEdit* HeadWord = nullptr;       // ElEdit1
   TElEdit* Translation = nullptr;    // ElEdit2
   TElEdit* Transcription = nullptr;  // ElEdit3
+  TElEdit* Search = nullptr;         // ElEdit4
+  TElPageControl* Pages = nullptr;   // ElPageControl1
+  TElTabSheet* WordSheet = nullptr;  // ElTabSheet1
+  TElTabSheet* SoundSheet = nullptr; // ElTabSheet3, the sound page
+  TElFileNameEdit* SoundFile = nullptr;  // ElFileNameEdit1
+  TElHTMLPanel* SoundInfo = nullptr;     // ElHTMLPanel3
+  TElBiProgressBar* LevelBar = nullptr;  // ElBiProgressBar2
+  std::array<TElToolButton*, kCardButtonCount> Buttons{};  // tbExtendDB ... tbDelAllRecs
+  TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
+  // The level meter and the end-of-sound watch: switched off before a card sound loads and
+  // on when it plays while WordListSheet ("Indexed data") shows.
+  TTimer* TimerVU = nullptr;
+  TTimer* TimerPos = nullptr;
+  QWidget* WordListSheet = nullptr;  // ElTabSheet5
+  // The sound import of the sound page: decodes the file at the path and leaves its MP3
+  // encoding as the card sound (ReplaceCardSound). Unset: the sound-file field is not read
+  // when a card is added or updated.
+  std::function<bool(const QString& Path, bool ShowInfo)> ImportSoundFile;
+  // The path in long names; unset gives the path itself.
+  std::function<QString(const QString& Path)> LongPathOf;
 };
 
 class TCardPages {
 public:
-  TCardPages(TDBQuarrin& Dictionary, TMainServices& Services, const TCardControls& Controls);
+  TCardPages(TAppState& State, TMainServices& Services, const TCardControls& Controls);
+  ~TCardPages();
+  TCardPages(const TCardPages&) = delete;
+  TCardPages& operator=(const TCardPages&) = delete;
 
+  // --- Showing ---
   // Shows Part of the card at the dictionary's cursor, then the card number (also when
-  // reading the card raises).
+  // reading the card raises). The sound parts (cpAll, cpSound, cpTranscriptionSound) stop
+  // the sound that plays and, while card sounds play (AutoPlay), play the card's sound and
+  // keep it as the card sound; cpAll and cpSound add the sound information when the sound
+  // page is the active page. At debug level 1 the line "hashsum#4 = " + the MD5 of the card
+  // sound is logged.
   void ShowCard(TCardPart Part);
+  // MoveTo(Index), then ShowCard(Part): the reading modes show (and hear) a card this way.
+  void ShowCardAt(int Index, TCardPart Part);
   // Empty head word and translation, transcription "[]".
   void ClearCard();
   // "#" + the card number from 1, "#0" for an empty dictionary, in status panel 0.
   void ShowRecordNumber();
+  // The sound page's information about Sound (an MP3 sound): samples, rate, bits, bit rate
+  // of the channel that plays, mono or stereo, seconds, and the transcription; the level
+  // bar's caption becomes the head word. An empty Sound empties both captions.
+  void ShowSoundInfo(TMemoryStream& Sound);
+
   // Reads every card into the word lists (head words, translations, transcriptions, each
   // with "@" as a space and runs of spaces collapsed); leaves the cursor on the last card.
   void LoadWordLists();
   void ClearWordLists();
-
   const std::array<QStringList, 3>& WordLists() const { return FWordLists; }
 
+  // --- Editing ---
+  // Normal: everything but tbAddRec enabled; new record: only tbAddRec. Returns true.
+  bool SetCardButtons(bool Normal);
+  // Build a card from the texts and Sound and insert it, or put it in the place of the
+  // current card. Messages instead of a change: an empty head word (prompt 1), a head word
+  // that is already a key (add) or another card's key (update) (prompt 0), an update that
+  // changes nothing (prompt 0); an update asks prompt 4 first. True unless they raise.
+  bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+               TMemoryStream& Sound);
+  bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                  TMemoryStream& Sound);
+
+  // --- Handlers of the controls ---
+  void tbNewRecClick();
+  void tbAddRecClick();
+  void tbFirstRecClick();
+  void tbPriorRecClick();
+  void tbNextRecClick();
+  void tbLastRecClick();
+  void tbUpdateRecClick();
+  void tbDelRecClick();
+  void tbDelAllRecsClick();
+  // Types IpaSymbols[Index] (0..16) at the transcription field's caret.
+  void ElToolButton1Click(int Index);
+  void ElEdit4Change();
+
+  // --- The card sound ---
+  // Whether showing a card loads and plays its sound; off until the window is first shown.
+  bool AutoPlay() const { return FSound.AutoPlay; }
+  void SetAutoPlay(bool On) { FSound.AutoPlay = On; }
+  TSound& Sound() { return FSound; }
+  // The MP3 sound of the card shown last (or the sound imported since); empty when that
+  // card has none or card sounds were off. To be read; ClearCardSound and ReplaceCardSound
+  // change it.
+  TMemoryStream& CardSound() { return FCardSound; }
+  // Stops the sound that plays and empties the card sound (tbDelSound, editing mode).
+  void ClearCardSound();
+  // The same, then the card sound stream for the caller to fill (a sound import).
+  TMemoryStream& ReplaceCardSound();
+  // The channel that plays or was prepared last, 0 when none.
+  HSTREAM SoundChannel() const { return FSoundChannel; }
+  // Frees the current channel and takes Channel in its place; Channel's memory belongs to
+  // the caller and must stay valid until the channel is freed.
+  void SetSoundChannel(HSTREAM Channel);
+  // Frees the channel that plays, keeping the card sound.
+  void StopSound();
+  bool SoundPlaying() const;
+  // The length in ms (rounded) of the sound of card Index, 0 when it has none. Leaves the
+  // cursor on Index. The stepping modes wait that long plus their pause.
+  int CardSoundMilliseconds(int Index);
+  // The measures of the sound shown last by ShowSoundInfo.
+  int SampleCount() const { return FSampleCount; }
+  double Duration() const { return FDuration; }
+
 private:
-  TDBQuarrin& FDictionary;
+  void LoadCardSound(const std::string& Sound);
+  // The key and the card that the texts and Sound make; false, with prompt 1 shown, for an
+  // empty key.
+  bool CardOfTexts(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                   TMemoryStream& Sound, std::u16string& Key, TCard& Card, TMemoryStream& Blob);
+  QString PromptText(int Index) const;
+  void Notice(int Index, bool Warning, const QString& Arg = {});
+  bool Ask(int Index, bool Warning, const QString& Arg = {});
+  // Steps 1..5 of the add and update handlers: false when the translation needs more than
+  // one code page (message shown) or the dictionary is not open.
+  bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, TMemoryStream& Sound,
+                  bool Adding);
+  void LogDigest(const char* Name, TStream& Stream);
+  void SetTimers(bool On);
+
+  TAppState& FState;
   TMainServices& FServices;
   TCardControls FControls;
+  TSound FSound;
+  TMemoryStream FCardSound;
+  // The stored sound of the card shown last while card sounds were off, so that updating
+  // that card keeps it; emptied as soon as the card sound is set another way.
+  std::string FUnloadedSound;
+  HSTREAM FSoundChannel = 0;
+  // The memory that FSoundChannel plays from when the channel is ours.
+  std::string FPlayMemory;
+  int FSampleCount = 0;
+  double FDuration = 0;
   std::array<QStringList, 3> FWordLists;
 };

@@ -384,6 +384,8 @@ void Tfrmorv::FormShow() {
   if (FState->ShowTipsAtStart)
     QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
   RunStep([this] { ApplyLanguage(); });
+  // From now on showing a card plays its sound.
+  FCardPages->SetAutoPlay(true);
 }
 
 bool Tfrmorv::event(QEvent* event) {
@@ -442,6 +444,7 @@ bool Tfrmorv::FormClose() {
   RunStep([&state] {
     WriteRegString("LastDoc", "DirPath", (state.DocDir + state.StudyState.DocFileName).toStdString());
   });
+  FCardPages->StopSound();
   StopAudio();
   return true;
 }

@@ -59,6 +59,7 @@ class TElPromptDialog;
 class TElTabSheet;
 class TElToolButton;
 class TLanguages;
+class TMemoryStream;
 class TRVAPopupMenu;
 class TTimer;
 class Tfrmorv;
@@ -140,6 +141,23 @@ public:
   void ClearCard();
   void ShowRecordNumber();
   void LoadWordLists();
+  bool SetCardButtons(bool Normal);
+  bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+               TMemoryStream& Sound);
+  bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                  TMemoryStream& Sound);
+  void ShowSoundInfo(TMemoryStream& Sound);
+  void tbNewRecClick();
+  void tbAddRecClick();
+  void tbFirstRecClick();
+  void tbPriorRecClick();
+  void tbNextRecClick();
+  void tbLastRecClick();
+  void tbUpdateRecClick();
+  void tbDelRecClick();
+  void tbDelAllRecsClick();
+  void ElToolButton1Click(int Index);
+  void ElEdit4Change();
 
   // --- Languages (TLanguages) ---
   void ApplyLanguage();
@@ -235,6 +253,8 @@ private:
   void WriteSettings();
   // After a dictionary has opened: its word lists, then its first card or an empty one.
   void ShowOpenedDictionary();
+  // The card pages' buttons, search box and keyboard to their handlers.
+  void ConnectCardPages();
   // Runs one step; an error it raises is shown and the caller goes on.
   void RunStep(const std::function<void()>& step);
 

@@ -163,15 +163,6 @@ void Tfrmorv::SetUpForm() {
   connect(MenuItem(QStringLiteral("smiExit")), &TElMenuItem::Clicked, this, &Tfrmorv::smiExitClick);
   connect(MenuItem(QStringLiteral("miExit")), &TElMenuItem::Clicked, this, &Tfrmorv::tbExitClick);
   connect(ui->tbExit, &QAbstractButton::clicked, this, &Tfrmorv::tbExitClick);
-  // The keyboard of the transcription page types its characters.
-  for (int i = 0; i < kSymbolCount; ++i) {
-    TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i));
-    const QChar symbol(IpaSymbols[static_cast<size_t>(i)]);
-    connect(button, &QAbstractButton::clicked, this, [this, symbol] {
-      if (!FClosed)
-        uiCardTranscription->ElEdit3->InsertText(QString(symbol));
-    });
-  }
 }
 
 void Tfrmorv::BindEditorActions() {

@@ -13,14 +13,34 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElStatusBar.h"
 #include "ui_uorv.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElToolbar.h"
+#include "ui_uorv_cardsound.h"
 #include "ui_uorv_cardtranscription.h"
 #include "ui_uorv_cardword.h"
 #include "ui_uorv_reading.h"
 
 void Tfrmorv::MakeUnits() {
-  FCardPages = std::make_unique<TCardPages>(
-      FState->Quarrin1, *this,
-      TCardControls{uiCardWord->ElEdit1, uiCardWord->ElEdit2, uiCardTranscription->ElEdit3});
+  TCardControls cards;
+  cards.HeadWord = uiCardWord->ElEdit1;
+  cards.Translation = uiCardWord->ElEdit2;
+  cards.Transcription = uiCardTranscription->ElEdit3;
+  cards.Search = uiReading->ElEdit4;
+  cards.Pages = uiReading->ElPageControl1;
+  cards.WordSheet = uiReading->ElTabSheet1;
+  cards.SoundSheet = uiReading->ElTabSheet3;
+  cards.SoundFile = uiCardSound->ElFileNameEdit1;
+  cards.SoundInfo = uiCardSound->ElHTMLPanel3;
+  cards.LevelBar = uiCardSound->ElBiProgressBar2;
+  cards.Buttons = {uiReading->tbExtendDB, uiReading->tbNewRec,   uiReading->tbAddRec,  uiReading->tbFirstRec,
+                   uiReading->tbPriorRec, uiReading->tbNextRec,  uiReading->tbLastRec, uiReading->tbUpdateRec,
+                   uiReading->tbDelRec,   uiReading->tbDelAllRecs};
+  cards.PromptDialog = ElPromptDialog1;
+  cards.TimerVU = TimerVU;
+  cards.TimerPos = TimerPos;
+  cards.WordListSheet = ui->ElTabSheet5;
+  FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
+  ConnectCardPages();
 
   TDocumentControls documents;
   documents.Style = &RVStyle1;
@@ -61,6 +81,32 @@ void Tfrmorv::ShowOpenedDictionary() {
   }
 }
 
+void Tfrmorv::ConnectCardPages() {
+  // Each handler runs as an event handler: an error it raises is shown and ends it.
+  const auto run = [this](void (Tfrmorv::*handler)()) {
+    return [this, handler] {
+      if (!FClosed) RunStep([this, handler] { (this->*handler)(); });
+    };
+  };
+  const std::pair<TElToolButton*, void (Tfrmorv::*)()> buttons[] = {
+      {uiReading->tbNewRec, &Tfrmorv::tbNewRecClick},       {uiReading->tbAddRec, &Tfrmorv::tbAddRecClick},
+      {uiReading->tbFirstRec, &Tfrmorv::tbFirstRecClick},   {uiReading->tbPriorRec, &Tfrmorv::tbPriorRecClick},
+      {uiReading->tbNextRec, &Tfrmorv::tbNextRecClick},     {uiReading->tbLastRec, &Tfrmorv::tbLastRecClick},
+      {uiReading->tbUpdateRec, &Tfrmorv::tbUpdateRecClick}, {uiReading->tbDelRec, &Tfrmorv::tbDelRecClick},
+      {uiReading->tbDelAllRecs, &Tfrmorv::tbDelAllRecsClick},
+  };
+  for (const auto& [button, handler] : buttons)
+    connect(button, &QAbstractButton::clicked, this, run(handler));
+  connect(uiReading->ElEdit4, &TElEdit::Change, this, run(&Tfrmorv::ElEdit4Change));
+  // The transcription page's keyboard: button 1 + i types IpaSymbols[i].
+  for (int i = 0; i < kSymbolCount; ++i) {
+    auto* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i));
+    connect(button, &QAbstractButton::clicked, this, [this, i] {
+      if (!FClosed) ElToolButton1Click(i);
+    });
+  }
+}
+
 // --- Documents ---
 void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
   FDocuments->LoadTextDocument(Editor, FileName);
@@ -91,6 +137,27 @@ void Tfrmorv::ClearCard() { FCardPages->ClearCard(); }
 void Tfrmorv::ShowRecordNumber() { FCardPages->ShowRecordNumber(); }
 void Tfrmorv::LoadWordLists() { FCardPages->LoadWordLists(); }
 const std::array<QStringList, 3>& Tfrmorv::WordLists() const { return FCardPages->WordLists(); }
+bool Tfrmorv::SetCardButtons(bool Normal) { return FCardPages->SetCardButtons(Normal); }
+bool Tfrmorv::AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                      TMemoryStream& Sound) {
+  return FCardPages->AddCard(HeadWord, Translation, Transcription, Sound);
+}
+bool Tfrmorv::UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                         TMemoryStream& Sound) {
+  return FCardPages->UpdateCard(HeadWord, Translation, Transcription, Sound);
+}
+void Tfrmorv::ShowSoundInfo(TMemoryStream& Sound) { FCardPages->ShowSoundInfo(Sound); }
+void Tfrmorv::tbNewRecClick() { FCardPages->tbNewRecClick(); }
+void Tfrmorv::tbAddRecClick() { FCardPages->tbAddRecClick(); }
+void Tfrmorv::tbFirstRecClick() { FCardPages->tbFirstRecClick(); }
+void Tfrmorv::tbPriorRecClick() { FCardPages->tbPriorRecClick(); }
+void Tfrmorv::tbNextRecClick() { FCardPages->tbNextRecClick(); }
+void Tfrmorv::tbLastRecClick() { FCardPages->tbLastRecClick(); }
+void Tfrmorv::tbUpdateRecClick() { FCardPages->tbUpdateRecClick(); }
+void Tfrmorv::tbDelRecClick() { FCardPages->tbDelRecClick(); }
+void Tfrmorv::tbDelAllRecsClick() { FCardPages->tbDelAllRecsClick(); }
+void Tfrmorv::ElToolButton1Click(int Index) { FCardPages->ElToolButton1Click(Index); }
+void Tfrmorv::ElEdit4Change() { FCardPages->ElEdit4Change(); }
 
 // --- Languages ---
 void Tfrmorv::BuildLanguageMenu() { FLanguages->BuildLanguageMenu(); }

@@ -1,0 +1,133 @@
+// The card pages in the real main window on a copy of the staged starter dictionary, whose
+// cards carry recorded MP3 pronunciations: the tool bar's buttons, the search box and the
+// keyboard reach their handlers, and card sounds play only once the window is shown.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/cards/CardPages.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElHTMLPanel.h"
+#include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElStatusBar.h"
+#include "platform/ui/ElToolbar.h"
+#include "tests/platform/ui_test_app.h"
+
+namespace {
+
+class CardPagesWindowTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
+    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
+    const QString exeDir = FProgram.path() + QLatin1Char('/');
+    QDir().mkpath(exeDir + QStringLiteral("store/en"));
+    for (const char* name : {"Common (EN).dbf", "Common (EN).nav", "Collection of clever thoughts.txt"})
+      ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANA_STAGE_DIR "/store/en/") + QLatin1String(name),
+                              exeDir + QStringLiteral("store/en/") + QLatin1String(name)))
+          << name;
+    Actions = std::make_unique<TrvActionsResource>();
+    Form = Tfrmorv::Create({exeDir, {}});
+    ASSERT_TRUE(Form);
+  }
+  void TearDown() override {
+    Form.reset();
+    Actions.reset();
+    UiTest::TearDown();
+  }
+
+  template <class T>
+  T* Control(const char* name) const {
+    T* control = Form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void Click(const char* button) const { Control<TElToolButton>(button)->click(); }
+  QString Status0() const { return Control<TElStatusBar>("ElStatusBar1")->Panels(0).Text(); }
+  QString HeadWord() const { return Control<TElEdit>("ElEdit1")->Text(); }
+
+  QTemporaryDir FProgram;
+  QTemporaryDir FConfig;
+  std::unique_ptr<TrvActionsResource> Actions;
+  std::unique_ptr<Tfrmorv> Form;
+};
+
+TEST_F(CardPagesWindowTest, ButtonsSearchAndKeyboardWorkOnTheStarterDictionary) {
+  TCardPages& cards = Form->CardPages();
+  const int count = Form->Quarrin1.RecordCount();
+  ASSERT_GT(count, 100);
+  // The first card is shown at creation, silently.
+  EXPECT_EQ(HeadWord(), QStringLiteral("a"));
+  EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[\u0259]"));
+  EXPECT_EQ(Status0(), QStringLiteral("#1"));
+  EXPECT_EQ(cards.CardSound().Size(), 0);
+
+  // Shown, the window plays the card sounds it shows.
+  Form->show();
+  Click("tbNextRec");
+  EXPECT_EQ(HeadWord(), QStringLiteral("about"));
+  EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("о, об@около"));
+  EXPECT_EQ(Status0(), QStringLiteral("#2"));
+  EXPECT_GT(cards.CardSound().Size(), 1000);
+  EXPECT_TRUE(cards.SoundPlaying());
+  Click("tbLastRec");
+  EXPECT_EQ(Status0(), QStringLiteral("#%1").arg(count));
+
+  // The sound page tells about the pronunciation of the card the search box reaches.
+  auto* pages = Control<TElPageControl>("ElPageControl1");
+  pages->SetActivePage(Control<TElTabSheet>("ElTabSheet3"));
+  Control<TElEdit>("ElEdit4")->SetText(QStringLiteral("alo"));
+  EXPECT_EQ(HeadWord(), QStringLiteral("aloud"));
+  const QString info = Control<TElHTMLPanel>("ElHTMLPanel3")->Caption();
+  EXPECT_TRUE(info.contains(QStringLiteral(" Hz, 16 Bits, Bitrate "))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("MONO; "))) << info.toStdString();
+  EXPECT_TRUE(info.endsWith(QStringLiteral("<br>[\u0259\u02C8la\u028Ad]</font></b></p>"))) << info.toStdString();
+
+  // A new card typed with the IPA keyboard takes the pronunciation of the card shown last.
+  Click("tbNewRec");
+  EXPECT_TRUE(Control<TElToolButton>("tbAddRec")->isEnabled());
+  EXPECT_FALSE(Control<TElToolButton>("tbNextRec")->isEnabled());
+  Control<TElEdit>("ElEdit1")->SetText(QStringLiteral("aloudly"));
+  Control<TElEdit>("ElEdit2")->SetText(QStringLiteral("громко"));
+  Control<TElEdit>("ElEdit3")->SetSelection(1, 0);
+  Click("ElToolButton3");
+  EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[\u0259]"));
+  const int64_t aloudSound = cards.CardSound().Size();
+  Click("tbAddRec");
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), count + 1);
+  EXPECT_EQ(HeadWord(), QStringLiteral("aloudly"));
+  EXPECT_EQ(cards.CardSound().Size(), aloudSound);
+  EXPECT_FALSE(Control<TElToolButton>("tbAddRec")->isEnabled());
+
+  // Removing it asks first.
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  Click("tbDelRec");
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Remove current record ''aloudly''?"));
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), count);
+}
+
+// An error inside a handler is shown and ends the handler; the card number is shown all the
+// same and the window goes on.
+TEST_F(CardPagesWindowTest, HandlerErrorIsShownAndTheWindowGoesOn) {
+  const int count = Form->Quarrin1.RecordCount();
+  Form->Quarrin1.MoveTo(count + 1);
+  Click("tbPriorRec");  // to a place where no card is
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Status0(), QStringLiteral("#%1").arg(count + 1));
+  Click("tbFirstRec");
+  EXPECT_EQ(Status0(), QStringLiteral("#1"));
+  EXPECT_EQ(HeadWord(), QStringLiteral("a"));
+}
+
+}  // namespace

@@ -246,9 +246,11 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
   if (Mode() != rmIdle)
     return;
   editor.SelectWordAt(X, Y);
-  const int n = editor.SelectionExists() ? WordIndexAtSelection(editor) : 0;
+  // Without a selection the number is 0, which names no word. The word's number and its
+  // text come from one walk.
+  int n = 0;
   QString word;
-  if (!WordAtIndex(editor, n, word))
+  if (!editor.SelectionExists() || !WordAtSelection(editor, n, word))
     return;
   if (word.isEmpty()) {
     editor.setToolTip(QString());
@@ -412,8 +414,9 @@ void TReadingModes::TimerStepTimer() {
       editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, true);
       SelectBackwards();
       if (editor.SelectionExists()) {
-        FState.WordIndex = static_cast<uint16_t>(WordIndexAtSelection(editor));
-        WordAtIndex(editor, FState.WordIndex, word);
+        int n = 0;
+        WordAtSelection(editor, n, word);
+        FState.WordIndex = static_cast<uint16_t>(n);
       }
     }
     const int count = CardCount(dictionary);
@@ -493,15 +496,16 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
   if (s.StartItemNo >= 0)
     editor.SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
   int n = 0;
+  QString word;
+  bool found = false;
   if (editor.SelectionExists()) {
-    n = WordIndexAtSelection(editor);
+    found = WordAtSelection(editor, n, word);
     FState.WordIndex = static_cast<uint16_t>(n - 1);
     FState.ReadingParagraph = editor.CurItemNo();
   }
   TDBQuarrin& dictionary = FState.Quarrin1;
   const int count = CardCount(dictionary);
-  QString word;
-  if (count > 0 && WordAtIndex(editor, n, word) && dictionary.SimilarExists(word.toStdU16String(), count)) {
+  if (count > 0 && found && dictionary.SimilarExists(word.toStdU16String(), count)) {
     dictionary.MoveTo(dictionary.FindSimilar(word.toStdU16String(), count));
     const bool sounds = FHost.CardSoundsOn();
     FHost.SetCardSoundsOn(false);

@@ -368,6 +368,19 @@ void TReadingModes::tbReadStopClick() {
 }
 
 void TReadingModes::TimerStepTimer() {
+  try {
+    Step();
+  } catch (...) {
+    // An error of the dictionary or the sound library is shown once: the stepping pauses
+    // instead of raising it again at every tick.
+    FControls.TimerStep->SetEnabled(false);
+    FControls.TimerReplay->SetEnabled(false);
+    FControls.ReadStep->SetImageIndex(2);
+    throw;
+  }
+}
+
+void TReadingModes::Step() {
   if (FState.WordCountPlusOne == 0) {
     FControls.TimerStep->SetEnabled(false);
     return;
@@ -419,7 +432,7 @@ void TReadingModes::TimerStepTimer() {
         FState.WordIndex = static_cast<uint16_t>(n);
       }
     }
-    const int count = CardCount(dictionary);
+    const int count = word.isEmpty() ? 0 : CardCount(dictionary);
     if (count > 0) {
       FControls.Style->DefCodePage = FHost.DocCodePage();
       const std::u16string lower = word.toLower().toStdU16String();

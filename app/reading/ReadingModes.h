@@ -120,6 +120,8 @@ protected:
 
 private:
   TElMenuItem* Item(const char* name) const;
+  // One word step; TimerStepTimer pauses the stepping when it raises.
+  void Step();
   void SetApplicationHints(bool On);
   void SetMode(uint8_t Mode);
   uint8_t Mode() const;

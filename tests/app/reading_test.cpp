@@ -464,4 +464,16 @@ TEST_F(ReadingTest, ATextWithoutWordsDoesNotStartAndTheStepsNeedNoDictionary) {
   EXPECT_EQ(Mode(), rmIdle);
 }
 
+TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
+  Start(QStringLiteral("one two"), {{u"one", "first", "", u"[]"}});
+  Button("tbReadStep")->click();
+  ASSERT_TRUE(Form->TimerStep->Enabled());
+  // The store loses its records under the running window.
+  QFile store(ExeDir + QStringLiteral("store/en/Common (EN).dbf"));
+  ASSERT_TRUE(store.resize(0));
+  EXPECT_ANY_THROW(Tick());
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
+}
+
 }  // namespace

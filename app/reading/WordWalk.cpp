@@ -62,6 +62,33 @@ int WordIndexAtSelection(TCustomRichView& Editor) {
   return finder.FindWordIndex(Editor, data, startItem, startOffs);
 }
 
+namespace {
+
+// The word that ends the search of TWordIndexFinder is the word of the number it gives;
+// when no word lies at or after the target, that number is the last word's.
+class TWordAtSelectionFinder : public TWordIndexFinder {
+public:
+  QString FLastWord;
+
+protected:
+  bool VisitWord() override {
+    FLastWord = FWord;
+    return TWordIndexFinder::VisitWord();
+  }
+};
+
+}  // namespace
+
+bool WordAtSelection(TCustomRichView& Editor, int& Index, QString& Word) {
+  const TCustomRVData data = Editor.GetSelectionRVData();
+  int startItem = 0, startOffs = 0, endItem = 0, endOffs = 0;
+  data.GetSelectionBounds(startItem, startOffs, endItem, endOffs, true);
+  TWordAtSelectionFinder finder;
+  Index = finder.FindWordIndex(Editor, data, startItem, startOffs);
+  Word = Index > 0 ? finder.FLastWord : QString();
+  return Index > 0;
+}
+
 bool WordAtIndex(TCustomRichView& Editor, int Index, QString& Word) {
   TWordFinder finder;
   return finder.FindWord(Editor, Index, Word);

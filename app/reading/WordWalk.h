@@ -58,5 +58,9 @@ private:
 // The number of the first word at or after the start of the editor's selection (the
 // caret when nothing is selected), in the item list that holds it.
 int WordIndexAtSelection(TCustomRichView& Editor);
+// Both look-ups of the word at the selection in one walk: Index := WordIndexAtSelection
+// and Word := the text of word number Index, as WordAtIndex gives it; false and "" when
+// the document has no words (Index 0).
+bool WordAtSelection(TCustomRichView& Editor, int& Index, QString& Word);
 // The text of word number Index; false and "" when there is no such word.
 bool WordAtIndex(TCustomRichView& Editor, int Index, QString& Word);

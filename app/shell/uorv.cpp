@@ -17,6 +17,7 @@
 #include "app/graphics/GraphicsConvert.h"
 #include "app/graphics/uresource.h"
 #include "app/languages/Languages.h"
+#include "app/reading/ReadingModes.h"
 #include "app/start/UnitRecentList.h"
 #include "app/text/AppLog.h"
 #include "app/text/WideStrUtils.h"
@@ -109,10 +110,12 @@ Tfrmorv::~Tfrmorv() {
   }
   FState->DebugLog = nullptr;
   FLog.reset();
+  ReleaseCardSound();
   if (FAudioStarted)
     StopAudio();
   FState->TopEditor = nullptr;
   // The units and the controls go before the style sheet and the components they use.
+  FReading.reset();
   FDocuments.reset();
   FCardPages.reset();
   FLanguages.reset();
@@ -204,10 +207,6 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   uiReading->tbAddRec->setEnabled(false);
   if (uiReading->ElPageControl1->ActivePage() != uiReading->ElTabSheet1)
     uiReading->ElPageControl1->SetActivePage(uiReading->ElTabSheet1);
-  FHoverHint = std::make_unique<TElHTMLHintWindow>(this);
-  FHoverHint->SetImageNeeded([this](const QString& name) {
-    return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
-  });
   return true;
 }
 
@@ -298,12 +297,10 @@ void Tfrmorv::SetUpControls() {
     MenuItem(QString::fromLatin1(name))->SetChecked(false);
   uiReading->ElTrackBar1->SetPosition(500);
   FState->ExtraPause = uiReading->ElTrackBar1->Position();
-  FReadingFrame = rfFullPage;
+  FReading->SetReadingFrame(rfFullPage);
   FState->SavedSwitch = true;
   FState->StudyState.ReadingMode = rmIdle;
-  MenuItem(QStringLiteral("miFullPage"))->SetChecked(true);
   MenuItem(QStringLiteral("miShowHints"))->SetChecked(true);
-  MenuItem(QStringLiteral("miCurPara"))->SetChecked(false);
   MenuItem(QStringLiteral("miHideHints"))->SetChecked(false);
   // The tool buttons by name, and the symbol keyboards' captions.
   for (int n = 1; n <= 70; ++n) {
@@ -337,7 +334,7 @@ void Tfrmorv::ReadSettings() {
   UILanguage.SavedNumber = settings.SavedNumber;
   UILanguage.LangCode = QString::fromStdString(settings.LangCode);
   UILanguage.SavedFlag = settings.SavedFlag;
-  FReadingFrame = settings.ReadingFrame;
+  FReading->SetReadingFrame(settings.ReadingFrame);
   state.StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
   state.SavedSwitch = settings.SavedSwitch;
 }
@@ -417,10 +414,8 @@ bool Tfrmorv::FormClose() {
   // From here on late handlers find the window closed and leave it alone.
   FClosed = true;
   FImages.clear();
-  if (FHoverHint) {
-    FHoverHint->ReleaseHint();
-    FHoverHint.reset();
-  }
+  FReading->HideHint();
+  ReleaseCardSound();
 
   TAppState& state = *FState;
   if (TimerStep->Enabled()) {
@@ -461,7 +456,7 @@ void Tfrmorv::WriteSettings() {
   settings.LangCode = UILanguage.LangCode.toStdString();
   settings.SavedFlag = UILanguage.SavedFlag;
   settings.ReadingMode = StudyState.ReadingMode;
-  settings.ReadingFrame = FReadingFrame;
+  settings.ReadingFrame = FReading->ReadingFrame();
   settings.SavedText = StudyState.SavedText.toStdU16String();
   settings.DocFileName = StudyState.DocFileName.toStdString();
   settings.ShowHoverHints = StudyState.ShowHoverHints;

@@ -41,6 +41,7 @@
 #include "app/shell/AppState.h"
 #include "app/shell/CommonTypes.h"
 #include "app/shell/MainServices.h"
+#include "app/reading/ReadingHost.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/richview/RichView.h"
@@ -60,6 +61,7 @@ class TElTabSheet;
 class TElToolButton;
 class TLanguages;
 class TMemoryStream;
+class TReadingModes;
 class TRVAPopupMenu;
 class TTimer;
 class Tfrmorv;
@@ -102,7 +104,7 @@ struct TfrmorvOptions {
   std::function<DWORD()> AudioVersion;
 };
 
-class Tfrmorv : public QMainWindow, public TMainServices {
+class Tfrmorv : public QMainWindow, public TMainServices, public TReadingHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -137,7 +139,7 @@ public:
   void RVAPopupMenu1Popup(QObject* Sender);
 
   // --- Card pages (TCardPages) ---
-  void ShowCard(TCardPart Part);
+  void ShowCard(TCardPart Part) override;
   void ClearCard();
   void ShowRecordNumber();
   void LoadWordLists();
@@ -158,6 +160,36 @@ public:
   void tbDelAllRecsClick();
   void ElToolButton1Click(int Index);
   void ElEdit4Change();
+
+  // --- Reading modes (TReadingModes) ---
+  void tbRedirectClick();
+  void RichViewEdit1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void tbReadStepClick();
+  void tbReadReplayClick();
+  void TimerReplayTimer();
+  void tbReadStopClick();
+  void TimerStepTimer();
+  void RichViewEdit1RVMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo,
+                                int X, int Y);
+  void RichViewEdit1RVMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo,
+                              int X, int Y);
+  void ElTrackBar1Track(int Position);
+  void ElTrackBar1TrackHintNeeded(int Position, QString& Hint);
+  void miSkimmoReadClick(TElMenuItem* Sender);
+  void miCurParaClick(TElMenuItem* Sender);
+  void miShowHintsClick(TElMenuItem* Sender);
+  void smiQuickClick(TElMenuItem* Sender);
+  int StepInterval(int RecNo);
+  void SetCurrentStyleCharset(uint8_t Charset);
+
+  // --- What the reading modes use of the card pages and documents (TReadingHost) ---
+  bool CardSoundsOn() const override;
+  void SetCardSoundsOn(bool On) override;
+  void ReleaseCardSound() override;
+  void GoToParagraph(int N) override;
+  uint16_t DocCodePage() const override;
+  // The channel of the card sound playing now, 0 when none.
+  HSTREAM CardSoundChannel() const;
 
   // --- Languages (TLanguages) ---
   void ApplyLanguage();
@@ -185,9 +217,9 @@ public:
   TDocuments& Documents() const { return *FDocuments; }
   TCardPages& CardPages() const { return *FCardPages; }
   TLanguages& Languages() const { return *FLanguages; }
-  uint16_t DocCodePage() const;
   uint8_t Charset() const { return FState->Charset; }
-  uint8_t ReadingFrame() const { return FReadingFrame; }
+  uint8_t ReadingFrame() const;
+  TReadingModes& Reading() const { return *FReading; }
   const std::array<QStringList, 3>& WordLists() const;
   int DailyTipRequests() const { return FDailyTipRequests; }
 
@@ -236,6 +268,7 @@ private:
   void ApplyDesignedValues();
   // The feature units, on the form's controls.
   void MakeUnits();
+  void MakeReadingModes();
   // Binds the menus and the editor popup to the editor actions of rvActionsResource and
   // takes its New, Open and Save events.
   void BindEditorActions();
@@ -273,6 +306,7 @@ private:
   std::unique_ptr<TDocuments> FDocuments;
   std::unique_ptr<TCardPages> FCardPages;
   std::unique_ptr<TLanguages> FLanguages;
+  std::unique_ptr<TReadingModes> FReading;
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;
@@ -280,11 +314,9 @@ private:
   int FDailyTipRequests = 0;
 
   std::vector<QImage> FImages;
-  std::unique_ptr<TElHTMLHintWindow> FHoverHint;
   std::array<TElToolButton*, 71> FToolButtons{};  // 1..70
   std::array<TElTabSheet*, 7> FTabSheets{};       // 1..6
 
   // Settings kept in "misc.ini".
   uint16_t FUICodePage = 1252;
-  uint8_t FReadingFrame = rfFullPage;
 };

@@ -4,6 +4,15 @@
 #include "app/cards/CardPages.h"
 #include "app/documents/Documents.h"
 #include "app/languages/Languages.h"
+#include "app/reading/ReadingModes.h"
+#include "app/core/CardBlob.h"
+#include "platform/richview/RVPopupMenu.h"
+#include "platform/richview/RVRuler.h"
+#include "platform/ui/ElHTMLPanel.h"
+#include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/ElTrackBar.h"
+#include "platform/ui/Timer.h"
 #include "app/shell/uorv.h"
 #include "app/text/AppLog.h"
 #include "platform/ui/ElBiProgressBar.h"
@@ -18,6 +27,7 @@
 #include "ui_uorv_cardsound.h"
 #include "ui_uorv_cardtranscription.h"
 #include "ui_uorv_cardword.h"
+#include "ui_uorv_cardsound.h"
 #include "ui_uorv_reading.h"
 
 void Tfrmorv::MakeUnits() {
@@ -62,6 +72,68 @@ void Tfrmorv::MakeUnits() {
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
   languages.OnItemClick = [this](TElMenuItem* sender) { MenuItemOnClick(sender); };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
+
+  MakeReadingModes();
+}
+
+void Tfrmorv::MakeReadingModes() {
+  TReadingControls reading;
+  reading.Editor = uiReading->RichViewEdit1;
+  reading.Style = &RVStyle1;
+  reading.Redirect = ui->tbRedirect;
+  reading.ReadStep = ui->tbReadStep;
+  reading.ReadReplay = ui->tbReadReplay;
+  reading.ReadStop = ui->tbReadStop;
+  reading.ConvBtn = ui->ConvBtn;
+  reading.Slider = uiReading->ElTrackBar1;
+  reading.TimerStep = TimerStep;
+  reading.TimerReplay = TimerReplay;
+  reading.Progress = ui->ElBiProgressBar1;
+  reading.SoundLevel = uiCardSound->ElBiProgressBar2;
+  reading.ReadingSheet = ui->ElTabSheet4;
+  reading.CardPages = uiReading->ElPageControl1;
+  reading.CardWordSheet = uiReading->ElTabSheet1;
+  reading.CardPanel = uiReading->ElPanel6;
+  reading.Ruler = uiReading->RVRuler1;
+  reading.SoundInfo = uiCardSound->ElHTMLPanel3;
+  reading.Transcription = uiCardTranscription->ElEdit3;
+  reading.EditorPopup = RVAPopupMenu1;
+  reading.MenuItem = [this](const QString& name) { return MenuItem(name); };
+  reading.HintOwner = this;
+  reading.HintImages = [this](const QString& name) {
+    return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
+  };
+  FReading = std::make_unique<TReadingModes>(*FState, *this, *this, reading);
+
+  // The design's events of the reading controls.
+  TRichViewEdit* editor = uiReading->RichViewEdit1;
+  editor->OnMouseMove = [this](QObject* s, Qt::KeyboardModifiers shift, int x, int y) {
+    RichViewEdit1MouseMove(s, shift, x, y);
+  };
+  editor->OnRVMouseDown = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
+    RichViewEdit1RVMouseDown(s, b, shift, item, x, y);
+  };
+  editor->OnRVMouseUp = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
+    RichViewEdit1RVMouseUp(s, b, shift, item, x, y);
+  };
+  connect(ui->tbRedirect, &QAbstractButton::clicked, this, &Tfrmorv::tbRedirectClick);
+  connect(ui->tbReadStep, &QAbstractButton::clicked, this, &Tfrmorv::tbReadStepClick);
+  connect(ui->tbReadReplay, &QAbstractButton::clicked, this, &Tfrmorv::tbReadReplayClick);
+  connect(ui->tbReadStop, &QAbstractButton::clicked, this, &Tfrmorv::tbReadStopClick);
+  connect(TimerStep, &TTimer::Timer, this, &Tfrmorv::TimerStepTimer);
+  connect(TimerReplay, &TTimer::Timer, this, &Tfrmorv::TimerReplayTimer);
+  connect(uiReading->ElTrackBar1, &TElTrackBar::Track, this, &Tfrmorv::ElTrackBar1Track);
+  uiReading->ElTrackBar1->OnTrackHintNeeded = [this](int position, QString& hint) {
+    ElTrackBar1TrackHintNeeded(position, hint);
+  };
+  const auto onClick = [this](const char* name, void (Tfrmorv::*handler)(TElMenuItem*)) {
+    TElMenuItem* item = MenuItem(QString::fromLatin1(name));
+    connect(item, &TElMenuItem::Clicked, this, [this, item, handler] { (this->*handler)(item); });
+  };
+  for (const char* name : {"miSkimmoRead", "miUsualRead"}) onClick(name, &Tfrmorv::miSkimmoReadClick);
+  for (const char* name : {"miCurPara", "miFullPage"}) onClick(name, &Tfrmorv::miCurParaClick);
+  for (const char* name : {"miShowHints", "miHideHints"}) onClick(name, &Tfrmorv::miShowHintsClick);
+  for (const char* name : {"smiQuick", "smiNormal", "smiSlow", "smiVSlow"}) onClick(name, &Tfrmorv::smiQuickClick);
 }
 
 TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
@@ -123,16 +195,21 @@ void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QSt
   FDocuments->rvActionSave1DocumentFileChange(Editor, FileName, IsNew);
 }
 void Tfrmorv::EditorMouseEnter(QObject*) {}
-void Tfrmorv::EditorMouseLeave(QObject*) {
-  if (FHoverHint) FHoverHint->ReleaseHint();
-}
+void Tfrmorv::EditorMouseLeave(QObject*) { FReading->HideHint(); }
 void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
   if (!FClosed) FDocuments->RVAPopupMenu1Popup(Sender);
 }
 uint16_t Tfrmorv::DocCodePage() const { return FDocuments->DocCodePage(); }
+void Tfrmorv::GoToParagraph(int N) { ::GoToParagraph(FState->TopEditor, N); }
 
 // --- Card pages ---
 void Tfrmorv::ShowCard(TCardPart Part) { FCardPages->ShowCard(Part); }
+bool Tfrmorv::CardSoundsOn() const { return FCardPages->AutoPlay(); }
+void Tfrmorv::SetCardSoundsOn(bool On) { FCardPages->SetAutoPlay(On); }
+void Tfrmorv::ReleaseCardSound() {
+  if (FCardPages) FCardPages->ClearCardSound();
+}
+HSTREAM Tfrmorv::CardSoundChannel() const { return FCardPages->SoundChannel(); }
 void Tfrmorv::ClearCard() { FCardPages->ClearCard(); }
 void Tfrmorv::ShowRecordNumber() { FCardPages->ShowRecordNumber(); }
 void Tfrmorv::LoadWordLists() { FCardPages->LoadWordLists(); }
@@ -158,6 +235,34 @@ void Tfrmorv::tbDelRecClick() { FCardPages->tbDelRecClick(); }
 void Tfrmorv::tbDelAllRecsClick() { FCardPages->tbDelAllRecsClick(); }
 void Tfrmorv::ElToolButton1Click(int Index) { FCardPages->ElToolButton1Click(Index); }
 void Tfrmorv::ElEdit4Change() { FCardPages->ElEdit4Change(); }
+
+// --- Reading modes ---
+void Tfrmorv::tbRedirectClick() { if (!FClosed) FReading->tbRedirectClick(); }
+void Tfrmorv::RichViewEdit1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+  if (!FClosed) FReading->RichViewEdit1MouseMove(X, Y);
+}
+void Tfrmorv::tbReadStepClick() { if (!FClosed) FReading->tbReadStepClick(); }
+void Tfrmorv::tbReadReplayClick() { if (!FClosed) FReading->tbReadReplayClick(); }
+void Tfrmorv::TimerReplayTimer() { if (!FClosed) FReading->TimerReplayTimer(); }
+void Tfrmorv::tbReadStopClick() { if (!FClosed) FReading->tbReadStopClick(); }
+void Tfrmorv::TimerStepTimer() { if (!FClosed) FReading->TimerStepTimer(); }
+void Tfrmorv::RichViewEdit1RVMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int, int) {
+  if (!FClosed) FReading->RichViewEdit1RVMouseDown();
+}
+void Tfrmorv::RichViewEdit1RVMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int X, int Y) {
+  if (!FClosed) FReading->RichViewEdit1RVMouseUp(X, Y);
+}
+void Tfrmorv::ElTrackBar1Track(int Position) { FReading->ElTrackBar1Track(Position); }
+void Tfrmorv::ElTrackBar1TrackHintNeeded(int Position, QString& Hint) {
+  FReading->ElTrackBar1TrackHintNeeded(Position, Hint);
+}
+void Tfrmorv::miSkimmoReadClick(TElMenuItem* Sender) { FReading->miSkimmoReadClick(Sender); }
+void Tfrmorv::miCurParaClick(TElMenuItem* Sender) { FReading->miCurParaClick(Sender); }
+void Tfrmorv::miShowHintsClick(TElMenuItem* Sender) { FReading->miShowHintsClick(Sender); }
+void Tfrmorv::smiQuickClick(TElMenuItem* Sender) { FReading->smiQuickClick(Sender); }
+int Tfrmorv::StepInterval(int RecNo) { return FReading->StepInterval(RecNo); }
+void Tfrmorv::SetCurrentStyleCharset(uint8_t Charset) { FReading->SetCurrentStyleCharset(Charset); }
+uint8_t Tfrmorv::ReadingFrame() const { return FReading->ReadingFrame(); }
 
 // --- Languages ---
 void Tfrmorv::BuildLanguageMenu() { FLanguages->BuildLanguageMenu(); }

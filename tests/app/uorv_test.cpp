@@ -117,7 +117,9 @@ TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
   EXPECT_EQ(Form->Charset(), 1);
   EXPECT_EQ(Form->DocCodePage(), 1252);
   EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
-  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
+  // The menu's tick shows the frame in use.
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   EXPECT_TRUE(Form->State().StudyState.ShowHoverHints);
   EXPECT_EQ(Form->State().StudyState.ReadingMode, rmIdle);
   EXPECT_EQ(Form->State().ExtraPause, 500);

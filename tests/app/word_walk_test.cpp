@@ -210,6 +210,41 @@ TEST_F(WordWalk, WordIndexAtSelection) {
   EXPECT_EQ(counter.CountWords(Ed), 14);
 }
 
+TEST_F(WordWalk, WordAtSelectionAgreesWithTheTwoWalksEverywhere) {
+  {
+    int index = -1;
+    QString w = "stale";
+    EXPECT_FALSE(WordAtSelection(Ed, index, w));  // no words
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(w, "");
+  }
+  Ed.AddNLW("w1, w2", 0, 0);
+  const TRVTableItemInfo t = Ed.AddTable(1, 2, 0);
+  t.Cells(0, 0).AddNLW("c3 c4", 0, 0);
+  t.Cells(0, 1).AddNLW(" c5 ", 0, 0);
+  Ed.AddNLW("w6  ", 0, 0);
+  // Every caret position of the document and of both cells, the ends included.
+  const std::vector<TCustomRVData> lists = {Ed.RVData(), t.Cells(0, 0), t.Cells(0, 1)};
+  int positions = 0;
+  for (const TCustomRVData& data : lists) {
+    for (int item = 0; item < data.ItemCount(); ++item) {
+      for (int offs = data.GetOffsBeforeItem(item); offs <= data.GetOffsAfterItem(item); ++offs) {
+        data.SetSelectionBounds(item, offs, item, offs);
+        const int expectedIndex = WordIndexAtSelection(Ed);
+        QString expectedWord;
+        const bool expectedFound = WordAtIndex(Ed, expectedIndex, expectedWord);
+        int index = -1;
+        QString w;
+        EXPECT_EQ(WordAtSelection(Ed, index, w), expectedFound) << item << ":" << offs;
+        EXPECT_EQ(index, expectedIndex) << item << ":" << offs;
+        EXPECT_EQ(w, expectedWord) << item << ":" << offs;
+        ++positions;
+      }
+    }
+  }
+  EXPECT_GT(positions, 20);
+}
+
 TEST_F(WordWalk, WalkFromTheSelectionStartsAtItsWord) {
   Ed.AddNLW("zero one", 0, 0);
   const TRVTableItemInfo t = Ed.AddTable(1, 3, 0);

@@ -1,0 +1,616 @@
+// The reading modes: switching between reading and editing, the hover look-up, the two
+// stepping modes with replay, stop and clicks, the reading frames, the slider and the
+// menus of the reading tool buttons.
+
+#include "app/reading/ReadingModes.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTextCursor>
+#include <QToolTip>
+
+#include <string>
+
+#include "app/core/CardBlob.h"
+#include "app/reading/ReadingHost.h"
+#include "app/reading/WordWalk.h"
+#include "app/shell/AppState.h"
+#include "app/shell/MainServices.h"
+#include "app/text/WideStrUtils.h"
+#include "dictionary/HelperRoutines.h"
+#include "platform/audio/Bass.h"
+#include "platform/richview/RVCodePage.h"
+#include "platform/richview/RichView.h"
+#include "platform/ui/ElBiProgressBar.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElHTMLHint.h"
+#include "platform/ui/ElHTMLPanel.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/ElTrackBar.h"
+#include "platform/ui/Timer.h"
+
+namespace {
+
+const QString kHead = QStringLiteral(
+    "<html><img src=\"Image0\"> <b><font color=\"#AE0800\" face=\"Microsoft Sans Serif\" size=\"14\">");
+
+// The cards of the working dictionary; 0 while none is open.
+int CardCount(TDBQuarrin& Dictionary) {
+  try {
+    return Dictionary.RecordCount();
+  } catch (const EInOutError&) {
+    return 0;
+  }
+}
+
+struct TReadCard {
+  std::string Blob;
+  TDataArray Offsets = TDataArray(kSegmentCount, 0);
+  TDataArray CodePages = TDataArray(kSegmentCount, 0);
+};
+
+TReadCard ReadCardAt(TDBQuarrin& Dictionary, int Index) {
+  Dictionary.MoveTo(Index);
+  TMemoryStream key;
+  TMemoryStream data;
+  TReadCard card;
+  Dictionary.ReadRecord(key, data, &card.Offsets, &card.CodePages);
+  card.Blob.assign(static_cast<const char*>(data.Memory()), static_cast<size_t>(data.Size()));
+  return card;
+}
+
+QString BubbleText(const QString& Word, const QString& Transcription, const QString& Translation) {
+  return kHead + Word + QStringLiteral("</b><br><font color=\"#3F3F3F\" >") + Transcription +
+         QStringLiteral("<br><font color=\"#006078\">") + CollapseSpaces(Translation) + QStringLiteral("</font>");
+}
+
+}  // namespace
+
+TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, TReadingHost& Host,
+                             const TReadingControls& Controls)
+    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {
+  FHoverHint = std::make_unique<TElHTMLHintWindow>(FControls.HintOwner);
+  FHoverHint->SetImageNeeded(FControls.HintImages);
+  // The application's tool tips are switched off while a look-up runs.
+  qApp->installEventFilter(this);
+}
+
+TReadingModes::~TReadingModes() {
+  if (qApp)
+    qApp->removeEventFilter(this);
+}
+
+bool TReadingModes::eventFilter(QObject* watched, QEvent* event) {
+  if (!FApplicationHints && event->type() == QEvent::ToolTip)
+    return true;
+  return QObject::eventFilter(watched, event);
+}
+
+TElMenuItem* TReadingModes::Item(const char* name) const { return FControls.MenuItem(QString::fromLatin1(name)); }
+
+void TReadingModes::SetApplicationHints(bool On) {
+  FApplicationHints = On;
+  if (!On)
+    QToolTip::hideText();
+}
+
+uint8_t TReadingModes::Mode() const { return FState.StudyState.ReadingMode; }
+void TReadingModes::SetMode(uint8_t Mode) { FState.StudyState.ReadingMode = Mode; }
+
+void TReadingModes::HideHint() { FHoverHint->ReleaseHint(); }
+
+void TReadingModes::SetTicks(const char* On, const char* Off) {
+  Item(On)->SetChecked(true);
+  Item(Off)->SetChecked(false);
+}
+
+void TReadingModes::SetReadingFrame(uint8_t Frame) {
+  FReadingFrame = Frame;
+  if (Frame == rfCurrentParagraph)
+    SetTicks("miCurPara", "miFullPage");
+  else
+    SetTicks("miFullPage", "miCurPara");
+}
+
+void TReadingModes::ResetReadingSelection() {
+  TCustomRichView& editor = *FControls.Editor;
+  const int offs = editor.ItemCount() > 0 ? editor.RVData().GetOffsBeforeItem(0) : 0;
+  FState.ReadingSelection = {0, offs, 0, offs};
+}
+
+void TReadingModes::ResetPause() {
+  FControls.Slider->SetPosition(500);
+  FState.ExtraPause = 500;
+}
+
+void TReadingModes::ShowProgress(int Percent) {
+  FState.ProgressPercent = Percent;
+  FControls.Progress->SetValues(Percent, Percent, 100, false);
+}
+
+void TReadingModes::SelectBackwards() {
+  const TReadingSelection& s = FState.ReadingSelection;
+  if (s.StartItemNo >= 0)
+    FControls.Editor->SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
+}
+
+// --- Reading and editing ---
+
+void TReadingModes::tbRedirectClick() {
+  TRichViewEdit& editor = *FControls.Editor;
+  const QStringList documentMenus = {QStringLiteral("miFile"),   QStringLiteral("miEdit"),
+                                     QStringLiteral("miFont"),   QStringLiteral("miParagraph"),
+                                     QStringLiteral("miFormat"), QStringLiteral("miInsert"),
+                                     QStringLiteral("miTable")};
+  if (FControls.Redirect->ImageIndex() == 1) {
+    // Editing to reading.
+    SetMode(rmIdle);
+    SetTicks("miUsualRead", "miSkimmoRead");
+    SetReadingFrame(rfFullPage);
+    FControls.ConvBtn->setEnabled(false);
+    FControls.CardPanel->hide();
+    editor.setReadOnly(true);
+    FControls.ReadingSheet->SetImageIndex(0);
+    FControls.ReadingSheet->SetCaption(FServices.UIText(0));
+    for (const QString& name : documentMenus)
+      FControls.MenuItem(name)->SetEnabled(false);
+    editor.SetShowHint(true);
+    editor.SetPopupMenu(nullptr);
+    editor.setContextMenuPolicy(Qt::NoContextMenu);
+    editor.moveCursor(QTextCursor::Start);
+    FControls.Ruler->hide();
+    FControls.Redirect->SetImageIndex(0);
+    for (QWidget* button : {static_cast<QWidget*>(FControls.ReadReplay), static_cast<QWidget*>(FControls.ReadStep),
+                            static_cast<QWidget*>(FControls.ReadStop)})
+      button->setEnabled(true);
+    return;
+  }
+  // Reading to editing.
+  FState.WordIndex = 0;
+  ResetReadingSelection();
+  SetMode(rmEditing);
+  FHoverWord.clear();
+  FHost.ReleaseCardSound();
+  if (CardCount(FState.Quarrin1) > 0) {
+    FState.Quarrin1.MoveTo(FState.Quarrin1.RecNo());
+    FHost.ShowCard(cpAll);
+  }
+  FControls.ConvBtn->setEnabled(true);
+  FControls.CardPanel->show();
+  FControls.ReadingSheet->SetImageIndex(1);
+  FControls.ReadingSheet->SetCaption(FServices.UIText(1));
+  ResetPause();
+  FControls.SoundInfo->SetCaption(QString());
+  QToolTip::hideText();
+  HideHint();
+  editor.SetPopupMenu(FControls.EditorPopup);
+  editor.setContextMenuPolicy(Qt::DefaultContextMenu);
+  editor.setToolTip(QString());
+  editor.setReadOnly(false);
+  editor.SetShowHint(false);
+  FControls.Ruler->show();
+  ShowProgress(0);
+  FControls.SoundLevel->SetValues(0, 0, 100, false);
+  if (FControls.CardPages->ActivePage() != FControls.CardWordSheet)
+    FControls.CardPages->SetActivePage(FControls.CardWordSheet);
+  for (const QString& name : documentMenus)
+    FControls.MenuItem(name)->SetEnabled(true);
+  if (editor.SelectionExists()) {
+    // A hovered word leaves the caret at its start.
+    const int letters = static_cast<int>(StripNonLetters(editor.GetSelTextW()).size());
+    QTextCursor cursor = editor.textCursor();
+    const int position = std::max(0, cursor.position() - letters);
+    cursor.setPosition(position);
+    editor.setTextCursor(cursor);
+  }
+  FControls.TimerStep->SetEnabled(false);
+  FControls.TimerReplay->SetEnabled(false);
+  FControls.Redirect->SetImageIndex(1);
+  FControls.ReadReplay->setEnabled(false);
+  FControls.ReadReplay->SetImageIndex(4);
+  FControls.ReadStep->setEnabled(false);
+  FControls.ReadStep->SetImageIndex(2);
+  FControls.ReadStop->setEnabled(false);
+}
+
+// --- Look-ups ---
+
+QString TReadingModes::ReadTranslation(int Index) {
+  const TReadCard card = ReadCardAt(FState.Quarrin1, Index);
+  const std::string bytes = CardSegment(card.Blob, card.Offsets, kSegTranslation);
+  if (bytes.empty())
+    return QString();
+  return RVAnsiToUnicode(QByteArray::fromStdString(bytes), static_cast<unsigned>(card.CodePages[0]) & 0xFFFF);
+}
+
+QString TReadingModes::TranscriptionText() const {
+  QString text;
+  for (const QString& line : FControls.Transcription->Lines())
+    text += line + QStringLiteral("\r\n");
+  return text.replace(QStringLiteral("||"), QStringLiteral(";"));
+}
+
+void TReadingModes::ShowBubble(const QString& HintText) {
+  QRect rect = FHoverHint->CalcHintRect(FHintMaxWidth, HintText);
+  TRichViewEdit& editor = *FControls.Editor;
+  rect.translate(editor.viewport()->mapToGlobal(editor.cursorRect().bottomLeft()));
+  FHoverHint->ActivateHint(rect, HintText);
+}
+
+void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
+  TRichViewEdit& editor = *FControls.Editor;
+  if (!QApplication::focusWidget() && editor.window()->isActiveWindow())
+    editor.setFocus();
+  if (Mode() != rmIdle)
+    return;
+  editor.SelectWordAt(X, Y);
+  // Without a selection the number is 0, which names no word. The word's number and its
+  // text come from one walk.
+  int n = 0;
+  QString word;
+  if (!editor.SelectionExists() || !WordAtSelection(editor, n, word))
+    return;
+  if (word.isEmpty()) {
+    editor.setToolTip(QString());
+    HideHint();
+    FHoverWord.clear();
+    return;
+  }
+  if (word == FHoverWord)
+    return;
+  HideHint();
+  SetApplicationHints(false);
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  const int count = CardCount(dictionary);
+  if (count == 0)
+    return;
+  FControls.Style->DefCodePage = FHost.DocCodePage();
+  const QString lower = word.toLower();
+  if (!dictionary.SimilarExists(lower.toStdU16String(), count))
+    return;
+  const int index = dictionary.FindSimilar(lower.toStdU16String(), count);
+  const QString translation = ReadTranslation(index);
+  SetCurrentStyleCharset(FState.Charset);
+  dictionary.MoveTo(index);
+  FLastCardPart = cpTranscriptionSound;
+  FHost.ShowCard(cpTranscriptionSound);
+  const QString transcription = TranscriptionText();
+  const QString hint = BubbleText(lower, transcription, translation);
+  QString status = kHead + lower + QStringLiteral("<font color=\"#006078\"> ") + transcription +
+                   QStringLiteral("<font color=\"#000000\"> ") + CollapseSpaces(translation) +
+                   QStringLiteral("</font></b>");
+  FServices.SetStatusHtml(status.replace(QLatin1Char('@'), QLatin1Char(' ')));
+  SetApplicationHints(true);
+  if (FState.StudyState.ShowHoverHints)
+    ShowBubble(hint);
+  FHoverWord = word;
+}
+
+// --- Stepping ---
+
+void TReadingModes::tbReadStepClick() {
+  TRichViewEdit& editor = *FControls.Editor;
+  if (FControls.ReadStep->ImageIndex() == 3) {
+    // Pause: the selection keeps the reading position.
+    HideHint();
+    FControls.TimerStep->SetEnabled(false);
+    TReadingSelection& s = FState.ReadingSelection;
+    editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, false);
+    FControls.TimerReplay->SetEnabled(false);
+    FControls.ReadReplay->SetImageIndex(4);
+    FControls.ReadStep->SetImageIndex(2);
+    return;
+  }
+  FControls.ReadStep->SetImageIndex(3);
+  FControls.ReadReplay->setEnabled(false);
+  if (Mode() == rmIdle) {
+    SetMode(rmUsual);
+    ResetReadingSelection();
+  }
+  if (!editor.hasFocus())
+    editor.setFocus();
+  editor.SetShowHint(false);
+  TWordCounter counter;
+  const int count = counter.CountWords(editor);
+  FState.WordCountPlusOne = count + 1;
+  if (count == 0) {
+    editor.moveCursor(QTextCursor::Start);
+  } else {
+    const TReadingSelection& s = FState.ReadingSelection;
+    editor.SetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs);
+    SelectBackwards();
+    if (editor.SelectionExists())
+      FState.WordIndex = static_cast<uint16_t>(WordIndexAtSelection(editor) - 1);
+  }
+  FState.ReadingParagraph = editor.CurItemNo();
+  if (count > 0)
+    FControls.TimerStep->SetEnabled(true);
+}
+
+void TReadingModes::tbReadReplayClick() {
+  if (FControls.TimerStep->Enabled() || FState.WordCountPlusOne <= 0 || (Mode() != rmIdle && Mode() != rmSkimmo))
+    return;
+  TRichViewEdit& editor = *FControls.Editor;
+  FState.WordIndex = 0;
+  ResetReadingSelection();
+  if (!editor.hasFocus())
+    editor.setFocus();
+  editor.moveCursor(QTextCursor::Start);
+  editor.Format();
+  SetMode(rmUsual);
+  FControls.TimerReplay->SetEnabled(true);
+  FControls.ReadReplay->setEnabled(false);
+  FControls.ReadStep->SetImageIndex(3);
+}
+
+void TReadingModes::TimerReplayTimer() { FControls.TimerStep->SetEnabled(true); }
+
+void TReadingModes::tbReadStopClick() {
+  FState.WordIndex = 0;
+  HideHint();
+  SetTicks("miUsualRead", "miSkimmoRead");
+  // The frame stays, and so does its tick.
+  SetReadingFrame(FReadingFrame);
+  FControls.Editor->SetShowHint(true);
+  if (Mode() == rmSkimmo || Mode() == rmUsual)
+    SetMode(rmIdle);
+  FControls.TimerReplay->SetEnabled(false);
+  FControls.TimerStep->SetEnabled(false);
+  ResetReadingSelection();
+  FHost.GoToParagraph(0);
+  ResetPause();
+  ShowProgress(0);
+  FControls.ReadReplay->setEnabled(true);
+  FControls.ReadReplay->SetImageIndex(4);
+  FControls.ReadStep->SetImageIndex(2);
+}
+
+void TReadingModes::TimerStepTimer() {
+  try {
+    Step();
+  } catch (...) {
+    // An error of the dictionary or the sound library is shown once: the stepping pauses
+    // instead of raising it again at every tick.
+    FControls.TimerStep->SetEnabled(false);
+    FControls.TimerReplay->SetEnabled(false);
+    FControls.ReadStep->SetImageIndex(2);
+    throw;
+  }
+}
+
+void TReadingModes::Step() {
+  if (FState.WordCountPlusOne == 0) {
+    FControls.TimerStep->SetEnabled(false);
+    return;
+  }
+  TRichViewEdit& editor = *FControls.Editor;
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  FState.WordIndex = static_cast<uint16_t>((static_cast<int32_t>(FState.WordIndex) + 1) % FState.WordCountPlusOne);
+  if (FState.WordIndex == 0) {
+    // The end of the text.
+    ResetReadingSelection();
+    HideHint();
+    FHost.GoToParagraph(0);
+    if (!FControls.TimerReplay->Enabled()) {
+      SetMode(rmIdle);
+      editor.SetShowHint(true);
+      FState.ProgressPercent = 0;
+      ResetPause();
+      FControls.TimerStep->SetEnabled(false);
+      if (!FControls.ReadReplay->isEnabled())
+        FControls.ReadReplay->setEnabled(true);
+      FControls.ReadStep->SetImageIndex(2);
+    }
+  } else {
+    QString word;
+    if (WordAtIndex(editor, FState.WordIndex, word))
+      editor.SearchTextW(word, rvseoMatchCase | rvseoDown);
+    if (FReadingFrame == rfCurrentParagraph && editor.CurItemNo() != FState.ReadingParagraph) {
+      // Back to the start of the remembered paragraph.
+      HideHint();
+      FHost.GoToParagraph(FState.ReadingParagraph);
+      TCustomRVData data = editor.GetSelectionRVData();
+      const int item = data.GetCurrentItemNo();
+      if (item >= 0 && data.GetItemStyle(item) >= 0) {
+        const QString text = data.GetItemText(item);
+        int start = data.GetOffsetInCurrentItem();
+        int end = start;
+        while (start > 1 && !editor.IsDelimiter(text[start - 2]))
+          --start;
+        while (end <= text.size() && !editor.IsDelimiter(text[end - 1]))
+          ++end;
+        data.SetSelectionBounds(item, start, item, end);
+      }
+      TReadingSelection& s = FState.ReadingSelection;
+      editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, true);
+      SelectBackwards();
+      if (editor.SelectionExists()) {
+        int n = 0;
+        WordAtSelection(editor, n, word);
+        FState.WordIndex = static_cast<uint16_t>(n);
+      }
+    }
+    const int count = word.isEmpty() ? 0 : CardCount(dictionary);
+    if (count > 0) {
+      FControls.Style->DefCodePage = FHost.DocCodePage();
+      const std::u16string lower = word.toLower().toStdU16String();
+      if (dictionary.SimilarExists(lower, count)) {
+        const int index = dictionary.FindSimilar(lower, count);
+        const int interval = StepInterval(index);
+        FControls.TimerStep->SetInterval(interval == 0 ? 1000 : interval);
+        SetCurrentStyleCharset(FState.Charset);
+        dictionary.MoveTo(index);
+        if (Mode() == rmSkimmo) {
+          // The bubble's transcription is the one the card pages show, so it is shown too.
+          FLastCardPart = cpTranscriptionSound;
+          FHost.ShowCard(cpTranscriptionSound);
+          QString translation = ReadTranslation(index);
+          translation.replace(QLatin1Char('@'), QLatin1Char(' '));
+          ShowBubble(BubbleText(word.toLower(), TranscriptionText(), translation));
+        } else {
+          FLastCardPart = cpSound;
+          FHost.ShowCard(cpSound);
+        }
+      }
+    }
+    const int words = FState.WordCountPlusOne - 1;
+    FState.ProgressPercent = words > 0 ? TruncFloat(static_cast<long double>(FState.WordIndex) * 100 / words) : 0;
+  }
+  FControls.Progress->SetValues(FState.ProgressPercent, FState.ProgressPercent, 100, false);
+  const QString label = FServices.UIText(4);
+  FServices.SetStatusHtml(
+      QStringLiteral("<html><img src=\"Image0\"> <font face=\"Microsofr Sans Serif\" size=\"14\" color=\"#AE0800\"><b>") +
+      label + QStringLiteral(" %1 : <font color=\"clBlue\">").arg(editor.CurItemNo()) + label +
+      QStringLiteral(" %1</b></font>").arg(editor.OffsetInCurItem()));
+}
+
+int TReadingModes::StepInterval(int RecNo) {
+  const TReadCard card = ReadCardAt(FState.Quarrin1, RecNo);
+  if (card.Offsets[12] - card.Offsets[11] <= 0)
+    return 0;
+  const std::string sound = CardSegment(card.Blob, card.Offsets, kSegSound);
+  if (sound.empty())
+    return 0;
+  const HSTREAM stream = BASS_StreamCreateFile(BASS_TRUE, sound.data(), 0, sound.size(), 0);
+  if (stream == 0) {
+    // A sound that does not decode counts as none.
+    FServices.LogLine(QStringLiteral("Step: card %1 has a sound that does not play (error %2)")
+                          .arg(RecNo)
+                          .arg(BASS_ErrorGetCode()));
+    return 0;
+  }
+  const double seconds = BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream));
+  BASS_StreamFree(stream);
+  return RoundFloat(static_cast<long double>(seconds) * 1000) + FState.ExtraPause;
+}
+
+// --- Clicks while stepping ---
+
+void TReadingModes::RichViewEdit1RVMouseDown() {
+  if (Mode() != rmSkimmo && Mode() != rmUsual)
+    return;
+  FControls.TimerStep->SetEnabled(false);
+  HideHint();
+}
+
+void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
+  if (Mode() != rmSkimmo && Mode() != rmUsual)
+    return;
+  if (FState.WordCountPlusOne == 0) {
+    FControls.TimerStep->SetEnabled(false);
+    return;
+  }
+  TRichViewEdit& editor = *FControls.Editor;
+  editor.SelectWordAt(X, Y);
+  TReadingSelection s;
+  editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, true);
+  if (s.StartItemNo >= 0)
+    editor.SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
+  int n = 0;
+  QString word;
+  bool found = false;
+  if (editor.SelectionExists()) {
+    found = WordAtSelection(editor, n, word);
+    FState.WordIndex = static_cast<uint16_t>(n - 1);
+    FState.ReadingParagraph = editor.CurItemNo();
+  }
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  const int count = CardCount(dictionary);
+  if (count > 0 && found && dictionary.SimilarExists(word.toStdU16String(), count)) {
+    dictionary.MoveTo(dictionary.FindSimilar(word.toStdU16String(), count));
+    const bool sounds = FHost.CardSoundsOn();
+    FHost.SetCardSoundsOn(false);
+    try {
+      FHost.ShowCard(cpAll);
+    } catch (...) {
+      FHost.SetCardSoundsOn(sounds);
+      throw;
+    }
+    FHost.SetCardSoundsOn(sounds);
+  }
+  FControls.TimerStep->SetEnabled(true);
+  FControls.ReadStep->SetImageIndex(3);
+}
+
+// --- Slider, tempo and menus ---
+
+void TReadingModes::ElTrackBar1Track(int Position) {
+  FState.ExtraPause = Position;
+  FControls.Editor->setFocus();
+}
+
+void TReadingModes::ElTrackBar1TrackHintNeeded(int Position, QString& Hint) {
+  Hint = FServices.UIText(3);
+  Hint.replace(QStringLiteral("%d"), QString::number(Position));
+}
+
+void TReadingModes::smiQuickClick(TElMenuItem* Sender) {
+  TElMenuItem* tempo = Item("miTempo");
+  for (int i = 0; i < tempo->Count(); ++i) {
+    TElMenuItem* item = tempo->Items(i);
+    item->SetChecked(item == Sender);
+    if (item == Sender && i < 4)
+      FControls.Slider->SetPosition(ExtraPausePresets[i]);
+  }
+  ElTrackBar1Track(FControls.Slider->Position());
+}
+
+void TReadingModes::miSkimmoReadClick(TElMenuItem* Sender) {
+  const bool skimmo = Sender == Item("miSkimmoRead");
+  if (skimmo)
+    SetTicks("miSkimmoRead", "miUsualRead");
+  else
+    SetTicks("miUsualRead", "miSkimmoRead");
+  SetMode(skimmo ? rmSkimmo : rmUsual);
+  if (!skimmo)
+    HideHint();
+}
+
+void TReadingModes::miCurParaClick(TElMenuItem* Sender) {
+  const bool current = Sender == Item("miCurPara");
+  SetReadingFrame(current ? rfCurrentParagraph : rfFullPage);
+  if (current)
+    FState.ReadingParagraph = FControls.Editor->CurItemNo();
+}
+
+void TReadingModes::miShowHintsClick(TElMenuItem* Sender) {
+  const bool show = Sender == Item("miShowHints");
+  if (show)
+    SetTicks("miShowHints", "miHideHints");
+  else
+    SetTicks("miHideHints", "miShowHints");
+  FState.StudyState.ShowHoverHints = show;
+}
+
+// --- The current text style ---
+
+// Before a card is shown the editor's current text style (the style of typed text) gets
+// the font charset of the look-ups: the base style itself when it has that charset and is
+// not Unicode, else an equal style with that charset that is not Unicode, else one with
+// that charset equal to the base in all else (a copy made before), else a new copy of the
+// base with that charset. So the style sheet grows once, not with every look-up.
+void TReadingModes::SetCurrentStyleCharset(uint8_t Charset) {
+  TRichViewEdit& editor = *FControls.Editor;
+  auto& styles = FControls.Style->TextStyles;
+  const int base = editor.CurTextStyleNo();
+  const TFontInfo info = styles[base];
+  int taken = -1;
+  if (info.Charset == Charset && !info.Unicode)
+    taken = base;
+  for (int i = 0; taken < 0 && i < styles.Count(); ++i)
+    if (i != base && styles[i].Charset == Charset && !styles[i].Unicode &&
+        styles[i].IsEqual(info, rvfiCharset | rvfiUnicode))
+      taken = i;
+  for (int i = 0; taken < 0 && i < styles.Count(); ++i)
+    if (styles[i].Charset == Charset && styles[i].IsEqual(info, rvfiCharset))
+      taken = i;
+  if (taken < 0) {
+    TFontInfo copy = info;
+    copy.Charset = Charset;
+    copy.Standard = false;
+    taken = styles.Add(copy);
+  }
+  editor.SetCurTextStyleNo(taken);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// TReadingModes: how a text is read in the main window. It owns the reading mode
+// (StudyState.ReadingMode) and its switches, the hover look-up (the word under the mouse
+// pointer looked up in the working dictionary, shown in an HTML bubble and in the status
+// bar's HTML panel), the two stepping modes (one word per TimerStep tick, each with its
+// card's sound and the slider's pause), replay, stop, clicks while stepping, the reading
+// frame (current paragraph or full page), the tempo presets and the hover-hints switch.
+//
+// Built from the shared state (StudyState, ReadingSelection, ReadingParagraph, WordIndex,
+// WordCountPlusOne, ExtraPause, ProgressPercent, Charset, Quarrin1), the window's
+// services, the host (card pages and documents) and the controls below; all must outlive
+// it. It owns the hover bubble. Everything runs on the window thread; the word walks let
+// window messages run, so a handler may come in while another one walks.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/shell/CommonTypes.h"
+#include "platform/ui/HTMLDocument.h"
+
+class QMenu;
+class QWidget;
+class TElBiProgressBar;
+class TElEdit;
+class TElHTMLHintWindow;
+class TElHTMLPanel;
+class TElMenuItem;
+class TElPageControl;
+class TElTabSheet;
+class TElToolButton;
+class TElTrackBar;
+class TMainServices;
+class TRVStyle;
+class TReadingHost;
+class TRichViewEdit;
+class TTimer;
+struct TAppState;
+
+// The window's parts that the reading modes use.
+struct TReadingControls {
+  TRichViewEdit* Editor = nullptr;      // RichViewEdit1, the document editor
+  TRVStyle* Style = nullptr;            // RVStyle1, its style sheet
+  TElToolButton* Redirect = nullptr;    // tbRedirect
+  TElToolButton* ReadStep = nullptr;    // tbReadStep
+  TElToolButton* ReadReplay = nullptr;  // tbReadReplay
+  TElToolButton* ReadStop = nullptr;    // tbReadStop
+  QWidget* ConvBtn = nullptr;           // the dictionary import button
+  TElTrackBar* Slider = nullptr;        // ElTrackBar1, the pause
+  TTimer* TimerStep = nullptr;
+  TTimer* TimerReplay = nullptr;
+  TElBiProgressBar* Progress = nullptr;    // ElBiProgressBar1
+  TElBiProgressBar* SoundLevel = nullptr;  // ElBiProgressBar2
+  TElTabSheet* ReadingSheet = nullptr;     // ElTabSheet4
+  TElPageControl* CardPages = nullptr;     // ElPageControl1
+  TElTabSheet* CardWordSheet = nullptr;    // ElTabSheet1
+  QWidget* CardPanel = nullptr;            // ElPanel6
+  QWidget* Ruler = nullptr;                // RVRuler1
+  TElHTMLPanel* SoundInfo = nullptr;       // ElHTMLPanel3
+  TElEdit* Transcription = nullptr;        // ElEdit3
+  QMenu* EditorPopup = nullptr;            // RVAPopupMenu1
+  // Menu items by object name (miSkimmoRead, miCurPara, smiQuick, miFile ...).
+  std::function<TElMenuItem*(const QString&)> MenuItem;
+  QWidget* HintOwner = nullptr;            // the window the bubble belongs to
+  THTMLImageNeeded HintImages;             // "Image0", the information icon
+};
+
+class TReadingModes : public QObject {
+  Q_OBJECT
+public:
+  // The pauses of the Tempo items "Quickly", "Normally", "Slowly" and "Very slowly".
+  static constexpr int ExtraPausePresets[4] = {0, 500, 1750, 3000};
+  static constexpr int FHintMaxWidth = 200;
+
+  TReadingModes(TAppState& State, TMainServices& Services, TReadingHost& Host, const TReadingControls& Controls);
+  ~TReadingModes() override;
+
+  // The handlers of the reading controls.
+  void tbRedirectClick();
+  void RichViewEdit1MouseMove(int X, int Y);
+  void tbReadStepClick();
+  void tbReadReplayClick();
+  void TimerReplayTimer();
+  void tbReadStopClick();
+  void TimerStepTimer();
+  void RichViewEdit1RVMouseDown();
+  void RichViewEdit1RVMouseUp(int X, int Y);
+  void ElTrackBar1Track(int Position);
+  void ElTrackBar1TrackHintNeeded(int Position, QString& Hint);
+  void miSkimmoReadClick(TElMenuItem* Sender);
+  void miCurParaClick(TElMenuItem* Sender);
+  void miShowHintsClick(TElMenuItem* Sender);
+  void smiQuickClick(TElMenuItem* Sender);
+
+  // The milliseconds until the next step after the card with that record number: its
+  // sound's length plus the pause, or 0 for a card without sound.
+  int StepInterval(int RecNo);
+  // Makes the editor's current text style one with that font charset (see the .cpp).
+  void SetCurrentStyleCharset(uint8_t Charset);
+
+  // Hides the hover bubble (the editor's mouse-leave, the window's close).
+  void HideHint();
+  // The reading frame (TReadingFrame); setting it also sets the menu's tick.
+  uint8_t ReadingFrame() const { return FReadingFrame; }
+  void SetReadingFrame(uint8_t Frame);
+
+  // For the window and its tests.
+  TElHTMLHintWindow& HoverHint() const { return *FHoverHint; }
+  QString HoverWord() const { return FHoverWord; }
+  TCardPart LastCardPart() const { return FLastCardPart; }
+  // Whether the application shows tool tips now.
+  bool ApplicationHints() const { return FApplicationHints; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  TElMenuItem* Item(const char* name) const;
+  // One word step; TimerStepTimer pauses the stepping when it raises.
+  void Step();
+  void SetApplicationHints(bool On);
+  void SetMode(uint8_t Mode);
+  uint8_t Mode() const;
+  void ResetReadingSelection();
+  void ResetPause();
+  void ShowProgress(int Percent);
+  // Card reading: the translation of the record at the cursor.
+  QString ReadTranslation(int Index);
+  QString TranscriptionText() const;
+  void ShowBubble(const QString& HintText);
+  // Restores a saved selection backwards so the caret stands at its start.
+  void SelectBackwards();
+  void SetTicks(const char* On, const char* Off);
+
+  TAppState& FState;
+  TMainServices& FServices;
+  TReadingHost& FHost;
+  TReadingControls FControls;
+  std::unique_ptr<TElHTMLHintWindow> FHoverHint;
+  QString FHoverWord;
+  TCardPart FLastCardPart = cpAll;
+  uint8_t FReadingFrame = rfFullPage;
+  bool FApplicationHints = true;
+};

@@ -1,0 +1,480 @@
+// The reading modes in the real main window: the hover look-up with its bubble and status
+// line, the stepping with its intervals, progress and status line, replay, the
+// current-paragraph frame, clicks while stepping, and switching to editing and back.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/reading/ReadingModes.h"
+#include "app/shell/uorv.h"
+#include "platform/core/IniFiles.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/ElBiProgressBar.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElHTMLHint.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElStatusBar.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/ElTrackBar.h"
+#include "platform/ui/Timer.h"
+#include "tests/app/app_fixtures.h"
+#include "tests/platform/ui_test_app.h"
+
+namespace {
+
+const QString kHead = QStringLiteral(
+    "<html><img src=\"Image0\"> <b><font color=\"#AE0800\" face=\"Microsoft Sans Serif\" size=\"14\">");
+
+std::string FileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll().toStdString();
+}
+
+struct TCardSpec {
+  std::u16string Key;
+  std::string Translation;  // cp1252
+  std::string Sound;        // MP3 bytes
+  std::u16string Transcription;
+};
+
+class ReadingTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
+    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
+    ExeDir = FProgram.path() + QLatin1Char('/');
+    QDir().mkpath(ExeDir + QStringLiteral("langs"));
+    TMemIniFile en((ExeDir + QStringLiteral("langs/en.lng")).toStdString());
+    en.WriteString("Hint", "0041", "Original source");
+    en.WriteString("Hint", "0042", "Editing the source");
+    en.WriteString("Hint", "0044", "Pause after each word: %d ms");
+    en.WriteString("Hint", "0045", "Position");
+    en.UpdateFile();
+  }
+  void TearDown() override {
+    Form.reset();
+    UiTest::TearDown();
+  }
+
+  // Opens the window on store/en/story.txt with these cards in "Common (EN)".
+  void Start(const QString& text, const std::vector<TCardSpec>& cards) {
+    QDir().mkpath(ExeDir + QStringLiteral("store/en"));
+    {
+      TDBQuarrin dictionary;
+      dictionary.SetInitialDir(ExeDir.toStdU16String());
+      dictionary.SetRootDirStore(u"store/");
+      dictionary.SetDefaultStoreExt(u".dbf");
+      dictionary.SetDefaultIndexExt(u".nav");
+      dictionary.SetDefaultChildFolder(u"en/");
+      dictionary.SetDatabaseName(u"Common (EN)");
+      dictionary.SetActive(true);
+      dictionary.Open();
+      for (const TCardSpec& c : cards) {
+        const TCard card = BuildCard(c.Translation, 1252, c.Sound, c.Transcription);
+        TMemoryStream blob;
+        blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
+        blob.SetPosition(0);
+        dictionary.AddRecord(c.Key, blob, card.SegmentOffsets, card.SegmentCodePages);
+      }
+    }
+    WriteUtf16(ExeDir + QStringLiteral("store/en/story.txt"), text);
+    WriteRegString("LastDoc", "DirPath", (ExeDir + QStringLiteral("store/en/story.txt")).toStdString());
+    Form = Tfrmorv::Create({ExeDir, {}});
+    ASSERT_TRUE(Form);
+    Form->resize(900, 700);
+    Form->show();
+    QApplication::processEvents();
+    Editor = Form->findChild<TRichViewEdit*>(QStringLiteral("RichViewEdit1"));
+    ASSERT_NE(Editor, nullptr);
+  }
+
+  template <class T>
+  T* Control(const char* name) const {
+    T* control = Form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  TElToolButton* Button(const char* name) const { return Control<TElToolButton>(name); }
+  QString StatusHtml() const { return Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text(); }
+  TElHTMLHintWindow& Bubble() const { return Form->Reading().HoverHint(); }
+  uint8_t Mode() const { return Form->State().StudyState.ReadingMode; }
+
+  // A point inside the n-th occurrence of word, in the editor's viewport.
+  QPoint PointOf(const QString& word, int n = 0) const {
+    const QString text = Editor->document()->toPlainText();
+    int at = -1;
+    for (int i = 0; i <= n; ++i)
+      at = text.indexOf(word, at + 1);
+    EXPECT_GE(at, 0) << word.toStdString();
+    QTextCursor cursor(Editor->document());
+    cursor.setPosition(at + 1);
+    return Editor->cursorRect(cursor).center();
+  }
+  void Send(QEvent::Type type, const QPoint& p) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, p, Editor->viewport()->mapToGlobal(p),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(Editor->viewport(), &event);
+  }
+  void Hover(const QString& word, int n = 0) { Send(QEvent::MouseMove, PointOf(word, n)); }
+  void Click(const QString& word) {
+    Send(QEvent::MouseButtonPress, PointOf(word));
+    Send(QEvent::MouseButtonRelease, PointOf(word));
+  }
+  // One step as the timer would run it (the test runs no event loop while stepping).
+  void Tick() { Form->TimerStepTimer(); }
+  int Progress() const { return Control<TElBiProgressBar>("ElBiProgressBar1")->LightValue(); }
+  QString Selected() const { return Editor->GetSelTextW(); }
+
+  QTemporaryDir FProgram;
+  QTemporaryDir FConfig;
+  QString ExeDir;
+  std::unique_ptr<Tfrmorv> Form;
+  TRichViewEdit* Editor = nullptr;
+};
+
+const std::string& Tone() {
+  static const std::string bytes = FileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/tone_22k.mp3"));
+  return bytes;
+}
+
+TEST_F(ReadingTest, HoverShowsTheCardInTheBubbleAndTheStatusBarAndPlaysItsSound) {
+  Start(QStringLiteral("The House stands by the water."),
+        {{u"house", "home @building", Tone(), u"[ha\u028As||hause]"}, {u"water", "liquid", "", u"[w\u0254t\u0259]"}});
+  Hover(QStringLiteral("House"));
+  EXPECT_EQ(Form->Reading().HoverWord(), QStringLiteral("House"));
+  EXPECT_EQ(Form->Reading().LastCardPart(), cpTranscriptionSound);
+  // The transcription as the card page shows it, "||" as ";"; the bubble keeps the "@".
+  const QString transcription = QStringLiteral("[ha\u028As;hause]\r\n");
+  EXPECT_EQ(Bubble().Hint(), kHead + QStringLiteral("house</b><br><font color=\"#3F3F3F\" >") + transcription +
+                                 QStringLiteral("<br><font color=\"#006078\">home @building</font>"));
+  EXPECT_TRUE(Bubble().isVisible());
+  EXPECT_EQ(StatusHtml(), kHead + QStringLiteral("house<font color=\"#006078\"> ") + transcription +
+                              QStringLiteral("<font color=\"#000000\"> home  building</font></b>"));
+  EXPECT_TRUE(Form->Reading().ApplicationHints());
+  // The card is the current one and its sound plays.
+  EXPECT_EQ(Form->Quarrin1.RecNo(), 0);
+  ASSERT_NE(Form->CardSoundChannel(), 0u);
+  EXPECT_EQ(BASS_ChannelIsActive(Form->CardSoundChannel()), BASS_ACTIVE_PLAYING);
+
+  // Moving over the same word again changes nothing.
+  Form->SetStatusHtml(QStringLiteral("kept"));
+  Hover(QStringLiteral("House"));
+  EXPECT_EQ(StatusHtml(), QStringLiteral("kept"));
+
+  // With hover hints off the status bar still shows the card; the bubble stays hidden.
+  Form->MenuItem(QStringLiteral("miHideHints"))->Click();
+  EXPECT_FALSE(Form->State().StudyState.ShowHoverHints);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miHideHints"))->Checked());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miShowHints"))->Checked());
+  Hover(QStringLiteral("water"));
+  EXPECT_TRUE(StatusHtml().contains(QStringLiteral("> liquid</font></b>")));
+  EXPECT_FALSE(Bubble().isVisible());
+  EXPECT_EQ(Form->Quarrin1.RecNo(), 1);
+  // A card without sound leaves nothing playing.
+  EXPECT_EQ(Form->CardSoundChannel(), 0u);
+}
+
+TEST_F(ReadingTest, HoverOverAWordWithoutCardShowsNothingAndTriesAgain) {
+  Start(QStringLiteral("house zzyzx"), {{u"house", "home", "", u"[]"}});
+  Hover(QStringLiteral("house"));
+  ASSERT_TRUE(Bubble().isVisible());
+  const QString status = StatusHtml();
+  Hover(QStringLiteral("zzyzx"));
+  EXPECT_FALSE(Bubble().isVisible());
+  EXPECT_EQ(StatusHtml(), status);
+  // The tool tips stay off until a look-up finds a card; the last word found is kept.
+  EXPECT_FALSE(Form->Reading().ApplicationHints());
+  EXPECT_EQ(Form->Reading().HoverWord(), QStringLiteral("house"));
+  // Nothing is remembered for the word without a card: the next move looks it up again,
+  // and a card added meanwhile is found.
+  AddCard(Form->Quarrin1, u"zzyzx", "found", u"[]");
+  Hover(QStringLiteral("zzyzx"));
+  EXPECT_TRUE(StatusHtml().contains(QStringLiteral("found")));
+  EXPECT_TRUE(Form->Reading().ApplicationHints());
+  // Leaving the editor hides the bubble.
+  ASSERT_TRUE(Bubble().isVisible());
+  Form->EditorMouseLeave(Editor);
+  EXPECT_FALSE(Bubble().isVisible());
+}
+
+TEST_F(ReadingTest, LookUpsGiveTheTypedTextTheCharsetWithoutGrowingTheStyleSheet) {
+  Start(QStringLiteral("house water house"), {{u"house", "home", "", u"[]"}, {u"water", "liquid", "", u"[]"}});
+  Form->State().Charset = 204;
+  const int styles = Form->RVStyle1.TextStyles.Count();
+  Hover(QStringLiteral("house"));
+  ASSERT_EQ(Form->RVStyle1.TextStyles.Count(), styles + 1);
+  const TFontInfo& copy = Form->RVStyle1.TextStyles[styles];
+  EXPECT_EQ(copy.Charset, 204);
+  EXPECT_FALSE(copy.Standard);
+  EXPECT_TRUE(copy.IsEqual(Form->RVStyle1.TextStyles[0], rvfiCharset));
+  EXPECT_EQ(Editor->CurTextStyleNo(), styles);
+  // Later look-ups, from words in the base style again, reuse that copy.
+  for (const QString& word : {QStringLiteral("water"), QStringLiteral("house")}) {
+    Hover(word, word == QStringLiteral("house") ? 1 : 0);
+    EXPECT_EQ(Form->RVStyle1.TextStyles.Count(), styles + 1);
+    EXPECT_EQ(Editor->CurTextStyleNo(), styles);
+  }
+  // A style of that charset that is not Unicode is taken as it is.
+  TFontInfo ansi = Form->RVStyle1.TextStyles[0];
+  ansi.Charset = 186;
+  ansi.Unicode = false;
+  const int ansiNo = Form->RVStyle1.TextStyles.Add(ansi);
+  Form->SetCurrentStyleCharset(186);
+  EXPECT_EQ(Editor->CurTextStyleNo(), ansiNo);
+  EXPECT_EQ(Form->RVStyle1.TextStyles.Count(), ansiNo + 1);
+}
+
+TEST_F(ReadingTest, ThreeWordsStepWithTheirIntervalsProgressAndStatusLineThenEnd) {
+  Start(QStringLiteral("one two three"), {{u"one", "1", Tone(), u"[]"}, {u"two", "2", "", u"[]"}});
+  // "Very slowly": the slider's pause is added to a sound, never to the 1000 ms of a
+  // card without one.
+  Form->MenuItem(QStringLiteral("smiVSlow"))->Click();
+  EXPECT_EQ(Form->State().ExtraPause, 3000);
+  EXPECT_EQ(Control<TElTrackBar>("ElTrackBar1")->Position(), 3000);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("smiVSlow"))->Checked());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("smiNormal"))->Checked());
+
+  Button("tbReadStep")->click();
+  EXPECT_EQ(Mode(), rmUsual);
+  EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 3);
+  EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
+  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Form->State().WordCountPlusOne, 4);
+  EXPECT_EQ(Form->TimerStep->Interval(), 33);
+
+  struct TStep {
+    QString Word;
+    int Progress;
+  };
+  const TStep steps[] = {{"one", 33}, {"two", 66}, {"three", 100}};
+  std::vector<int> intervals;
+  for (const TStep& step : steps) {
+    Tick();
+    EXPECT_EQ(Selected(), step.Word);
+    EXPECT_EQ(Progress(), step.Progress) << step.Word.toStdString();
+    EXPECT_EQ(Control<TElBiProgressBar>("ElBiProgressBar1")->DarkValue(), step.Progress);
+    intervals.push_back(Form->TimerStep->Interval());
+  }
+  // one: its 1 s sound and 3000 ms; two: no sound, 1000 ms; three: no card, kept.
+  EXPECT_NEAR(intervals[0], 4000, 30);
+  EXPECT_EQ(intervals[1], 1000);
+  EXPECT_EQ(intervals[2], 1000);
+  EXPECT_EQ(Form->Reading().LastCardPart(), cpSound);
+  EXPECT_EQ(StatusHtml(),
+            QStringLiteral("<html><img src=\"Image0\"> <font face=\"Microsofr Sans Serif\" size=\"14\" "
+                           "color=\"#AE0800\"><b>Position 0 : <font color=\"clBlue\">Position 14</b></font>"));
+
+  // The fourth tick ends the reading.
+  Tick();
+  EXPECT_EQ(Mode(), rmIdle);
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Progress(), 0);
+  EXPECT_EQ(Form->State().ProgressPercent, 0);
+  EXPECT_EQ(Form->State().ExtraPause, 500);
+  EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
+  EXPECT_TRUE(Button("tbReadReplay")->isEnabled());
+  EXPECT_TRUE(StatusHtml().contains(QStringLiteral("Position 0 : ")));
+  EXPECT_FALSE(Editor->SelectionExists());
+}
+
+TEST_F(ReadingTest, SkimmoShowsABubblePerWordAndPausingReadsTheWordAgain) {
+  Start(QStringLiteral("one two"), {{u"one", "first@single", "", u"[w\u028Cn||on]"}, {u"two", "second", "", u"[]"}});
+  Form->MenuItem(QStringLiteral("miSkimmoRead"))->Click();
+  EXPECT_EQ(Mode(), rmSkimmo);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miSkimmoRead"))->Checked());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miUsualRead"))->Checked());
+  Button("tbReadStep")->click();
+  EXPECT_EQ(Mode(), rmSkimmo);
+  Tick();
+  // The bubble's translation shows "@" as a blank, its transcription ";" for "||".
+  EXPECT_TRUE(Bubble().isVisible());
+  EXPECT_EQ(Bubble().Hint(), kHead + QStringLiteral("one</b><br><font color=\"#3F3F3F\" >[w\u028Cn;on]\r\n") +
+                                 QStringLiteral("<br><font color=\"#006078\">first single</font>"));
+  // Pause, then start again: the word at the pause is read once more.
+  Button("tbReadStep")->click();
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Bubble().isVisible());
+  EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
+  Button("tbReadStep")->click();
+  Tick();
+  EXPECT_EQ(Selected(), QStringLiteral("one"));
+  EXPECT_EQ(Progress(), 50);
+  // The usual kind hides the bubble and shows none.
+  Form->MenuItem(QStringLiteral("miUsualRead"))->Click();
+  EXPECT_FALSE(Bubble().isVisible());
+  Tick();
+  EXPECT_EQ(Selected(), QStringLiteral("two"));
+  EXPECT_FALSE(Bubble().isVisible());
+}
+
+TEST_F(ReadingTest, ReplayStartsOverAfterTheLastWord) {
+  Start(QStringLiteral("one two three"), {{u"two", "2", "", u"[]"}});
+  // Before the first start replay does nothing.
+  Button("tbReadReplay")->click();
+  EXPECT_FALSE(Form->TimerReplay->Enabled());
+  Button("tbReadStep")->click();
+  for (int i = 0; i < 4; ++i)
+    Tick();
+  ASSERT_EQ(Mode(), rmIdle);
+
+  Button("tbReadReplay")->click();
+  EXPECT_EQ(Mode(), rmUsual);
+  EXPECT_TRUE(Form->TimerReplay->Enabled());
+  EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
+  EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 3);
+  Form->TimerReplayTimer();
+  EXPECT_TRUE(Form->TimerStep->Enabled());
+  for (int i = 0; i < 3; ++i)
+    Tick();
+  EXPECT_EQ(Progress(), 100);
+  // The tick after the last word goes back to the start and keeps the progress.
+  Tick();
+  EXPECT_EQ(Mode(), rmUsual);
+  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Progress(), 100);
+  EXPECT_EQ(Editor->textCursor().position(), 0);
+  Tick();
+  EXPECT_EQ(Selected(), QStringLiteral("one"));
+  EXPECT_EQ(Progress(), 33);
+  // In the usual mode a click on replay does nothing; stop ends it all.
+  Form->TimerStep->SetEnabled(false);
+  Form->tbReadReplayClick();
+  EXPECT_EQ(Form->State().WordIndex, 1);
+  Button("tbReadStop")->click();
+  EXPECT_EQ(Mode(), rmIdle);
+  EXPECT_FALSE(Form->TimerReplay->Enabled());
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Form->State().WordIndex, 0);
+  EXPECT_TRUE(Button("tbReadReplay")->isEnabled());
+  EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
+}
+
+TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) {
+  Start(QStringLiteral("alpha beta\r\ngamma delta\r\nepsilon"), {{u"gamma", "third", "", u"[]"}});
+  Form->MenuItem(QStringLiteral("miCurPara"))->Click();
+  EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
+  Button("tbReadStep")->click();
+  Tick();
+  EXPECT_EQ(Selected(), QStringLiteral("alpha"));
+  // A click while stepping pauses, then goes on from the clicked word with its card shown.
+  Send(QEvent::MouseButtonPress, PointOf(QStringLiteral("gamma")));
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  Send(QEvent::MouseButtonRelease, PointOf(QStringLiteral("gamma")));
+  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Form->State().ReadingParagraph, 1);
+  EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("third"));
+  QStringList read;
+  for (int i = 0; i < 5; ++i) {
+    Tick();
+    read << Selected();
+  }
+  EXPECT_EQ(read, (QStringList{"gamma", "delta", "gamma", "delta", "gamma"}));
+  // Stop keeps the frame and its tick.
+  Button("tbReadStop")->click();
+  EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
+}
+
+TEST_F(ReadingTest, SwitchingToEditingAndBack) {
+  Start(QStringLiteral("The house"), {{u"house", "home", Tone(), u"[]"}});
+  Hover(QStringLiteral("house"));
+  ASSERT_TRUE(Editor->SelectionExists());
+  ASSERT_NE(Form->CardSoundChannel(), 0u);
+  Control<TElTrackBar>("ElTrackBar1")->SetPosition(1750);
+  Form->ElTrackBar1Track(1750);
+
+  Button("tbRedirect")->click();
+  EXPECT_EQ(Mode(), rmEditing);
+  EXPECT_EQ(Button("tbRedirect")->ImageIndex(), 1);
+  EXPECT_FALSE(Editor->isReadOnly());
+  EXPECT_TRUE(Control<QWidget>("ElPanel6")->isVisible());
+  EXPECT_TRUE(Control<QWidget>("RVRuler1")->isVisible());
+  EXPECT_TRUE(Control<QWidget>("ConvBtn")->isEnabled());
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFile"))->Enabled());
+  EXPECT_EQ(Control<TElTabSheet>("ElTabSheet4")->Caption(), QStringLiteral("Editing the source"));
+  EXPECT_FALSE(Button("tbReadStep")->isEnabled());
+  EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
+  EXPECT_FALSE(Button("tbReadStop")->isEnabled());
+  EXPECT_EQ(Form->State().ExtraPause, 500);
+  EXPECT_EQ(Control<TElTrackBar>("ElTrackBar1")->Position(), 500);
+  EXPECT_FALSE(Bubble().isVisible());
+  // The hovered card's sound was let go; the card pages show the card whole and play it anew.
+  EXPECT_NE(Form->CardSoundChannel(), 0u);
+  EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("house"));
+  // The hovered word leaves the caret at its start, without a selection.
+  EXPECT_FALSE(Editor->SelectionExists());
+  EXPECT_EQ(Editor->textCursor().position(), 4);
+  // No look-up while editing.
+  Hover(QStringLiteral("house"));
+  EXPECT_FALSE(Bubble().isVisible());
+
+  Button("tbRedirect")->click();
+  EXPECT_EQ(Mode(), rmIdle);
+  EXPECT_EQ(Button("tbRedirect")->ImageIndex(), 0);
+  EXPECT_TRUE(Editor->isReadOnly());
+  EXPECT_FALSE(Control<QWidget>("ElPanel6")->isVisible());
+  EXPECT_FALSE(Control<QWidget>("RVRuler1")->isVisible());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFile"))->Enabled());
+  EXPECT_EQ(Control<TElTabSheet>("ElTabSheet4")->Caption(), QStringLiteral("Original source"));
+  EXPECT_EQ(Form->ReadingFrame(), rfFullPage);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miUsualRead"))->Checked());
+  EXPECT_TRUE(Button("tbReadStep")->isEnabled());
+  EXPECT_TRUE(Button("tbReadStop")->isEnabled());
+  Hover(QStringLiteral("house"));
+  EXPECT_TRUE(Bubble().isVisible());
+}
+
+TEST_F(ReadingTest, SliderHintAndTempo) {
+  Start(QStringLiteral("text"), {});
+  QString hint;
+  Form->ElTrackBar1TrackHintNeeded(1250, hint);
+  EXPECT_EQ(hint, QStringLiteral("Pause after each word: 1250 ms"));
+  const std::pair<const char*, int> presets[] = {{"smiQuick", 0}, {"smiSlow", 1750}, {"smiNormal", 500}};
+  for (const auto& [name, pause] : presets) {
+    Form->MenuItem(QString::fromLatin1(name))->Click();
+    EXPECT_EQ(Form->State().ExtraPause, pause) << name;
+    for (const char* other : {"smiQuick", "smiNormal", "smiSlow", "smiVSlow"})
+      EXPECT_EQ(Form->MenuItem(QString::fromLatin1(other))->Checked(), std::string(other) == name) << other;
+  }
+}
+
+TEST_F(ReadingTest, ATextWithoutWordsDoesNotStartAndTheStepsNeedNoDictionary) {
+  Start(QStringLiteral(" ,. "), {});
+  Button("tbReadStep")->click();
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Form->State().WordCountPlusOne, 1);
+  // A tick that still comes (replay) ends at once without dividing by the empty count.
+  Tick();
+  EXPECT_EQ(Progress(), 0);
+  EXPECT_EQ(Mode(), rmIdle);
+}
+
+TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
+  Start(QStringLiteral("one two"), {{u"one", "first", "", u"[]"}});
+  Button("tbReadStep")->click();
+  ASSERT_TRUE(Form->TimerStep->Enabled());
+  // The store loses its records under the running window.
+  QFile store(ExeDir + QStringLiteral("store/en/Common (EN).dbf"));
+  ASSERT_TRUE(store.resize(0));
+  EXPECT_ANY_THROW(Tick());
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
+}
+
+}  // namespace

@@ -133,30 +133,44 @@ TEST_F(CheckPreviousTest, RecordNameTakenBySomethingElseIsAnError) {
   EXPECT_THROW(Record().Activate(1, 1), EInOutError);
 }
 
-// Many starts at the same moment, each in its own process: exactly one is admitted.
+// Many starts at the same moment, each in its own process: exactly one is admitted. The
+// admitted one holds on until every start has tried, so that a slow machine cannot turn
+// the race into starts one after the other.
 TEST_F(CheckPreviousTest, StartsAtTheSameMomentAreAdmittedOneAtATime) {
   constexpr int kStarts = 24, kRounds = 15;
   for (int round = 0; round < kRounds; ++round) {
-    int gate[2];
+    int gate[2], tried[2], release[2];
     ASSERT_EQ(::pipe(gate), 0);
+    ASSERT_EQ(::pipe(tried), 0);
+    ASSERT_EQ(::pipe(release), 0);
     std::vector<pid_t> children;
     for (int i = 0; i < kStarts; ++i) {
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
         ::close(gate[1]);
+        ::close(tried[0]);
+        ::close(release[1]);
         char c;
         (void)!::read(gate[0], &c, 1);  // all wait here until the gate closes
         TInstanceRecord r = Record();
         const bool refused = r.Activate(static_cast<uint32_t>(i), 1);
-        if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        (void)!::write(tried[1], "x", 1);
+        if (!refused) (void)!::read(release[0], &c, 1);  // until every start has tried
         r.Release();
         ::_exit(refused ? 1 : 0);
       }
       children.push_back(child);
     }
     ::close(gate[0]);
+    ::close(tried[1]);
+    ::close(release[0]);
     ::close(gate[1]);
+    int attempts = 0;
+    char c;
+    while (attempts < kStarts && ::read(tried[0], &c, 1) == 1) ++attempts;
+    ::close(tried[0]);
+    ::close(release[1]);
     int admitted = 0;
     for (pid_t child : children) {
       int status = 0;
@@ -164,6 +178,7 @@ TEST_F(CheckPreviousTest, StartsAtTheSameMomentAreAdmittedOneAtATime) {
       ASSERT_TRUE(WIFEXITED(status));
       if (WEXITSTATUS(status) == 0) ++admitted;
     }
+    ASSERT_EQ(attempts, kStarts) << "round " << round;
     ASSERT_EQ(admitted, 1) << "round " << round;
     EXPECT_FALSE(std::filesystem::exists(Record().Path()));
   }

@@ -52,13 +52,14 @@ int TargetIndex(std::string_view Target, std::string_view Prefix) {
 
 // A language file's values decoded from UTF-8; a value that is no valid UTF-8 reads empty.
 // The INI reader has already cut a value to its first 2047 bytes, so a character cut in
-// half empties the whole value.
+// half empties the whole value: the decoder is stateless, or it would hold the half back
+// as the start of more to come.
 class TLanguageFile {
 public:
   explicit TLanguageFile(const QString& fileName) : FIni(fileName.toStdString()) {}
   QString Read(std::string_view section, std::string_view key) const {
     const std::string bytes = FIni.ReadString(section, key, "");
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return decoder.hasError() ? QString() : text;
   }

@@ -1,7 +1,10 @@
 #include "platform/ui/Screen.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QToolTip>
+
+#include <algorithm>
 
 QFontDatabase::WritingSystem CharsetWritingSystem(int charset) {
   using W = QFontDatabase::WritingSystem;
@@ -36,9 +39,15 @@ void TScreenFont::SetCharset(int charset) {
   FCharset = charset;
   QFont font = *FBase;
   const QFontDatabase::WritingSystem system = CharsetWritingSystem(charset);
-  if (system != QFontDatabase::Any && !QFontDatabase::writingSystems(font.family()).contains(system)) {
+  // The family a name like "Sans Serif" stands for is the one that shows the text.
+  if (system != QFontDatabase::Any && !QFontDatabase::writingSystems(QFontInfo(font).family()).contains(system)) {
     const QStringList families = QFontDatabase::families(system);
-    if (!families.isEmpty())
+    // A family listed without its foundry ("Name [foundry]") is the plain installed one.
+    const auto plain = std::find_if(families.begin(), families.end(),
+                                    [](const QString& family) { return !family.contains(QLatin1Char('[')); });
+    if (plain != families.end())
+      font.setFamily(*plain);
+    else if (!families.isEmpty())
       font.setFamily(families.first());
   }
   if (FKind == TKind::Hint) {

@@ -21,7 +21,6 @@
 #include "app/text/AppLog.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/HelperRoutines.h"
-#include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVRuler.h"
 #include "platform/ui/Application.h"

@@ -7,99 +7,59 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <charconv>
+
 #include "app/graphics/GraphicsConvert.h"
+#include "app/languages/LanguageKeys.h"
 #include "app/shell/AppState.h"
+#include "app/text/SeparateWideStrings.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
+#include "platform/richview/RVALocalization.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElHTMLLabel.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
-QString FourDigits(int key) { return QStringLiteral("%1").arg(key, 4, 10, QLatin1Char('0')); }
-
-// What a key of the language file sets.
-enum class TTarget { MenuCaption, ButtonHint, TabCaption, FolderButton, FolderTitle, FolderPrompt };
-
-struct TKeyTarget {
-  const char* Section;
-  int Key;
-  TTarget Target;
-  const char* Name;
+// Message texts 0 to 2 where "langs/en.lng" lacks them.
+constexpr const char* kStartupMessageTexts[3] = {
+    "Orvana",
+    "The sound library is not version 2.3.",
+    "The sound devices could not be started.",
 };
 
-// The keys that set captions and hints of named controls.
-constexpr TKeyTarget kKeyTargets[] = {
-    {"MainMenu", 0, TTarget::MenuCaption, "miFile"},
-    {"MainMenu", 1, TTarget::MenuCaption, "miEdit"},
-    {"MainMenu", 2, TTarget::MenuCaption, "miFont"},
-    {"MainMenu", 3, TTarget::MenuCaption, "miParagraph"},
-    {"MainMenu", 4, TTarget::MenuCaption, "miFormat"},
-    {"MainMenu", 5, TTarget::MenuCaption, "miInsert"},
-    {"MainMenu", 6, TTarget::MenuCaption, "miTable"},
-    {"MainMenu", 8, TTarget::MenuCaption, "smiTopics"},
-    {"MainMenu", 9, TTarget::MenuCaption, "smiDailyTip"},
-    {"MainMenu", 10, TTarget::MenuCaption, "smiOnline"},
-    {"MainMenu", 11, TTarget::MenuCaption, "smiUpdates"},
-    {"MainMenu", 12, TTarget::MenuCaption, "smiTechSupp"},
-    {"MainMenu", 14, TTarget::MenuCaption, "smiAboutUs"},
-    {"Toolbox", 15, TTarget::ButtonHint, "tbRedirect"},
-    {"Toolbox", 16, TTarget::ButtonHint, "tbReadStep"},
-    {"Toolbox", 17, TTarget::ButtonHint, "tbReadReplay"},
-    {"Toolbox", 18, TTarget::ButtonHint, "tbReadStop"},
-    {"Toolbox", 20, TTarget::ButtonHint, "ConvBtn"},
-    {"Toolbox", 21, TTarget::ButtonHint, "tbHelpMain"},
-    {"Toolbox", 22, TTarget::ButtonHint, "tbAboutUs"},
-    {"Toolbox", 23, TTarget::ButtonHint, "tbExit"},
-    {"Toolbox", 24, TTarget::ButtonHint, "tbExtendDB"},
-    {"Toolbox", 25, TTarget::ButtonHint, "tbNewRec"},
-    {"Toolbox", 26, TTarget::ButtonHint, "tbAddRec"},
-    {"Toolbox", 27, TTarget::ButtonHint, "tbFirstRec"},
-    {"Toolbox", 28, TTarget::ButtonHint, "tbPriorRec"},
-    {"Toolbox", 29, TTarget::ButtonHint, "tbNextRec"},
-    {"Toolbox", 30, TTarget::ButtonHint, "tbLastRec"},
-    {"Toolbox", 31, TTarget::ButtonHint, "tbDelRec"},
-    {"Toolbox", 32, TTarget::ButtonHint, "tbDelAllRecs"},
-    {"Toolbox", 33, TTarget::ButtonHint, "tbUpdateRec"},
-    {"Toolbox", 34, TTarget::ButtonHint, "tbAddSound"},
-    {"Toolbox", 35, TTarget::ButtonHint, "tbDelSound"},
-    {"Toolbox", 156, TTarget::ButtonHint, "tbSoundUp"},
-    {"Toolbox", 139, TTarget::FolderButton, nullptr},
-    {"Toolbox", 140, TTarget::FolderTitle, nullptr},
-    {"Toolbox", 141, TTarget::FolderPrompt, nullptr},
-    {"Title", 39, TTarget::TabCaption, "ElTabSheet1"},
-    {"Title", 40, TTarget::TabCaption, "ElTabSheet2"},
-    {"Title", 148, TTarget::TabCaption, "ElTabSheet3"},
-    {"Title", 38, TTarget::TabCaption, "ElTabSheet5"},
-    {"PopMenu", 111, TTarget::MenuCaption, "miSkimmoRead"},
-    {"PopMenu", 112, TTarget::MenuCaption, "miUsualRead"},
-    {"PopMenu", 113, TTarget::MenuCaption, "miCurPara"},
-    {"PopMenu", 114, TTarget::MenuCaption, "miFullPage"},
-    {"PopMenu", 142, TTarget::MenuCaption, "miAbout"},
-    {"PopMenu", 143, TTarget::MenuCaption, "miHelp"},
-    {"PopMenu", 144, TTarget::MenuCaption, "miShowWindow"},
-    {"PopMenu", 145, TTarget::MenuCaption, "miHideWindow"},
-    {"PopMenu", 146, TTarget::MenuCaption, "miShowBalloonHint"},
-    {"PopMenu", 147, TTarget::MenuCaption, "miExit"},
-    {"PopMenu", 149, TTarget::MenuCaption, "miShowHints"},
-    {"PopMenu", 150, TTarget::MenuCaption, "miHideHints"},
-    {"PopMenu", 151, TTarget::MenuCaption, "miTempo"},
-    {"PopMenu", 152, TTarget::MenuCaption, "smiQuick"},
-    {"PopMenu", 153, TTarget::MenuCaption, "smiNormal"},
-    {"PopMenu", 154, TTarget::MenuCaption, "smiSlow"},
-    {"PopMenu", 155, TTarget::MenuCaption, "smiVSlow"},
-};
+QString FromLatin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-// A language file's value decoded from UTF-8; a value that is no valid UTF-8 reads empty.
+// The index n of a target "<Prefix>[n]", or -1 when the target is not of that form.
+int TargetIndex(std::string_view Target, std::string_view Prefix) {
+  if (!Target.starts_with(Prefix) || Target.size() < Prefix.size() + 3 || Target[Prefix.size()] != '[' ||
+      Target.back() != ']')
+    return -1;
+  int index = -1;
+  const char* first = Target.data() + Prefix.size() + 1;
+  const char* last = Target.data() + Target.size() - 1;
+  const auto [end, error] = std::from_chars(first, last, index);
+  return error == std::errc() && end == last ? index : -1;
+}
+
+// A language file's values decoded from UTF-8; a value that is no valid UTF-8 reads empty.
+// The INI reader has already cut a value to its first 2047 bytes, so a character cut in
+// half empties the whole value: the decoder is stateless, or it would hold the half back
+// as the start of more to come.
 class TLanguageFile {
 public:
   explicit TLanguageFile(const QString& fileName) : FIni(fileName.toStdString()) {}
-  QString Read(const char* section, int key) const {
-    const std::string bytes = FIni.ReadString(section, FourDigits(key).toStdString(), "");
-    QStringDecoder decoder(QStringDecoder::Utf8);
+  QString Read(std::string_view section, std::string_view key) const {
+    const std::string bytes = FIni.ReadString(section, key, "");
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return decoder.hasError() ? QString() : text;
   }
@@ -107,6 +67,10 @@ public:
 private:
   TMemIniFile FIni;
 };
+
+QString Wrapped(const char* before, const QString& value) {
+  return QString::fromLatin1(before) + value + QStringLiteral("</font></b>");
+}
 
 }  // namespace
 
@@ -121,9 +85,13 @@ QString TLanguages::MessageText(int Index) const {
   return Index >= 0 && Index < kTextCount ? FMessageTexts[static_cast<size_t>(Index)] : QString();
 }
 
-void TLanguages::SetMessageText(int Index, const QString& Text) {
-  if (Index >= 0 && Index < kTextCount)
-    FMessageTexts[static_cast<size_t>(Index)] = Text;
+void TLanguages::LoadStartupMessageTexts() {
+  const TLanguageFile en(FState.ExeDir + QStringLiteral("langs/en.lng"));
+  for (int i = 0; i < 3; ++i) {
+    const QString text = en.Read("Hint", "005" + std::to_string(1 + i));
+    FMessageTexts[static_cast<size_t>(i)] =
+        text.isEmpty() ? QString::fromLatin1(kStartupMessageTexts[i]) : i == 2 ? AtSignsToLines(text) : text;
+  }
 }
 
 TElMenuItem* TLanguages::LanguageItem(const QString& Name) const {
@@ -138,9 +106,28 @@ TElMenuItem* TLanguages::LanguageMenu() const { return FControls.MainMenu->Items
 
 QString TLanguages::AtSignsToLines(const QString& Text) {
   QString lines;
-  for (const QString& piece : Text.split(QLatin1Char('@'), Qt::SkipEmptyParts))
-    lines += piece + QStringLiteral("\r\n");
+  QStringList pieces;
+  if (SplitWideString(Text, &pieces, WideDelimiters(u"@")))
+    for (const QString& piece : pieces)
+      lines += piece + QStringLiteral("\r\n");
   return lines;
+}
+
+QString TLanguages::EditorActionsLanguage(int LangIndex) {
+  const QString& name = LanguageDisplayNames[static_cast<size_t>(std::clamp(LangIndex, 0, kLanguageCount - 1))];
+  if (name == QLatin1String("Arabic"))
+    return QStringLiteral("Farsi");
+  if (name == QLatin1String("Japan"))
+    return QStringLiteral("Chinese (Big5)");
+  // The editor actions have no Hebrew; without this the language could never be applied.
+  if (name == QLatin1String("Hebrew"))
+    return QStringLiteral("English (US)");
+  return name;
+}
+
+void TLanguages::ApplyLanguageCharset() {
+  Screen().HintFont().SetCharset(RVA_GetCharset());
+  Screen().MenuFont().SetCharset(RVA_GetCharset());
 }
 
 void TLanguages::BuildLanguageMenu() {
@@ -180,83 +167,115 @@ void TLanguages::CheckStartupLanguage() {
 void TLanguages::MenuItemOnClick(TElMenuItem* Sender) {
   TIsLangID& UILanguage = FState.UILanguage;
   TElMenuItem* parent = Sender->Parent();
+  // Every item takes its look first, so an apply that fails leaves one item checked.
   for (int i = 0; i < parent->Count() && i < kLanguageCount; ++i) {
     TElMenuItem* item = parent->Items(i);
     const QString code = LanguageCodeOfEntry(LanguageMenuEntries[static_cast<size_t>(i)]);
     QImage flag = IconResourceToBitmap(code.toStdString());
-    if (item == Sender) {
-      item->SetChecked(true);
-      item->SetDefault(true);
+    const bool chosen = item == Sender;
+    if (chosen) {
       UILanguage.LangIndex = item->Tag();
-      item->SetBitmap(QPixmap::fromImage(flag));
       UILanguage.LangCode = code.toLower();
-      ApplyLanguage();
     } else {
       GrayTinted(flag, 0);
-      item->SetBitmap(QPixmap::fromImage(flag));
-      item->SetChecked(false);
-      item->SetDefault(false);
     }
+    item->SetBitmap(QPixmap::fromImage(flag));
+    item->SetChecked(chosen);
+    item->SetDefault(chosen);
   }
+  ApplyLanguage();
 }
 
 void TLanguages::ApplyLanguage() {
   TIsLangID& UILanguage = FState.UILanguage;
-  const QString& ExeDir = FState.ExeDir;
   const int index = std::clamp(UILanguage.LangIndex, 0, kLanguageCount - 1);
+  RVA_SwitchLanguage(EditorActionsLanguage(index));
+  if (FControls.EditorActions)
+    RVA_LocalizeActions(*FControls.EditorActions);
+  ApplyLanguageCharset();
+
   UILanguage.LangCode = LanguageCodeOfEntry(LanguageMenuEntries[static_cast<size_t>(index)]).toLower();
+  const QString& ExeDir = FState.ExeDir;
   QString fileName = ExeDir + QStringLiteral("langs/") + UILanguage.LangCode + QStringLiteral(".lng");
   if (!QFileInfo(fileName).isFile())
     fileName = ExeDir + QStringLiteral("langs/en.lng");
-  // Without any language file the form's own texts stay.
+  // A program folder without any language file keeps the texts it has rather than
+  // blanking every caption of the window.
   if (!QFileInfo(fileName).isFile())
     return;
   const TLanguageFile file(fileName);
+  for (const TLanguageKey& key : kLanguageKeys) {
+    // The about box reads its own keys.
+    if (key.Section == "AboutUs" || key.Section == "Language")
+      continue;
+    const QString value = file.Read(key.Section, key.Key);
+    Assign(key, key.Kind == TLanguageValue::Lines ? AtSignsToLines(value) : value);
+  }
+}
 
-  for (const TKeyTarget& target : kKeyTargets) {
-    const QString value = file.Read(target.Section, target.Key);
-    const QString name = target.Name ? QString::fromLatin1(target.Name) : QString();
-    switch (target.Target) {
-      case TTarget::MenuCaption:
-        if (TElMenuItem* item = FControls.MenuItem(name))
-          item->SetCaption(value);
-        break;
-      case TTarget::ButtonHint:
-        if (auto* button = FControls.Form->findChild<TElToolButton*>(name))
-          button->SetHint(value);
-        break;
-      case TTarget::TabCaption:
-        if (auto* sheet = FControls.Form->findChild<TElTabSheet*>(name))
-          sheet->SetCaption(value);
-        break;
-      case TTarget::FolderButton:
-        FControls.FolderDialog->SetCustomButtonCaption(value);
-        break;
-      case TTarget::FolderTitle:
-        FControls.FolderDialog->SetDialogTitle(value);
-        break;
-      case TTarget::FolderPrompt:
-        FControls.FolderDialog->SetPrompt(value);
-        break;
+void TLanguages::Assign(const TLanguageKey& Key, const QString& Value) {
+  const std::string_view target = Key.Target;
+  if (const int i = TargetIndex(target, "FUITexts"); i >= 0 && i < kTextCount) {
+    FUITexts[static_cast<size_t>(i)] = Value;
+  } else if (const int m = TargetIndex(target, "FMessageTexts"); m >= 0 && m < kTextCount) {
+    FMessageTexts[static_cast<size_t>(m)] = Value;
+  } else if (const int p = TargetIndex(target, "ElPromptDialog1.Texts"); p >= 0) {
+    FControls.PromptDialog->SetTexts(p, Value);
+  } else if (target == "ElFolderDialog1.CustomButtonCaption") {
+    FControls.FolderDialog->SetCustomButtonCaption(Value);
+  } else if (target == "ElFolderDialog1.DialogTitle") {
+    FControls.FolderDialog->SetDialogTitle(Value);
+  } else if (target == "ElFolderDialog1.Prompt") {
+    FControls.FolderDialog->SetPrompt(Value);
+  } else if (target.starts_with("frmDailyTip.")) {
+    AssignDailyTip(target.substr(std::string_view("frmDailyTip.").size()), Value);
+  } else if (target == "ElHTMLLabel1") {
+    // The panel's layout keeps the label against the search box, whatever its width.
+    FControls.SearchLabel->SetCaption(Wrapped(
+        "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">", Value));
+  } else {
+    AssignControl(Key, Value);
+  }
+}
+
+void TLanguages::AssignControl(const TLanguageKey& Key, const QString& Value) {
+  const QString name = FromLatin1(Key.Target);
+  // The reading page's caption comes between the sound page's and the word list page's,
+  // from the UI text of the mode tbRedirect shows.
+  if (name == QLatin1String("ElTabSheet5"))
+    FControls.ReadingSheet->SetCaption(FUITexts[FControls.Redirect->ImageIndex() == 0 ? 0 : 1]);
+  if (Key.Kind == TLanguageValue::Caption) {
+    if (TElMenuItem* item = FControls.MenuItem(name)) {
+      item->SetCaption(Value);
+      return;
     }
+  } else if (auto* button = FControls.Form->findChild<TElToolButton*>(name)) {
+    button->SetHint(Value);
+    return;
+  } else if (auto* sheet = FControls.Form->findChild<TElTabSheet*>(name)) {
+    sheet->SetCaption(Value);
+    return;
   }
-  // The tool bars of the word list and the drill: keys 157 to 175.
-  for (int n = 52; n <= 70; ++n)
-    if (auto* button = FControls.Form->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n)))
-      button->SetHint(file.Read("Toolbox", n + 105));
-  FControls.SearchLabel->SetCaption(
-      QStringLiteral("<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
-                     "size=\"14\">") +
-      file.Read("Title", 36) + QStringLiteral("</font></b>"));
-  for (int i = 0; i < 10; ++i) {
-    FUITexts[static_cast<size_t>(i)] = file.Read("Hint", 41 + i);
-    const QString message = file.Read("Hint", 51 + i);
-    FMessageTexts[static_cast<size_t>(i)] = i == 2 ? AtSignsToLines(message) : message;
+  throw Exception("The language key " + std::string(Key.Section) + "/" + std::string(Key.Key) +
+                  " names no control: " + std::string(Key.Target));
+}
+
+void TLanguages::AssignDailyTip(std::string_view Target, const QString& Value) {
+  if (Target == "ElFormCaption1") {
+    FDailyTip.Caption = Value;
+    FDailyTip.TipTitle = Value;
+  } else if (Target == "ElHTMLLabel1") {
+    FDailyTip.Heading = Wrapped(
+        "<html><img src=\"Image2\"><b><font name=\"Times New Roman\" color=\"#00455C\" size=\"30\">", Value);
+  } else if (Target == "ckShowTips") {
+    FDailyTip.ShowTips = Value;
+  } else if (Target == "gbNextTip") {
+    FDailyTip.NextTip = Value;
+  } else if (Target == "gbClose") {
+    FDailyTip.Close = Value;
+  } else if (const int tip = TargetIndex(Target, "FTips"); tip >= 0 && tip < TDailyTipTexts::kTipCount) {
+    FDailyTip.Tips[static_cast<size_t>(tip)] = Value;
+  } else {
+    throw Exception("The tip window has no text " + std::string(Target));
   }
-  FControls.ReadingSheet->SetCaption(FUITexts[FControls.Redirect->ImageIndex() == 0 ? 0 : 1]);
-  for (int n = 0; n < 8; ++n) {
-    const QString prompt = file.Read("Dialog", 61 + n);
-    FControls.PromptDialog->SetTexts(n, n == 1 ? AtSignsToLines(prompt) : prompt);
-  }
-  FControls.PromptDialog->SetTexts(10, file.Read("Dialog", 71));
 }

@@ -2,17 +2,20 @@
 // TLanguages: the user-interface languages of the main window. Builds the language menu
 // (Service > Language...), checks the saved language at start-up, switches on a click, and
 // applies the texts of the language file "langs/<code>.lng" (else "langs/en.lng") to the
-// window's controls. It keeps the UI texts and message texts the file gives (0 to 99).
+// window's controls, key by key in the order of kLanguageKeys (LanguageKeys.h). It keeps
+// the UI texts and message texts (0 to 99) and the texts of the tip-of-the-day window.
 //
 // Built from the shared state (ExeDir, UILanguage) and the controls below; all must
-// outlive it. Named tool buttons ("ElToolButton52" ...) and tab sheets are found under
-// Form; menu items through MenuItem. Language files are UTF-8; a value that is no valid
-// UTF-8 reads empty, and a key the file lacks empties its text.
+// outlive it. Named controls are found under Form, which holds the page forms too; menu
+// items through MenuItem. Language files are UTF-8; a value that is no valid UTF-8 reads
+// empty, and a key the file lacks empties its text. Without any language file the texts
+// stay as they are. Window thread only.
 
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -23,7 +26,9 @@ class TElMenuItem;
 class TElPromptDialog;
 class TElTabSheet;
 class TElToolButton;
+class TRVActionList;
 struct TAppState;
+struct TLanguageKey;
 
 // The window's parts that the languages unit changes.
 struct TLanguageControls {
@@ -34,10 +39,25 @@ struct TLanguageControls {
   TElHTMLLabel* SearchLabel = nullptr;      // ElHTMLLabel1
   TElTabSheet* ReadingSheet = nullptr;      // ElTabSheet4
   TElToolButton* Redirect = nullptr;        // tbRedirect
+  // The editor actions that speak the editor-actions language; may be null.
+  TRVActionList* EditorActions = nullptr;
   // The form's menu item of that object name, or null.
   std::function<TElMenuItem*(const QString& Name)> MenuItem;
   // What a click on a language item runs (the window's MenuItemOnClick).
   std::function<void(TElMenuItem* Sender)> OnItemClick;
+};
+
+// The tip-of-the-day window's texts in the current language, for the window to take
+// each time it opens.
+struct TDailyTipTexts {
+  static constexpr int kTipCount = 18;
+  QString Caption;   // the window's caption
+  QString TipTitle;  // the title of a tip shown elsewhere: the caption
+  QString Heading;   // HTML, with the logo "Image2"
+  QString ShowTips;  // the check box ckShowTips
+  QString NextTip;   // the button gbNextTip
+  QString Close;     // the button gbClose
+  std::array<QString, kTipCount> Tips;
 };
 
 class TLanguages {
@@ -50,26 +70,43 @@ public:
   void BuildLanguageMenu();
   // The language index of the saved code; its item gets its coloured flag and the check.
   void CheckStartupLanguage();
-  // Checks Sender alone, makes its language the UI language and applies it.
+  // Checks Sender alone (coloured flag, default item, grey flags for the others), makes its
+  // language the UI language and applies it.
   void MenuItemOnClick(TElMenuItem* Sender);
-  // Reads the language file of UILanguage.LangIndex and sets every text; without any
-  // language file the form's own texts stay.
+  // Switches the editor actions to the language's editor-actions language, then reads the
+  // language file of UILanguage.LangIndex and sets every text. An error of a step ends it
+  // and reaches the caller.
   void ApplyLanguage();
-  // Each "@"-separated piece of Text followed by CR LF; an empty Text gives "".
+  // The hint and menu fonts of the screen take the charset of the editor-actions language.
+  static void ApplyLanguageCharset();
+  // Each "@"-separated piece of Text followed by CR LF; no pieces give "".
   static QString AtSignsToLines(const QString& Text);
+  // The editor-actions language of a language index: Arabic "Farsi", Japan
+  // "Chinese (Big5)", Hebrew "English (US)" (there is no Hebrew one), every other the
+  // language's own display name.
+  static QString EditorActionsLanguage(int LangIndex);
+
+  // Message texts 0 to 2 for the sound library's error box before any language is
+  // applied: those of "langs/en.lng", each one the file lacks in plain English.
+  void LoadStartupMessageTexts();
 
   // The language item of that object name ("miEN" ...), or null.
   TElMenuItem* LanguageItem(const QString& Name) const;
   QString UIText(int Index) const;
   QString MessageText(int Index) const;
-  void SetMessageText(int Index, const QString& Text);
+  const TDailyTipTexts& DailyTipTexts() const { return FDailyTip; }
 
 private:
   TElMenuItem* LanguageMenu() const;
+  // Gives one key's value to what the key sets.
+  void Assign(const TLanguageKey& Key, const QString& Value);
+  void AssignControl(const TLanguageKey& Key, const QString& Value);
+  void AssignDailyTip(std::string_view Target, const QString& Value);
 
   TAppState& FState;
   TLanguageControls FControls;
   std::vector<TElMenuItem*> FItems;
   std::array<QString, kTextCount> FUITexts;
   std::array<QString, kTextCount> FMessageTexts;
+  TDailyTipTexts FDailyTip;
 };

@@ -22,7 +22,6 @@
 #include "app/text/AppLog.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/HelperRoutines.h"
-#include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVRuler.h"
 #include "platform/ui/Application.h"
@@ -50,14 +49,6 @@ using namespace uorv;
 namespace {
 
 constexpr const char* kDefaultDocument = "Collection of clever thoughts.txt";
-
-// The sound library's error box before any language file has been applied: message texts
-// 0 to 2 of "langs/en.lng" where it has them, else these.
-constexpr const char* kAudioTexts[3] = {
-    "Orvana",
-    "The sound library is not version 2.3.",
-    "The sound devices could not be started.",
-};
 
 }  // namespace
 
@@ -212,13 +203,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
 
 bool Tfrmorv::StartAudio(const TfrmorvOptions& options) {
   // Message texts 0 to 2 before any language file is applied.
-  const TMemIniFile en((FState->ExeDir + QStringLiteral("langs/en.lng")).toStdString());
-  for (int i = 0; i < 3; ++i) {
-    QString text = QString::fromUtf8(en.ReadString("Hint", "005" + std::to_string(1 + i), ""));
-    if (i == 2)
-      text = AtSignsToLines(text);
-    FLanguages->SetMessageText(i, text.isEmpty() ? QString::fromLatin1(kAudioTexts[i]) : text);
-  }
+  FLanguages->LoadStartupMessageTexts();
   const DWORD version = options.AudioVersion ? options.AudioVersion() : BASS_GetVersion();
   if (HighWord(version) != 0x0203) {
     ShowAudioError(MessageText(1));

@@ -194,6 +194,7 @@ public:
   // --- Languages (TLanguages) ---
   void ApplyLanguage();
   void MenuItemOnClick(TElMenuItem* Sender);
+  static void ApplyLanguageCharset();
   static QString AtSignsToLines(const QString& Text);
 
   // --- Services for the feature units (TMainServices) ---

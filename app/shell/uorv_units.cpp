@@ -3,6 +3,7 @@
 
 #include "app/cards/CardPages.h"
 #include "app/documents/Documents.h"
+#include "app/documents/dmActions.h"
 #include "app/languages/Languages.h"
 #include "app/reading/ReadingModes.h"
 #include "app/core/CardBlob.h"
@@ -69,6 +70,7 @@ void Tfrmorv::MakeUnits() {
   languages.SearchLabel = uiReading->ElHTMLLabel1;
   languages.ReadingSheet = ui->ElTabSheet4;
   languages.Redirect = ui->tbRedirect;
+  languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
   languages.OnItemClick = [this](TElMenuItem* sender) { MenuItemOnClick(sender); };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
@@ -273,6 +275,7 @@ void Tfrmorv::ApplyLanguage() {
 void Tfrmorv::MenuItemOnClick(TElMenuItem* Sender) {
   if (!FClosed) FLanguages->MenuItemOnClick(Sender);
 }
+void Tfrmorv::ApplyLanguageCharset() { TLanguages::ApplyLanguageCharset(); }
 QString Tfrmorv::AtSignsToLines(const QString& Text) { return TLanguages::AtSignsToLines(Text); }
 
 // --- Services ---

@@ -59,7 +59,7 @@ std::vector<TRawEntry> RawEntries(const std::string& text) {
 }
 
 bool IsUtf8(const std::string& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return !decoder.hasError();
 }
@@ -172,7 +172,7 @@ TEST(LanguageKeysTest, TheTableNamesEachKeyOnceInTheNineSections) {
 // The checks themselves find each kind of fault in a small broken file.
 TEST(LanguageFileCheckTest, FindsEveryKindOfFault) {
   std::string text = "[MainMenu]\n0000=&Fi&le\n0000=File\n0099=Stray\n"
-                     "[Hint]\n0044=Pause %s\n0053=No line break\n0043=not empty\n0041=\xC3\x28\n0042=\n"
+                     "[Hint]\n0044=Pause %s\n0053=No line break\n0043=not empty\n0041=\xC3\x28\n0042=\n0050=Tip\xE2\x80\n"
                      "[Dialog]\n0063=\"Delete %s?\"\n0061=Half@way\n"
                      "[Title]\n0036=<b>Search</b>\n"
                      "[DailyTip]\n0078=" + std::string(2048, 'x') + "\n";
@@ -181,7 +181,7 @@ TEST(LanguageFileCheckTest, FindsEveryKindOfFault) {
   for (const char* expected : {"[MainMenu] 0000: more than one accelerator", "[MainMenu] 0000: written twice",
                                "[MainMenu] 0099: a key the program does not read", "0044: not exactly one %d",
                                "0053: not split into lines", "0043: a reserved text is not empty",
-                               "0041: not UTF-8", "0042: empty", "0063: the INI reader does not read it as written",
+                               "0041: not UTF-8", "0050: not UTF-8", "0042: empty", "0063: the INI reader does not read it as written",
                                "0061: \"@\" in a text that is not split", "0036: markup characters",
                                "0078: longer than 2047 bytes", "[MainMenu] 0001: missing"})
     EXPECT_THAT(problems, testing::Contains(HasSubstr(expected))) << expected;

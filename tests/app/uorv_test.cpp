@@ -32,40 +32,20 @@
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
 #include "tests/app/app_fixtures.h"
+#include "tests/app/window_fixture.h"
 #include "tests/platform/ui_test_app.h"
 
 using namespace uorv;
 
 namespace {
 
-class MainWindowTest : public UiTest {
+class MainWindowTest : public WindowTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    ExeDirPath = FProgram.path() + QLatin1Char('/');
+    WindowTest::SetUp();
     QDir().mkpath(ExeDirPath + QStringLiteral("store/en"));
-    // The entry makes the editor actions module before the window.
-    Actions = std::make_unique<TrvActionsResource>();
     QFile::copy(QStringLiteral(ORVANA_TEST_DATA "/../../resources/data/store/en/Collection of clever thoughts.txt"),
                 ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt"));
-  }
-  void TearDown() override {
-    Form.reset();
-    Actions.reset();
-    UiTest::TearDown();
-  }
-
-  void Start() {
-    Form = Tfrmorv::Create({ExeDirPath, {}});
-    ASSERT_TRUE(Form);
-  }
-  template <class T>
-  T* Control(const char* name) const {
-    T* control = Form->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
   }
   QString Status0() const { return Control<TElStatusBar>("ElStatusBar1")->Panels(0).Text(); }
   static void SetLastDoc(const QString& path) { WriteRegString("LastDoc", "DirPath", path.toStdString()); }
@@ -91,11 +71,6 @@ protected:
       AddCard(dictionary, key, translation, u"[]");
   }
 
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  QString ExeDirPath;
-  std::unique_ptr<TrvActionsResource> Actions;
-  std::unique_ptr<Tfrmorv> Form;
 };
 
 TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {

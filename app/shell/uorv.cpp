@@ -14,12 +14,14 @@
 #include "app/core/Settings.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
+#include "app/drill/Drill.h"
 #include "app/graphics/GraphicsConvert.h"
 #include "app/graphics/uresource.h"
 #include "app/languages/Languages.h"
 #include "app/start/UnitRecentList.h"
 #include "app/text/AppLog.h"
 #include "app/text/WideStrUtils.h"
+#include "app/wordlist/WordList.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
@@ -116,6 +118,8 @@ Tfrmorv::~Tfrmorv() {
   FDocuments.reset();
   FCardPages.reset();
   FLanguages.reset();
+  FWordList.reset();
+  FDrill.reset();
   delete takeCentralWidget();
   if (frmorv == this)
     frmorv = nullptr;

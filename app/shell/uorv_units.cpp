@@ -42,6 +42,7 @@ void Tfrmorv::MakeUnits() {
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
   languages.OnItemClick = [this](TElMenuItem* sender) { MenuItemOnClick(sender); };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
+  MakeListUnits();
 }
 
 TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {

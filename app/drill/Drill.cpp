@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/core/CardBlob.h"
 #include "app/drill/DrillHost.h"
 #include "app/shell/MainServices.h"
 #include "app/text/WideStrUtils.h"
@@ -174,13 +173,7 @@ void TDrill::ElToolButton66Click() {
   if (count == 0)
     return;
   FDictionary.MoveTo(FDictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count));
-  TMemoryStream key;
-  TMemoryStream data;
-  TDataArray offsets(kSegmentCount, 0);
-  TDataArray codePages(kSegmentCount, 0);
-  FDictionary.ReadRecord(key, data, &offsets, &codePages);
-  const std::string blob(static_cast<const char*>(data.Memory()), static_cast<size_t>(data.Size()));
-  const std::string sound = CardSegment(blob, offsets, kSegSound);
+  const std::string sound = CardSoundAtCursor(FDictionary);
   if (!sound.empty())
     FHost.PlaySound(sound);
 }

@@ -5,6 +5,7 @@
 #include "app/core/CardBlob.h"
 #include "app/drill/Drill.h"
 #include "app/shell/uorv.h"
+#include "app/wordlist/TreeRows.h"
 #include "app/wordlist/WordList.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/ui/ElMenus.h"
@@ -84,7 +85,7 @@ void Tfrmorv::MakeListUnits() {
   drill.PlayGlyph = glyph;
   FDrill = std::make_unique<TDrill>(Quarrin1, *this, *this, drill);
 
-  // The handlers of the two pages.
+  // The handlers of the two pages; the trees outlive the units while the window goes.
   const std::pair<int, void (Tfrmorv::*)()> buttons[] = {
       {52, &Tfrmorv::ElToolButton52Click}, {53, &Tfrmorv::ElToolButton53Click}, {54, &Tfrmorv::ElToolButton54Click},
       {55, &Tfrmorv::ElToolButton55Click}, {56, &Tfrmorv::ElToolButton56Click}, {57, &Tfrmorv::ElToolButton57Click},
@@ -103,23 +104,31 @@ void Tfrmorv::MakeListUnits() {
             [this, i] { ElToolButton35Click(i); });
   }
   tree1->OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) {
-    FWordList->ElXTree1TryEdit(item, section, allow);
+    if (FWordList) FWordList->ElXTree1TryEdit(item, section, allow);
   };
-  editor->OnBeforeOperation = [this](bool& conversion) { FWordList->ElTreeInplaceEdit1BeforeOperation(conversion); };
+  editor->OnBeforeOperation = [this](bool& conversion) {
+    if (FWordList) FWordList->ElTreeInplaceEdit1BeforeOperation(conversion);
+  };
   editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
-    FWordList->ElTreeInplaceEdit1AfterOperation(accepted, conversion);
+    if (FWordList) FWordList->ElTreeInplaceEdit1AfterOperation(accepted, conversion);
   };
   tree1->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
-    FWordList->ElXTree1CellDraw(item, section, rect, canvas);
+    if (FWordList) FWordList->ElXTree1CellDraw(item, section, rect, canvas);
   };
   connect(tree1, &TElXTree::ItemSelectedChange, this,
-          [this](TElXTreeItem* item) { FWordList->ElXTree1ItemSelectedChange(item); });
+          [this](TElXTreeItem* item) {
+    if (FWordList) FWordList->ElXTree1ItemSelectedChange(item);
+  });
   tree2->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
-    FDrill->ElXTree2CellDraw(item, section, rect, canvas);
+    if (FDrill) FDrill->ElXTree2CellDraw(item, section, rect, canvas);
   };
   connect(tree2, &TElXTree::ItemSelectedChange, this,
-          [this](TElXTreeItem* item) { FDrill->ElXTree2ItemSelectedChange(item); });
-  connect(tree2, &TElXTree::AfterSelectionChange, this, [this] { FDrill->ElXTree2AfterSelectionChange(); });
+          [this](TElXTreeItem* item) {
+    if (FDrill) FDrill->ElXTree2ItemSelectedChange(item);
+  });
+  connect(tree2, &TElXTree::AfterSelectionChange, this, [this] {
+    if (FDrill) FDrill->ElXTree2AfterSelectionChange();
+  });
   connect(TimerUpdate, &TTimer::Timer, this, [this] { RunStep([this] { TimerUpdateTimer(); }); });
   // The cell progress bar under the playing sound; the sound page's level meter takes
   // these ticks over once it exists.
@@ -163,13 +172,7 @@ void Tfrmorv::ShowCardPart(TCardPart Part) {
   ShowCard(Part);
   if (Part != cpAll && Part != cpSound && Part != cpTranscriptionSound)
     return;
-  TMemoryStream key;
-  TMemoryStream blob;
-  TDataArray offsets(kSegmentCount, 0);
-  TDataArray codePages(kSegmentCount, 0);
-  Quarrin1.ReadRecord(key, blob, &offsets, &codePages);
-  FCardSound = CardSegment(std::string(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size())),
-                           offsets, kSegSound);
+  FCardSound = CardSoundAtCursor(Quarrin1);
   if (Part != cpAll && !FCardSound.empty())
     PlaySound(FCardSound);
 }

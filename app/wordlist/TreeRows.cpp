@@ -46,6 +46,15 @@ void ReadInfoWords(TDBQuarrin& Dictionary, int N, TInfoWords& Entry) {
                             : QStringLiteral("[]");
 }
 
+std::string CardSoundAtCursor(TDBQuarrin& Dictionary) {
+  TMemoryStream key;
+  TMemoryStream data;
+  TDataArray offsets(kSegmentCount, 0);
+  TDataArray codePages(kSegmentCount, 0);
+  Dictionary.ReadRecord(key, data, &offsets, &codePages);
+  return CardSegment(StreamBytes(data), offsets, kSegSound);
+}
+
 TElXTreeItem* AddTreeRow(TElXTree* Tree, TElXTreeItem* Parent, const QString& Cell0, const QString& Cell1,
                          const QString& Cell2, const QString& Cell3, const QString& Cell4) {
   TElXTreeItem* row = Tree->AddItem(Parent);

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -31,6 +32,9 @@ struct TInfoWords {
 // Fills Entry from record N; does nothing (Entry keeps its texts) when N is past the
 // last card or the key reads empty. Moves the dictionary's cursor to N.
 void ReadInfoWords(TDBQuarrin& Dictionary, int N, TInfoWords& Entry);
+
+// The MP3 bytes of the card at the cursor (empty when it has none). Cursor: unchanged.
+std::string CardSoundAtCursor(TDBQuarrin& Dictionary);
 
 // A new HTML row (top-level when Parent is null, else Parent's last child) with the
 // texts of cells 0 to 4.

@@ -249,11 +249,14 @@ void TWordList::ElToolButton62Click() {
   const QString h = HtmlToPlainText(row->CellText(2));
   const QString t = HtmlToPlainText(row->CellText(3));
   const QString x = HtmlToPlainText(row->CellText(4));
-  FHost.ImportSoundFile(FHost.SoundFileName());
-  const std::string sound = FHost.CardSound();
+  const bool imported = FHost.ImportSoundFile(FHost.SoundFileName());
+  std::string sound = FHost.CardSound();
   const std::u16string key = h.toStdU16String();
   if (FDictionary.RecordCount() > 0 && FDictionary.KeyExists(key, FDictionary.RecordCount())) {
     FDictionary.MoveTo(FDictionary.FindNearest(key, FDictionary.RecordCount()));
+    // Without a new sound the card keeps its own, not the one of the card shown last.
+    if (!imported)
+      sound = CardSoundAtCursor(FDictionary);
     FHost.UpdateCard(h, t, x, sound);
   } else if (FHost.AddCard(h, t, x, sound)) {
     FDictionary.MoveTo(FDictionary.FindNearest(key, FDictionary.RecordCount()));

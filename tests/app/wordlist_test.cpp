@@ -318,8 +318,17 @@ TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
 }
 
 TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
-  Dict.AddWords({u"cat", u"dog"});
+  Dict.AddWords({u"cat"});
+  Dict.Add({u"dog", QStringLiteral("dog tr"), u"[dog]", TestMp3()});
   List->ElToolButton52Click();
+  // No file chosen: the card keeps its own sound, not the one of the card shown last.
+  Tree.SetItemFocused(CardRow(1, 0));
+  List->ElToolButton62Click();
+  ASSERT_EQ(Host.Saved.size(), 1u);
+  EXPECT_EQ(Host.Saved[0].Sound, TestMp3());
+  Host.Saved.clear();
+  Host.Imported.clear();
+
   TFileDialog::setNextFileName(QStringLiteral("/tmp/chosen.wav"));
   Tree.SetItemFocused(CardRow(1, 0));
   qobject_cast<TElCellButton*>(CardRow(1, 0)->CellControl(6))->Click();

@@ -38,6 +38,11 @@ public:
 
 class DrillTest : public UiTest {
 protected:
+  // The unit goes first; the tree's last signals find it gone.
+  void TearDown() override {
+    Drill.reset();
+    UiTest::TearDown();
+  }
   void SetUp() override {
     UiTest::SetUp();
     TDrillControls controls;
@@ -52,7 +57,9 @@ protected:
     Timer.SetInterval(1000);
     Timer.SetEnabled(false);
     Drill = std::make_unique<TDrill>(Dict.Dictionary, Services, Host, controls);
-    QObject::connect(&Tree, &TElXTree::AfterSelectionChange, [this] { Drill->ElXTree2AfterSelectionChange(); });
+    QObject::connect(&Tree, &TElXTree::AfterSelectionChange, [this] {
+      if (Drill) Drill->ElXTree2AfterSelectionChange();
+    });
     RandSeed(7);
   }
 
@@ -300,6 +307,36 @@ TEST_F(DrillTest, EmptyListsStartNothing) {
   Drill->ElToolButton66Click();
   EXPECT_EQ(Tree.ItemCount(), 0);
   EXPECT_TRUE(Host.Shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrillTest, ChosenCandidateIsOwnerDrawnWithItsMark) {
+  AddNumbered(12);
+  QObject::connect(&Tree, &TElXTree::ItemSelectedChange, [this](TElXTreeItem* item) {
+    if (Drill) Drill->ElXTree2ItemSelectedChange(item);
+  });
+  int drawn = 0;
+  Tree.OnCellDraw = [&](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+    ++drawn;
+    Drill->ElXTree2CellDraw(item, section, rect, canvas);
+  };
+  QPixmap mark(16, 16);
+  mark.fill(Qt::green);
+  Tree.SetImages({mark, mark, mark});
+  Tree.resize(800, 400);
+  Tree.show();
+  Drill->ElToolButton64Click();
+  TElXTreeItem* row = Candidate(RightTranslation(), false);
+  Tree.SetItemFocused(row);
+  EXPECT_EQ(row->DrawStyle(), TElDrawStyle::OwnerDraw);
+  const QImage shot = Tree.viewport()->grab().toImage();
+  EXPECT_GT(drawn, 0);
+  const QRect cell = Tree.CellRect(row, 2);
+  EXPECT_EQ(shot.pixelColor(cell.left() + 2, cell.top() + 2), Tree.FocusedSelectColor());
+  Timer.SetEnabled(false);
 }
 
 }  // namespace

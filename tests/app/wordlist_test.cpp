@@ -81,6 +81,11 @@ QStringList TreeOutline(const TElXTree& tree) {
 
 class WordListTest : public UiTest {
 protected:
+  // The unit goes first; the tree's last signals find it gone.
+  void TearDown() override {
+    List.reset();
+    UiTest::TearDown();
+  }
   void SetUp() override {
     UiTest::SetUp();
     Editor = new TElTreeInplaceEdit(&Tree);
@@ -412,6 +417,38 @@ TEST_F(WordListTest, ColumnMenuHidesAndShowsColumnsAndAllLettersFoldTogether) {
   List->ElToolButton56Click();
   EXPECT_FALSE(Tree.TopItem(0)->Expanded() || Tree.TopItem(1)->Expanded());
   EXPECT_EQ(Progress.Caption(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WordListTest, SelectedCardRowIsOwnerDrawnInTheHighlightColour) {
+  Dict.AddWords({u"apple", u"axe"});
+  List->ElToolButton52Click();
+  QObject::connect(&Tree, &TElXTree::ItemSelectedChange, [this](TElXTreeItem* item) {
+    if (List) List->ElXTree1ItemSelectedChange(item);
+  });
+  int drawn = 0;
+  Tree.OnCellDraw = [&](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+    ++drawn;
+    List->ElXTree1CellDraw(item, section, rect, canvas);
+  };
+  Tree.show();
+  Tree.TopItem(0)->Expand(true);
+  TElXTreeItem* row = CardRow(0, 1);
+  Tree.SetItemFocused(row);
+  EXPECT_EQ(row->DrawStyle(), TElDrawStyle::OwnerDraw);
+  const QImage shot = Tree.viewport()->grab().toImage();
+  EXPECT_GT(drawn, 0);
+  const QRect cell = Tree.CellRect(row, 3);
+  EXPECT_EQ(shot.pixelColor(cell.left() + 3, cell.center().y()), Tree.FocusedSelectColor());
+  EXPECT_EQ(Tree.LinesColor(), QColor(0x80, 0x00, 0x80));
+
+  // A letter row and the card row it leaves are drawn as plain text.
+  Tree.SetItemFocused(Tree.TopItem(0));
+  EXPECT_EQ(row->DrawStyle(), TElDrawStyle::Text);
+  EXPECT_EQ(Tree.TopItem(0)->DrawStyle(), TElDrawStyle::Text);
 }
 
 }  // namespace

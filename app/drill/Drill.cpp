@@ -108,7 +108,7 @@ void TDrill::FillDrillTree() {
 
 bool TDrill::AttachDrillRowControls(int Row, int LastColumn) {
   TElXTreeItem* row = FControls.Tree->Item(Row);
-  if (!row)
+  if (!row || LastColumn < 1)
     return false;
   TElCellButton* play = MakePlayButton(FGlyph);
   QObject::connect(play, &TElCellButton::Clicked, play, [this] { PlayDrillRowSound(); });

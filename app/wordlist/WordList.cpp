@@ -105,7 +105,9 @@ void TWordList::ElToolButton52Click() {
   FillIndexTree();
   for (int i = 2; i <= tree->SectionCount() - 4; ++i)
     tree->Section(i)->SetEditable(true);
-  tree->Section(kSoundFileSection)->SetVisible(false);
+  // A clear that ran while the rows were added took the sections with it.
+  if (TElHeaderSection* section = tree->Section(kSoundFileSection))
+    section->SetVisible(false);
   tree->EndUpdate();
   BuildColumnMenu(FControls.ColumnMenu, tree, tree->SectionCount() - 2, FIndexColumns,
                   [this](TElMenuItem* item) { ToggleIndexColumn(item); });
@@ -158,7 +160,7 @@ void TWordList::FillIndexTree() {
 
 bool TWordList::AttachIndexRowControls(int Row, int LastColumn) {
   TElXTreeItem* row = FControls.Tree->Item(Row);
-  if (!row)
+  if (!row || LastColumn < 2)
     return false;
   TElCellButton* play = MakePlayButton(FGlyph);
   QObject::connect(play, &TElCellButton::Clicked, play, [this] { PlayIndexRowSound(); });

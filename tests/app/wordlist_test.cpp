@@ -235,6 +235,26 @@ TEST_F(WordListTest, ASecondBuildWhileOneRunsIsRefused) {
   EXPECT_EQ(Outline(), (QStringList{"A a: 1=apple", "B b: 1=bee", "C c: 1=cat"}));
 }
 
+TEST_F(WordListTest, ClearingAndRemovingWhileTheTreeFillsEndsTheBuildSafely) {
+  Dict.AddWords({u"apple", u"axe", u"bee", u"cat", u"dog"});
+  // Clicks that arrive whenever the build lets messages run, in both of its passes.
+  QTimer clicks;
+  clicks.setInterval(0);
+  QObject::connect(&clicks, &QTimer::timeout, [this] {
+    Tree.SetItemFocused(Tree.Item(Tree.ItemCount() - 1));
+    List->ElToolButton55Click();
+    List->ElToolButton53Click();
+  });
+  clicks.start();
+  List->ElToolButton52Click();
+  clicks.stop();
+  EXPECT_FALSE(List->Building());
+  // Built again undisturbed, the tree is whole.
+  List->ElToolButton53Click();
+  List->ElToolButton52Click();
+  EXPECT_EQ(Outline(), (QStringList{"A a: 1=apple 2=axe", "B b: 1=bee", "C c: 1=cat", "D d: 1=dog"}));
+}
+
 TEST_F(WordListTest, EmptyDictionaryBuildsNothingAndHandlersWithoutFocusDoNothing) {
   List->ElToolButton52Click();
   EXPECT_EQ(Tree.SectionCount(), 0);

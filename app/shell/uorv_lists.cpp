@@ -94,9 +94,11 @@ void Tfrmorv::MakeListUnits() {
       {65, &Tfrmorv::ElToolButton65Click}, {66, &Tfrmorv::ElToolButton66Click}, {67, &Tfrmorv::ElToolButton67Click},
       {68, &Tfrmorv::ElToolButton68Click}, {69, &Tfrmorv::ElToolButton69Click},
   };
-  for (const auto& [n, handler] : buttons)
-    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n)), &QAbstractButton::clicked, this,
-            [this, handler] { RunStep([this, handler] { (this->*handler)(); }); });
+  for (const auto& button : buttons) {
+    const auto handler = button.second;
+    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(button.first)), &QAbstractButton::clicked,
+            this, [this, handler] { RunStep([this, handler] { (this->*handler)(); }); });
+  }
   for (int i = 0; i < kSymbolCount; ++i) {
     connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(18 + i)), &QAbstractButton::clicked, this,
             [this, i] { ElToolButton18Click(i); });

@@ -12,6 +12,7 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/VclColors.h"
 #include "sound/AudioEngine.h"
 #include "sound/DecodeSampleData.h"
 #include "sound/LameCoder.h"
@@ -55,7 +56,7 @@ void Tfrmorv::MakeListUnits() {
   const auto glyph = [this] { return FImages.size() > 5 ? FImages[5] : QImage(); };
 
   TElXTree* tree1 = uiWordList->ElXTree1;
-  SetUpTree(tree1, palette().color(QPalette::Base));
+  SetUpTree(tree1, VclColorToQColor(QStringLiteral("clWindow")));
   tree1->SetQuickEditMode(true);
   tree1->SetEditorDelay(100);
   tree1->SetDraggableSections(true);
@@ -73,7 +74,7 @@ void Tfrmorv::MakeListUnits() {
   FWordList = std::make_unique<TWordList>(Quarrin1, *this, *this, list);
 
   TElXTree* tree2 = uiDrill->ElXTree2;
-  SetUpTree(tree2, palette().color(QPalette::Light));
+  SetUpTree(tree2, VclColorToQColor(QStringLiteral("clBtnHighlight")));
   tree2->SetLinkColor(QColor(0x80, 0x00, 0x80));
   tree2->SetImages(ElImageList2.Pixmaps());
   TDrillControls drill;

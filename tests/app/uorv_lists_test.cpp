@@ -78,6 +78,21 @@ protected:
 
 TEST_F(WindowListsTest, TreeOfTheStarterDictionaryPlaysARowWithItsProgressBarMoving) {
   TElXTree* tree = Control<TElXTree>(QStringLiteral("ElXTree1"));
+  // The two trees as the form sets them.
+  TElXTree* drill = Control<TElXTree>(QStringLiteral("ElXTree2"));
+  EXPECT_TRUE(tree->QuickEditMode());
+  EXPECT_EQ(tree->EditorDelay(), 100);
+  EXPECT_NE(tree->InplaceEditor(), nullptr);
+  EXPECT_EQ(drill->InplaceEditor(), nullptr);
+  for (TElXTree* t : {tree, drill}) {
+    EXPECT_TRUE(t->StripedItems() && t->HorizontalLines() && t->VerticalLines());
+    EXPECT_EQ(t->StripedOddColor(), QColor(0xF7, 0xF7, 0xF7));
+    EXPECT_EQ(t->LineHeight(), 19);
+    EXPECT_EQ(t->GutterWidth(), 15);
+    EXPECT_EQ(t->ItemIndent(), 18);
+  }
+  EXPECT_EQ(drill->Images().size(), Form->ElImageList2.Pixmaps().size());
+
   Button(52)->click();
   EXPECT_FALSE(Button(52)->isEnabled());
   EXPECT_TRUE(Button(62)->isEnabled());

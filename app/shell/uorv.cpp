@@ -14,6 +14,7 @@
 #include "app/core/Settings.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
+#include "app/drill/Drill.h"
 #include "app/graphics/GraphicsConvert.h"
 #include "app/graphics/uresource.h"
 #include "app/languages/Languages.h"
@@ -21,6 +22,7 @@
 #include "app/start/UnitRecentList.h"
 #include "app/text/AppLog.h"
 #include "app/text/WideStrUtils.h"
+#include "app/wordlist/WordList.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVRuler.h"
@@ -110,6 +112,8 @@ Tfrmorv::~Tfrmorv() {
   FDocuments.reset();
   FCardPages.reset();
   FLanguages.reset();
+  FWordList.reset();
+  FDrill.reset();
   delete takeCentralWidget();
   if (frmorv == this)
     frmorv = nullptr;

@@ -29,6 +29,7 @@
 // Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -37,19 +38,23 @@
 #include <memory>
 #include <vector>
 
+#include "app/drill/DrillHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommonTypes.h"
 #include "app/shell/MainServices.h"
 #include "app/reading/ReadingHost.h"
+#include "app/wordlist/WordListHost.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/richview/RichView.h"
+#include "platform/ui/ElXTree.h"
 
 class QEnterEvent;
 class TCardPages;
 class TDebugLog;
 class TDocuments;
+class TDrill;
 class TElFolderDialog;
 class TElFormCaption;
 class TElHTMLHintWindow;
@@ -64,6 +69,7 @@ class TMemoryStream;
 class TReadingModes;
 class TRVAPopupMenu;
 class TTimer;
+class TWordList;
 class Tfrmorv;
 
 namespace Ui {
@@ -104,7 +110,11 @@ struct TfrmorvOptions {
   std::function<DWORD()> AudioVersion;
 };
 
-class Tfrmorv : public QMainWindow, public TMainServices, public TReadingHost {
+class Tfrmorv : public QMainWindow,
+                public TMainServices,
+                public TReadingHost,
+                public TWordListHost,
+                public TDrillHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -196,6 +206,50 @@ public:
   void MenuItemOnClick(TElMenuItem* Sender);
   static void ApplyLanguageCharset();
   static QString AtSignsToLines(const QString& Text);
+
+  // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
+  void ElToolButton52Click();
+  void ElToolButton53Click();
+  void ElToolButton54Click();
+  void ElToolButton55Click();
+  void ElToolButton56Click();
+  void ElToolButton57Click();
+  void ElToolButton58Click();
+  void ElToolButton59Click();
+  void ElToolButton60Click();
+  void ElToolButton61Click();
+  void ElToolButton62Click();
+  void ElToolButton18Click(int Place);
+  void ElToolButton35Click(int Place);
+  void PlayIndexRowSound();
+  void PickSoundFile();
+  static void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row);
+  void ElToolButton64Click();
+  void ElToolButton65Click();
+  void ElToolButton66Click();
+  void ElToolButton67Click();
+  void ElToolButton68Click();
+  void ElToolButton69Click();
+  void NextDrillWord();
+  void PlayDrillRowSound();
+  void TimerUpdateTimer();
+  TWordList& WordList() const { return *FWordList; }
+  TDrill& Drill() const { return *FDrill; }
+  // The hosts of the word list and the drill.
+  void ShowCardPart(TCardPart Part) override;
+  void StartLevelMeter(TElXTree* Tree, int Column, int Row) override;
+  QString SoundFileName() const override;
+  void SetSoundFileName(const QString& FileName) override;
+  bool ImportSoundFile(const QString& FileName) override;
+  std::string CardSound() const override;
+  bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+               const std::string& Sound) override;
+  bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                  const std::string& Sound) override;
+  const std::array<QStringList, 3>& DrillWordLists() const override { return WordLists(); }
+  void PlaySound(const std::string& Mp3) override;
+  // The channel that plays: the drill's own while it plays, else the card pages'.
+  HSTREAM SoundChannel() const;
 
   // --- Services for the feature units (TMainServices) ---
   void SetCaptionText(const QString& Text) override;
@@ -308,6 +362,17 @@ private:
   std::unique_ptr<TCardPages> FCardPages;
   std::unique_ptr<TLanguages> FLanguages;
   std::unique_ptr<TReadingModes> FReading;
+  std::unique_ptr<TWordList> FWordList;
+  std::unique_ptr<TDrill> FDrill;
+  // The word list's and drill's trees, units and their sound (uorv_lists.cpp).
+  void MakeListUnits();
+  void FreeSoundChannel();
+  void AdvanceLevelMeter();
+  std::string FSoundBytes;  // read by FSoundChannel while it plays
+  HSTREAM FSoundChannel = 0;
+  QPointer<TElXTree> FMeterTree;
+  int FMeterColumn = 0;
+  int FMeterRow = 0;
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;

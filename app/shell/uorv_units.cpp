@@ -76,6 +76,7 @@ void Tfrmorv::MakeUnits() {
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
   MakeReadingModes();
+  MakeListUnits();
 }
 
 void Tfrmorv::MakeReadingModes() {

@@ -1,0 +1,225 @@
+// The translation drill: a random head word and its candidate translations.
+
+#include "app/drill/Drill.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "app/drill/DrillHost.h"
+#include "app/shell/MainServices.h"
+#include "app/text/WideStrUtils.h"
+#include "app/wordlist/TreeRows.h"
+#include "dictionary/DBQuarrin.h"
+#include "platform/core/Random.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/Timer.h"
+
+namespace {
+
+QString FontCell(const char* color, const QString& text) {
+  return QStringLiteral("<html><b><font name=\"Microsoft Sans Serif\" color=\"%1\" size=\"14\">")
+             .arg(QLatin1String(color)) +
+         text + QStringLiteral("</font></b>");
+}
+
+}  // namespace
+
+TDrill::TDrill(TDBQuarrin& Dictionary, TMainServices& Services, TDrillHost& Host, const TDrillControls& Controls)
+    : FDictionary(Dictionary), FServices(Services), FHost(Host), FControls(Controls) {}
+
+bool TDrill::DrawWord() {
+  const auto& lists = FHost.DrillWordLists();
+  const int words = static_cast<int>(lists[0].size());
+  const int translations = static_cast<int>(lists[1].size());
+  if (words == 0 || translations == 0)
+    return false;
+  // As many candidates as there are cards, up to FPickHigh + 1, all within the lists.
+  FCandidates = std::min(FPickHigh + 1, translations);
+  FDrillWordNo = Random(words - 1);
+  if (FPicks.size() < static_cast<size_t>(FPickHigh) + 1)
+    FPicks.resize(static_cast<size_t>(FPickHigh) + 1, 0);
+  PickDistinctRandom(FPicks, FPickHigh, translations);
+  FDrillWord = lists[0][FDrillWordNo];
+  FPicks[0] = static_cast<int32_t>(lists[0].indexOf(FDrillWord));
+  ShuffleIndexes(FPicks, FCandidates - 1);
+  return true;
+}
+
+void TDrill::Refill() {
+  FControls.Tree->ClearItems();
+  FillDrillTree();
+  if (TElXTreeItem* top = FControls.Tree->Item(0))
+    top->Expand(true);
+}
+
+void TDrill::ElToolButton64Click() {
+  if (FHost.DrillWordLists()[1].isEmpty())
+    return;
+  FPickHigh = 9;
+  if (!DrawWord())
+    return;
+  TElXTree* tree = FControls.Tree;
+  BuildDrillHeader();
+  FillDrillTree();
+  if (TElXTreeItem* top = tree->Item(0))
+    top->Expand(true);
+  tree->Section(kTranscriptionSection)->SetVisible(false);
+  BuildColumnMenu(FControls.ColumnMenu, tree, tree->SectionCount() - 3, FDrillColumns,
+                  [this](TElMenuItem* item) { ToggleDrillColumn(item); });
+  for (size_t i = 0; i < FControls.Buttons.size(); ++i)
+    if (FControls.Buttons[i])
+      FControls.Buttons[i]->setEnabled(i != 0);
+}
+
+void TDrill::NextDrillWord() {
+  if (FDictionary.RecordCount() == 0 || !DrawWord())
+    return;
+  Refill();
+}
+
+void TDrill::BuildDrillHeader() {
+  const std::pair<const char*, int> columns[] = {
+      {"ID", 20}, {"Number", 20}, {"Translate", 90}, {"Transcription", 90}, {"Articulation", 100}, {"Progress Bar...", 100},
+  };
+  for (const auto& [caption, width] : columns)
+    AddTreeColumn(FControls.Tree, QString::fromLatin1(caption), width);
+  FControls.Tree->SetShowColumns(true);
+}
+
+void TDrill::FillDrillTree() {
+  if (FGlyph.isNull() && FControls.PlayGlyph)
+    FGlyph = PlayButtonGlyph(FControls.PlayGlyph());
+  TElXTree* tree = FControls.Tree;
+  const auto& lists = FHost.DrillWordLists();
+  tree->BeginUpdate();
+  TElXTreeItem* top = AddTreeRow(tree, nullptr, FontCell("#00455C", FDrillWord.toUpper()), {}, {}, {}, {});
+  for (int k = 0; k < FCandidates; ++k) {
+    const int p = FPicks[static_cast<size_t>(k)];
+    const bool inLists = p >= 0 && p < lists[1].size() && p < lists[2].size();
+    TElXTreeItem* row = AddTreeRow(tree, top, {}, QString::number(k + 1),
+                                   FontCell("#C00000", inLists ? lists[1][p] : QString()),
+                                   FontCell("#00689E", inLists ? lists[2][p] : QString()), {});
+    row->SetImageIndex(0);
+    AttachDrillRowControls(k + 1, tree->SectionCount() - 1);
+  }
+  tree->EndUpdate();
+}
+
+bool TDrill::AttachDrillRowControls(int Row, int LastColumn) {
+  TElXTreeItem* row = FControls.Tree->Item(Row);
+  if (!row || LastColumn < 1)
+    return false;
+  TElCellButton* play = MakePlayButton(FGlyph);
+  QObject::connect(play, &TElCellButton::Clicked, play, [this] { PlayDrillRowSound(); });
+  row->SetCellControl(LastColumn - 1, play);
+  row->SetCellControl(LastColumn, MakeRowProgressBar());
+  return true;
+}
+
+bool TDrill::FocusedIsRight() const {
+  const TElXTreeItem* row = FControls.Tree->ItemFocused();
+  const auto& lists = FHost.DrillWordLists();
+  const int right = static_cast<int>(lists[0].indexOf(FDrillWord));
+  if (!row || right < 0 || right >= lists[1].size())
+    return false;
+  return HtmlToPlainText(row->CellText(2)) == lists[1][right];
+}
+
+void TDrill::ElXTree2AfterSelectionChange() {
+  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  if (!row || row->Level() == 0)
+    return;
+  if (FocusedIsRight()) {
+    row->SetImageIndex(1);
+    if (FControls.TimerUpdate)
+      FControls.TimerUpdate->SetEnabled(true);
+  } else {
+    row->SetImageIndex(2);
+  }
+}
+
+void TDrill::TimerUpdateTimer() {
+  const TElXTreeItem* row = FControls.Tree->ItemFocused();
+  if (!row || row->Level() == 0)
+    return;
+  NextDrillWord();
+  if (FControls.TimerUpdate)
+    FControls.TimerUpdate->SetEnabled(false);
+}
+
+void TDrill::PlayDrillRowSound() {
+  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  const int count = FDictionary.RecordCount();
+  if (count == 0 || !row)
+    return;
+  const auto& lists = FHost.DrillWordLists();
+  const int n = static_cast<int>(lists[1].indexOf(HtmlToPlainText(row->CellText(2))));
+  // The lists may hold more entries than the dictionary has cards left.
+  if (n < 0 || n >= count)
+    return;
+  FDictionary.MoveTo(n);
+  FHost.ShowCardPart(cpSound);
+  FServices.SetStatusHtml(QStringLiteral("<html><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">") +
+                          lists[0][n] + QStringLiteral("</font></b>") + QLatin1Char(' ') + row->CellText(3) +
+                          QLatin1Char(' ') + row->CellText(2));
+  FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
+  FPlayRow = row->AbsoluteIndex();
+  FHost.StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
+}
+
+void TDrill::ElToolButton66Click() {
+  const int count = FDictionary.RecordCount();
+  if (count == 0)
+    return;
+  FDictionary.MoveTo(FDictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count));
+  const std::string sound = CardSoundAtCursor(FDictionary);
+  if (!sound.empty())
+    FHost.PlaySound(sound);
+}
+
+void TDrill::ElToolButton67Click() {
+  if (FCandidates == 0)
+    return;
+  ShuffleIndexes(FPicks, FCandidates - 1);
+  Refill();
+}
+
+void TDrill::ElToolButton65Click() {
+  ClearTree(FControls.Tree);
+  for (size_t i = 0; i < FControls.Buttons.size(); ++i)
+    if (FControls.Buttons[i])
+      FControls.Buttons[i]->setEnabled(i == 0);
+}
+
+void TDrill::ToggleDrillColumn(TElMenuItem* Item) { ToggleColumn(Item, FDrillColumns); }
+void TDrill::ElToolButton68Click() { HideCheckedColumns(FControls.Tree, FDrillColumns); }
+void TDrill::ElToolButton69Click() { ShowUncheckedColumns(FControls.Tree, FDrillColumns); }
+
+void TDrill::ElXTree2ItemSelectedChange(TElXTreeItem* Item) {
+  const TElXTreeItem* focused = FControls.Tree->ItemFocused();
+  Item->SetDrawStyle(Item->Selected() && focused && focused->Level() > 0 ? TElDrawStyle::OwnerDraw
+                                                                          : TElDrawStyle::Text);
+}
+
+void TDrill::ElXTree2CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas) {
+  TElXTree* tree = FControls.Tree;
+  const TElXTreeItem* focused = tree->ItemFocused();
+  QRect text = Rect;
+  if (Section == tree->MainTreeColumn())
+    text.setLeft(tree->ItemTextRect(Item, Section).left());
+  DrawSelectedCellFrame(Canvas, Rect, focused ? tree->FocusedSelectColor() : QColor());
+  if (Section == tree->MainTreeColumn()) {
+    text = RowLinesRect(tree, Item, Rect);
+    tree->SetLinesColor(QColor(0xFF, 0xFF, 0xFF));
+    tree->DrawItemLines(Canvas, Item, text);
+    tree->SetLinesColor(QColor(0x80, 0x00, 0x80));
+    const QList<QPixmap>& marks = tree->Images();
+    const int mark = FocusedIsRight() ? 1 : 2;
+    if (mark < marks.size())
+      Canvas.drawPixmap(text.left(), text.top() + 1, marks[mark]);
+    text.setLeft(text.left() + tree->ItemIndent() / 3);
+  }
+  if (focused && focused->Level() > 0)
+    DrawSelectedCellText(Canvas, text, Item->CellText(Section));
+}

@@ -1,0 +1,95 @@
+#pragma once
+// TDrill: the translation drill of the "Card" page. A random head word of the word lists
+// stands as the top row of the tree with up to ten candidate translations below it, one
+// of them its own. Choosing a candidate marks it right (image 1) or wrong (image 2); one
+// second after a right choice the next word follows. Each candidate plays the card it
+// belongs to; a tool button plays the drill word itself.
+//
+// With fewer than ten cards the tree shows one candidate per card. The drill word is
+// drawn from the word lists, so it names one of their entries however the dictionary
+// changed since it was opened. Everything runs on the window thread; the dictionary,
+// services, host and controls must outlive the unit.
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "app/drill/DynamicArray.h"
+
+class QPainter;
+class QRect;
+class TDBQuarrin;
+class TDrillHost;
+class TElMenuItem;
+class TElPopupMenu;
+class TElToolButton;
+class TElXTree;
+class TElXTreeItem;
+class TMainServices;
+class TTimer;
+
+struct TDrillControls {
+  TElXTree* Tree = nullptr;                  // ElXTree2
+  std::array<TElToolButton*, 6> Buttons{};   // ElToolButton64 .. ElToolButton69
+  TElPopupMenu* ColumnMenu = nullptr;        // ElPopupMenu7
+  TTimer* TimerUpdate = nullptr;             // the next word after a right choice
+  std::function<QImage()> PlayGlyph;  // "ImgBtn1", made after the unit
+};
+
+class TDrill {
+public:
+  static constexpr int kTranscriptionSection = 3;
+
+  TDrill(TDBQuarrin& Dictionary, TMainServices& Services, TDrillHost& Host, const TDrillControls& Controls);
+
+  void ElToolButton64Click();  // start
+  void ElToolButton65Click();  // clear
+  void ElToolButton66Click();  // play the drill word
+  void ElToolButton67Click();  // shuffle the candidates again
+  void ElToolButton68Click();  // hide the checked columns
+  void ElToolButton69Click();  // show the unchecked columns
+
+  void NextDrillWord();
+  void FillDrillTree();
+  void BuildDrillHeader();
+  bool AttachDrillRowControls(int Row, int LastColumn);
+  void PlayDrillRowSound();
+  void ToggleDrillColumn(TElMenuItem* Item);
+
+  void ElXTree2ItemSelectedChange(TElXTreeItem* Item);
+  void ElXTree2AfterSelectionChange();
+  void ElXTree2CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas);
+  void TimerUpdateTimer();
+
+  const ta& Picks() const { return FPicks; }
+  int CandidateCount() const { return FCandidates; }
+  const QString& DrillWord() const { return FDrillWord; }
+  const std::vector<int>& DrillColumns() const { return FDrillColumns; }
+  int PlayColumn() const { return FPlayColumn; }
+  int PlayRow() const { return FPlayRow; }
+
+private:
+  // Draws the drill word and its candidates; false when the lists are empty.
+  bool DrawWord();
+  void Refill();
+  // Whether the focused candidate's translation is the drill word's.
+  bool FocusedIsRight() const;
+
+  TDBQuarrin& FDictionary;
+  TMainServices& FServices;
+  TDrillHost& FHost;
+  TDrillControls FControls;
+  int FPickHigh = 9;
+  ta FPicks;
+  int FCandidates = 0;
+  int FDrillWordNo = 0;
+  QString FDrillWord;
+  std::vector<int> FDrillColumns;
+  int FPlayColumn = 0;
+  int FPlayRow = 0;
+  QPixmap FGlyph;
+};

@@ -1,0 +1,257 @@
+// The main window's word list ("Indexed data") and translation drill ("Card") pages: their
+// trees as the form sets them, the units on them, the design's handler names as
+// forwarders, and what the two units ask of the window (TWordListHost, TDrillHost).
+
+#include "app/core/CardBlob.h"
+#include "app/cards/CardPages.h"
+#include "app/drill/Drill.h"
+#include "app/shell/uorv.h"
+#include "app/wordlist/TreeRows.h"
+#include "app/wordlist/WordList.h"
+#include "platform/richview/RVCodePage.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPromptDialog.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/VclColors.h"
+#include "sound/AudioEngine.h"
+#include "sound/DecodeSampleData.h"
+#include "sound/LameCoder.h"
+#include "sound/WavFile.h"
+#include "ui_uorv.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_wordlist.h"
+
+namespace {
+
+void SetUpTree(TElXTree* tree, const QColor& evenRows) {
+  tree->SetStripedItems(true);
+  tree->SetStripedOddColor(QColor(0xF7, 0xF7, 0xF7));
+  tree->SetStripedEvenColor(evenRows);
+  tree->SetHorizontalLines(true);
+  tree->SetVerticalLines(true);
+  tree->SetLineHeight(19);
+  tree->SetHeaderHeight(19);
+  tree->SetItemIndent(18);
+  tree->SetStickySections(true);
+  tree->SetGutterWidth(15);
+  tree->SetLinesColor(QColor(0x80, 0x00, 0x80));
+}
+
+}  // namespace
+
+void Tfrmorv::MakeListUnits() {
+  const auto glyph = [this] { return FImages.size() > 5 ? FImages[5] : QImage(); };
+
+  TElXTree* tree1 = uiWordList->ElXTree1;
+  SetUpTree(tree1, VclColorToQColor(QStringLiteral("clWindow")));
+  tree1->SetQuickEditMode(true);
+  tree1->SetEditorDelay(100);
+  tree1->SetDraggableSections(true);
+  auto* editor = new TElTreeInplaceEdit(tree1);
+  editor->setObjectName(QStringLiteral("ElTreeInplaceEdit1"));
+  TWordListControls list;
+  list.Tree = tree1;
+  list.Editor = editor;
+  for (int n = 52; n <= 62; ++n)
+    list.Buttons[static_cast<size_t>(n - 52)] = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
+  list.ColumnMenu = ElPopupMenu6;
+  list.ProgressBar = ui->ElBiProgressBar1;
+  list.PlayGlyph = glyph;
+  list.DialogParent = this;
+  FWordList = std::make_unique<TWordList>(Quarrin1, *this, *this, list);
+
+  TElXTree* tree2 = uiDrill->ElXTree2;
+  SetUpTree(tree2, VclColorToQColor(QStringLiteral("clBtnHighlight")));
+  tree2->SetLinkColor(QColor(0x80, 0x00, 0x80));
+  tree2->SetImages(ElImageList2.Pixmaps());
+  TDrillControls drill;
+  drill.Tree = tree2;
+  for (int n = 64; n <= 69; ++n)
+    drill.Buttons[static_cast<size_t>(n - 64)] = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
+  drill.ColumnMenu = ElPopupMenu7;
+  drill.TimerUpdate = TimerUpdate;
+  drill.PlayGlyph = glyph;
+  FDrill = std::make_unique<TDrill>(Quarrin1, *this, *this, drill);
+
+  // The handlers of the two pages; the trees outlive the units while the window goes.
+  const std::pair<int, void (Tfrmorv::*)()> buttons[] = {
+      {52, &Tfrmorv::ElToolButton52Click}, {53, &Tfrmorv::ElToolButton53Click}, {54, &Tfrmorv::ElToolButton54Click},
+      {55, &Tfrmorv::ElToolButton55Click}, {56, &Tfrmorv::ElToolButton56Click}, {57, &Tfrmorv::ElToolButton57Click},
+      {58, &Tfrmorv::ElToolButton58Click}, {59, &Tfrmorv::ElToolButton59Click}, {60, &Tfrmorv::ElToolButton60Click},
+      {61, &Tfrmorv::ElToolButton61Click}, {62, &Tfrmorv::ElToolButton62Click}, {64, &Tfrmorv::ElToolButton64Click},
+      {65, &Tfrmorv::ElToolButton65Click}, {66, &Tfrmorv::ElToolButton66Click}, {67, &Tfrmorv::ElToolButton67Click},
+      {68, &Tfrmorv::ElToolButton68Click}, {69, &Tfrmorv::ElToolButton69Click},
+  };
+  for (const auto& button : buttons) {
+    const auto handler = button.second;
+    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(button.first)), &QAbstractButton::clicked,
+            this, [this, handler] { RunStep([this, handler] { (this->*handler)(); }); });
+  }
+  for (int i = 0; i < kSymbolCount; ++i) {
+    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(18 + i)), &QAbstractButton::clicked, this,
+            [this, i] { ElToolButton18Click(i); });
+    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(35 + i)), &QAbstractButton::clicked, this,
+            [this, i] { ElToolButton35Click(i); });
+  }
+  tree1->OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) {
+    if (FWordList) FWordList->ElXTree1TryEdit(item, section, allow);
+  };
+  editor->OnBeforeOperation = [this](bool& conversion) {
+    if (FWordList) FWordList->ElTreeInplaceEdit1BeforeOperation(conversion);
+  };
+  editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
+    if (FWordList) FWordList->ElTreeInplaceEdit1AfterOperation(accepted, conversion);
+  };
+  tree1->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+    if (FWordList) FWordList->ElXTree1CellDraw(item, section, rect, canvas);
+  };
+  connect(tree1, &TElXTree::ItemSelectedChange, this,
+          [this](TElXTreeItem* item) {
+    if (FWordList) FWordList->ElXTree1ItemSelectedChange(item);
+  });
+  tree2->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+    if (FDrill) FDrill->ElXTree2CellDraw(item, section, rect, canvas);
+  };
+  connect(tree2, &TElXTree::ItemSelectedChange, this,
+          [this](TElXTreeItem* item) {
+    if (FDrill) FDrill->ElXTree2ItemSelectedChange(item);
+  });
+  connect(tree2, &TElXTree::AfterSelectionChange, this, [this] {
+    if (FDrill) FDrill->ElXTree2AfterSelectionChange();
+  });
+  connect(TimerUpdate, &TTimer::Timer, this, [this] { RunStep([this] { TimerUpdateTimer(); }); });
+  // The cell progress bar under the playing sound; the sound page's level meter takes
+  // these ticks over once it exists.
+  connect(TimerVU, &TTimer::Timer, this, [this] { AdvanceLevelMeter(); });
+}
+
+// --- Word list ---
+void Tfrmorv::ElToolButton52Click() { if (!FClosed) FWordList->ElToolButton52Click(); }
+void Tfrmorv::ElToolButton53Click() { if (!FClosed) FWordList->ElToolButton53Click(); }
+void Tfrmorv::ElToolButton54Click() { if (!FClosed) FWordList->ElToolButton54Click(); }
+void Tfrmorv::ElToolButton55Click() { if (!FClosed) FWordList->ElToolButton55Click(); }
+void Tfrmorv::ElToolButton56Click() { if (!FClosed) FWordList->ElToolButton56Click(); }
+void Tfrmorv::ElToolButton57Click() { if (!FClosed) FWordList->ElToolButton57Click(); }
+void Tfrmorv::ElToolButton58Click() { if (!FClosed) FWordList->ElToolButton58Click(); }
+void Tfrmorv::ElToolButton59Click() { if (!FClosed) FWordList->ElToolButton59Click(); }
+void Tfrmorv::ElToolButton60Click() { if (!FClosed) FWordList->ElToolButton60Click(); }
+void Tfrmorv::ElToolButton61Click() { if (!FClosed) FWordList->ElToolButton61Click(); }
+void Tfrmorv::ElToolButton62Click() { if (!FClosed) FWordList->ElToolButton62Click(); }
+void Tfrmorv::ElToolButton18Click(int Place) { if (!FClosed) FWordList->ElToolButton18Click(Place); }
+void Tfrmorv::ElToolButton35Click(int Place) { if (!FClosed) FWordList->ElToolButton35Click(Place); }
+void Tfrmorv::PlayIndexRowSound() { if (!FClosed) FWordList->PlayIndexRowSound(); }
+void Tfrmorv::PickSoundFile() { if (!FClosed) FWordList->PickSoundFile(); }
+void Tfrmorv::AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row) {
+  ::AdvanceCellProgress(Tree, Column, Delta, Row);
+}
+
+// --- Drill ---
+void Tfrmorv::ElToolButton64Click() { if (!FClosed) FDrill->ElToolButton64Click(); }
+void Tfrmorv::ElToolButton65Click() { if (!FClosed) FDrill->ElToolButton65Click(); }
+void Tfrmorv::ElToolButton66Click() { if (!FClosed) FDrill->ElToolButton66Click(); }
+void Tfrmorv::ElToolButton67Click() { if (!FClosed) FDrill->ElToolButton67Click(); }
+void Tfrmorv::ElToolButton68Click() { if (!FClosed) FDrill->ElToolButton68Click(); }
+void Tfrmorv::ElToolButton69Click() { if (!FClosed) FDrill->ElToolButton69Click(); }
+void Tfrmorv::NextDrillWord() { if (!FClosed) FDrill->NextDrillWord(); }
+void Tfrmorv::PlayDrillRowSound() { if (!FClosed) FDrill->PlayDrillRowSound(); }
+void Tfrmorv::TimerUpdateTimer() { if (!FClosed) FDrill->TimerUpdateTimer(); }
+
+// --- Hosts ---
+// The card pages show the card and play its sound; they keep the sound file chosen last.
+QString Tfrmorv::SoundFileName() const { return FCardPages->Sound().FileName; }
+void Tfrmorv::SetSoundFileName(const QString& FileName) { FCardPages->Sound().FileName = FileName; }
+void Tfrmorv::ShowCardPart(TCardPart Part) { ShowCard(Part); }
+std::string Tfrmorv::CardSound() const {
+  TMemoryStream& sound = FCardPages->CardSound();
+  return std::string(static_cast<const char*>(sound.Memory()), static_cast<size_t>(sound.Size()));
+}
+
+HSTREAM Tfrmorv::SoundChannel() const {
+  if (FSoundChannel != 0 && BASS_ChannelIsActive(FSoundChannel) == BASS_ACTIVE_PLAYING)
+    return FSoundChannel;
+  return FCardPages->SoundChannel();
+}
+
+void Tfrmorv::FreeSoundChannel() {
+  if (FSoundChannel != 0)
+    BASS_StreamFree(FSoundChannel);
+  FSoundChannel = 0;
+}
+
+void Tfrmorv::PlaySound(const std::string& Mp3) {
+  // The channel reads the bytes while it plays: free it before they change.
+  FreeSoundChannel();
+  FSoundBytes = Mp3;
+  FSoundChannel = BASS_StreamCreateFile(BASS_TRUE, FSoundBytes.data(), 0, FSoundBytes.size(), 0);
+  if (FSoundChannel != 0)
+    BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
+}
+
+void Tfrmorv::StartLevelMeter(TElXTree* Tree, int Column, int Row) {
+  FMeterTree = Tree;
+  FMeterColumn = Column;
+  FMeterRow = Row;
+  TimerVU->SetEnabled(true);
+  TimerPos->SetEnabled(true);
+}
+
+void Tfrmorv::AdvanceLevelMeter() {
+  int right = 0;
+  int left = 0;
+  const HSTREAM channel = SoundChannel();
+  const bool playing = channel != 0 && BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING;
+  if (playing)
+    GetChannelLevels(channel, right, left);
+  if (FMeterTree)
+    AdvanceCellProgress(FMeterTree, FMeterColumn, playing ? (right + left) / 2 : 0, FMeterRow);
+  if (!playing) {
+    TimerVU->SetEnabled(false);
+    TimerPos->SetEnabled(false);
+  }
+}
+
+// Decodes and encodes the file as imported sounds are; the sound page takes this over.
+bool Tfrmorv::ImportSoundFile(const QString& FileName) {
+  if (FileName.isEmpty())
+    return false;
+  try {
+    TMemoryStream image;
+    DecodeFileToWave(image, FileName.toStdString(), simOriginal, 0);
+    if (image.Size() <= static_cast<int64_t>(sizeof(WaveHeader)))
+      throw Exception("No sound in " + FileName.toStdString());
+    image.SetPosition(0);
+    PCMWAVEFORMAT format{};
+    ReadWaveFormat(image, format);
+    image.SetPosition(0);
+    TLameCoder coder;
+    coder.SetCRC(true);
+    coder.SetBitRate(64);
+    coder.SetMaxBitrate(320);
+    coder.SetMode(format.nChannels == 1 ? TLameMode::MONO : TLameMode::STEREO);
+    coder.SetQuality(NORMAL_QUALITY);
+    coder.SetSampleRate(format.nSamplesPerSec);
+    TMemoryStream mp3;
+    coder.EncodeStream(image, mp3);
+    FCardPages->ReplaceCardSound().CopyFrom(mp3, 0);
+    return true;
+  } catch (const std::exception& e) {
+    ShowNotice(TMsgDlgType::mtError, MessageText(0), QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+// Rows are stored as cards by the card pages.
+bool Tfrmorv::AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                      const std::string& Sound) {
+  TMemoryStream sound;
+  sound.WriteBuffer(Sound.data(), static_cast<int64_t>(Sound.size()));
+  return FCardPages->AddCard(HeadWord, Translation, Transcription, sound);
+}
+
+bool Tfrmorv::UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
+                         const std::string& Sound) {
+  TMemoryStream sound;
+  sound.WriteBuffer(Sound.data(), static_cast<int64_t>(Sound.size()));
+  return FCardPages->UpdateCard(HeadWord, Translation, Transcription, sound);
+}

@@ -1,0 +1,346 @@
+// The "Indexed data" page: the tree of the dictionary's cards by first letter.
+
+#include "app/wordlist/WordList.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPainter>
+
+#include "app/shell/MainServices.h"
+#include "app/text/WideStrUtils.h"
+#include "app/wordlist/WordListHost.h"
+#include "dictionary/DBQuarrin.h"
+#include "dictionary/HelperRoutines.h"
+#include "platform/ui/ElBiProgressBar.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/FileDialog.h"
+
+namespace {
+
+const QString kCardFont = QStringLiteral("<html><font name=\"Microsoft Sans Serif\" color=\"%1\" size=\"14\"><b>");
+const QString kCardFontEnd = QStringLiteral("</b></font>");
+
+// The colour of an edited text by its section: head word, translation, transcription.
+QString SectionColor(int section) {
+  switch (section) {
+    case 2: return QStringLiteral("#00455C");
+    case 3: return QStringLiteral("clBlue");
+    case 4: return QStringLiteral("clMaroon");
+    default: return QString();
+  }
+}
+
+QString CardCell(int section, const QString& text) { return kCardFont.arg(SectionColor(section)) + text + kCardFontEnd; }
+
+QString LetterCell(const QString& letter) {
+  return QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#000000\" "
+                        "size=\"14\">") +
+         letter.toUpper() + QLatin1Char(' ') + letter.toLower() + QStringLiteral("</font></b></p>");
+}
+
+QString FirstLower(const QString& text) { return text.left(1).toLower(); }
+
+int Percent(int part, int whole) { return TruncFloat(static_cast<long double>(part) * 100 / whole); }
+
+}  // namespace
+
+TWordList::TWordList(TDBQuarrin& Dictionary, TMainServices& Services, TWordListHost& Host,
+                     const TWordListControls& Controls)
+    : FDictionary(Dictionary), FServices(Services), FHost(Host), FControls(Controls) {}
+
+TWordList::~TWordList() = default;
+
+void TWordList::ShowProgress(const QString& Caption, int P) {
+  QString caption = Caption;
+  if (P == 100) {
+    P = 0;
+    caption.clear();
+  }
+  if (FControls.ProgressBar) {
+    FControls.ProgressBar->SetCaption(caption);
+    FControls.ProgressBar->SetValues(P, P, 100, false);
+  }
+  FServices.SetProgress(P);
+}
+
+void TWordList::EnableTreeButtons(bool Built) {
+  for (size_t i = 0; i < FControls.Buttons.size(); ++i)
+    if (FControls.Buttons[i])
+      FControls.Buttons[i]->setEnabled(i == 0 ? !Built : Built);
+}
+
+void TWordList::ElToolButton52Click() {
+  if (FBuilding || FDictionary.RecordCount() == 0)
+    return;
+  FBuilding = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FBuilding};
+  FIndexLetters.clear();
+  TInfoWords first;
+  TInfoWords entry;
+  int a = 0;
+  while (a <= FDictionary.RecordCount() - 1) {
+    ReadInfoWords(FDictionary, a, first);
+    const QString c = first.HeadWord.left(1);
+    int d = a;
+    for (;;) {
+      ReadInfoWords(FDictionary, d, entry);
+      if (FirstLower(entry.HeadWord) != c.toLower())
+        break;
+      if (d >= FDictionary.RecordCount())
+        break;
+      ++d;
+    }
+    FIndexLetters.append(c.toUpper());
+    QCoreApplication::processEvents();
+    const int count = FDictionary.RecordCount();
+    ShowProgress(QStringLiteral("Indexing of the records Database... %1").arg(d), count > 0 ? Percent(d, count) : 100);
+    a = d;
+  }
+  TElXTree* tree = FControls.Tree;
+  tree->BeginUpdate();
+  BuildIndexHeader();
+  FillIndexTree();
+  for (int i = 2; i <= tree->SectionCount() - 4; ++i)
+    tree->Section(i)->SetEditable(true);
+  // A clear that ran while the rows were added took the sections with it.
+  if (TElHeaderSection* section = tree->Section(kSoundFileSection))
+    section->SetVisible(false);
+  tree->EndUpdate();
+  BuildColumnMenu(FControls.ColumnMenu, tree, tree->SectionCount() - 2, FIndexColumns,
+                  [this](TElMenuItem* item) { ToggleIndexColumn(item); });
+  EnableTreeButtons(true);
+}
+
+void TWordList::BuildIndexHeader() {
+  TElXTree* tree = FControls.Tree;
+  const std::pair<const char*, int> columns[] = {
+      {"ID", 20},         {"Number", 20}, {"Name", 90},          {"Translate", 90},
+      {"Transcription", 90}, {"Sound", 100}, {"Open WaveFile", 100}, {"Progress Bar...", 100},
+  };
+  for (const auto& [caption, width] : columns)
+    AddTreeColumn(tree, QString::fromLatin1(caption), width);
+  tree->SetShowColumns(true);
+}
+
+void TWordList::FillIndexTree() {
+  if (FGlyph.isNull() && FControls.PlayGlyph)
+    FGlyph = PlayButtonGlyph(FControls.PlayGlyph());
+  TElXTree* tree = FControls.Tree;
+  const int cursor = FDictionary.RecNo();
+  tree->BeginUpdate();
+  int j = 0;
+  TInfoWords entry;
+  const int letters = static_cast<int>(FIndexLetters.size());
+  for (int i = 0; i < letters; ++i) {
+    const QString letter = FIndexLetters[i];
+    TElXTreeItem* letterRow = AddTreeRow(tree, nullptr, LetterCell(letter), {}, {}, {}, {});
+    int n = 0;
+    while (j <= FDictionary.RecordCount() - 1) {
+      ReadInfoWords(FDictionary, j, entry);
+      if (FirstLower(entry.HeadWord) != letter.toLower())
+        break;
+      QString translation = entry.Translation;
+      translation.replace(QLatin1Char('@'), QLatin1Char(' '));
+      AddTreeRow(tree, letterRow, QString(), QString::number(n + 1), CardCell(2, entry.HeadWord),
+                 CardCell(3, translation), CardCell(4, entry.Transcription));
+      AttachIndexRowControls(j + i + 1, tree->SectionCount() - 1);
+      ++j;
+      ++n;
+    }
+    QCoreApplication::processEvents();
+    ShowProgress(QStringLiteral("Load of the Indexed Lists from Database... %1").arg(i + 1), Percent(i + 1, letters));
+  }
+  tree->EndUpdate();
+  if (FDictionary.RecordCount() > 0)
+    FDictionary.MoveTo(cursor);
+}
+
+bool TWordList::AttachIndexRowControls(int Row, int LastColumn) {
+  TElXTreeItem* row = FControls.Tree->Item(Row);
+  if (!row || LastColumn < 2)
+    return false;
+  TElCellButton* play = MakePlayButton(FGlyph);
+  QObject::connect(play, &TElCellButton::Clicked, play, [this] { PlayIndexRowSound(); });
+  row->SetCellControl(LastColumn - 2, play);
+  auto* pick = new TElCellButton;
+  pick->SetCaption(QStringLiteral("..."));
+  QFont bold = pick->Font();
+  bold.setBold(true);
+  pick->SetFont(bold);
+  QObject::connect(pick, &TElCellButton::Clicked, pick, [this] { PickSoundFile(); });
+  row->SetCellControl(LastColumn - 1, pick);
+  row->SetCellControl(LastColumn, MakeRowProgressBar());
+  return true;
+}
+
+void TWordList::PlayIndexRowSound() {
+  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  const int count = FDictionary.RecordCount();
+  if (count == 0 || !row)
+    return;
+  const int r = FDictionary.FindSimilar(HtmlToPlainText(row->CellText(2)).toStdU16String(), count);
+  if (r == -1)
+    return;
+  FDictionary.MoveTo(r);
+  FHost.ShowCardPart(cpSound);
+  FServices.SetStatusHtml(row->CellText(2) + QLatin1Char(' ') + row->CellText(3) + QLatin1Char(' ') +
+                          row->CellText(4));
+  FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
+  FPlayRow = row->AbsoluteIndex();
+  FHost.StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
+}
+
+void TWordList::PickSoundFile() {
+  const QString name = TFileDialog::GetOpenFileName(
+      FControls.DialogParent, QString(), QString(),
+      QStringLiteral("Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
+                     "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
+  if (!name.isEmpty())
+    FHost.SetSoundFileName(name);
+}
+
+void TWordList::ElXTree1TryEdit(TElXTreeItem* Item, int Section, bool& Allow) {
+  Allow = Item && Item->Level() == 1 && Section >= 2 && Section <= 4;
+}
+
+void TWordList::ElTreeInplaceEdit1BeforeOperation(bool& DefaultConversion) {
+  DefaultConversion = false;
+  TElTreeInplaceEdit* editor = FControls.Editor;
+  FEditCaret = editor->Editor()->cursorPosition();
+  if (TElXTreeItem* item = editor->Item())
+    editor->Editor()->setText(HtmlToPlainText(item->CellText(editor->Section())));
+}
+
+void TWordList::ElTreeInplaceEdit1AfterOperation(bool& Accepted, bool&) {
+  TElTreeInplaceEdit* editor = FControls.Editor;
+  TElXTreeItem* item = editor->Item();
+  const int section = editor->Section();
+  if (item && !SectionColor(section).isEmpty())
+    item->SetCellText(section, CardCell(section, editor->Editor()->text()));
+  Accepted = false;
+}
+
+void TWordList::InsertSymbol(QChar Symbol) {
+  TElXTree* tree = FControls.Tree;
+  TElXTreeItem* row = tree->ItemFocused();
+  if (!row || !FControls.Editor || !tree->EditItem(row, tree->FocusedSection()))
+    return;
+  QLineEdit* editor = FControls.Editor->Editor();
+  editor->deselect();
+  editor->setCursorPosition(FEditCaret);
+  editor->insert(QString(Symbol));
+}
+
+void TWordList::ElToolButton18Click(int Place) {
+  if (Place >= 0 && Place < kSymbolCount)
+    InsertSymbol(QChar(LatinSymbols[static_cast<size_t>(Place)]));
+}
+
+void TWordList::ElToolButton35Click(int Place) {
+  if (Place >= 0 && Place < kSymbolCount)
+    InsertSymbol(QChar(IpaSymbols[static_cast<size_t>(Place)]));
+}
+
+void TWordList::ElToolButton62Click() {
+  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  if (!row)
+    return;
+  const QString h = HtmlToPlainText(row->CellText(2));
+  const QString t = HtmlToPlainText(row->CellText(3));
+  const QString x = HtmlToPlainText(row->CellText(4));
+  const bool imported = FHost.ImportSoundFile(FHost.SoundFileName());
+  std::string sound = FHost.CardSound();
+  const std::u16string key = h.toStdU16String();
+  if (FDictionary.RecordCount() > 0 && FDictionary.KeyExists(key, FDictionary.RecordCount())) {
+    FDictionary.MoveTo(FDictionary.FindNearest(key, FDictionary.RecordCount()));
+    // Without a new sound the card keeps its own, not the one of the card shown last.
+    if (!imported)
+      sound = CardSoundAtCursor(FDictionary);
+    FHost.UpdateCard(h, t, x, sound);
+  } else if (FHost.AddCard(h, t, x, sound)) {
+    FDictionary.MoveTo(FDictionary.FindNearest(key, FDictionary.RecordCount()));
+  }
+  if (FDictionary.RecordCount() > 0)
+    FHost.ShowCardPart(cpAll);
+}
+
+void TWordList::ElToolButton54Click() {
+  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  if (!row || row->Level() != 0)
+    return;
+  AddTreeRow(FControls.Tree, row, {}, {}, {}, {}, {});
+  AttachIndexRowControls(row->AbsoluteIndex() + row->Count(), FControls.Tree->SectionCount() - 1);
+}
+
+void TWordList::ElToolButton55Click() {
+  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  if (row && row->Level() != 0)
+    FControls.Tree->DeleteItem(row);
+}
+
+void TWordList::ElToolButton56Click() {
+  TElXTree* tree = FControls.Tree;
+  for (int i = 0; i < tree->TopCount(); ++i) {
+    if (TElXTreeItem* row = tree->TopItem(i); row && row->Expanded())
+      row->Collapse(true);
+    QCoreApplication::processEvents();
+    const int p = Percent(i + 1, tree->TopCount());
+    ShowProgress(QString::number(p), p);
+  }
+}
+
+void TWordList::ElToolButton57Click() {
+  TElXTree* tree = FControls.Tree;
+  for (int i = 0; i < tree->TopCount(); ++i) {
+    if (TElXTreeItem* row = tree->TopItem(i); row && !row->Expanded())
+      row->Expand(true);
+    QCoreApplication::processEvents();
+    const int p = Percent(i + 1, tree->TopCount());
+    ShowProgress(QString::number(p), p);
+  }
+}
+
+void TWordList::ElToolButton53Click() {
+  ClearTree(FControls.Tree);
+  EnableTreeButtons(false);
+}
+
+void TWordList::ToggleIndexColumn(TElMenuItem* Item) { ToggleColumn(Item, FIndexColumns); }
+void TWordList::ElToolButton58Click() { HideCheckedColumns(FControls.Tree, FIndexColumns); }
+void TWordList::ElToolButton59Click() { ShowUncheckedColumns(FControls.Tree, FIndexColumns); }
+
+void TWordList::ElToolButton60Click() {
+  if (TElHeaderSection* section = FControls.Tree->Section(kSoundFileSection))
+    section->SetVisible(true);
+}
+
+void TWordList::ElToolButton61Click() {
+  if (TElHeaderSection* section = FControls.Tree->Section(kSoundFileSection))
+    section->SetVisible(false);
+}
+
+void TWordList::ElXTree1ItemSelectedChange(TElXTreeItem* Item) {
+  const TElXTreeItem* focused = FControls.Tree->ItemFocused();
+  Item->SetDrawStyle(Item->Selected() && focused && focused->Level() != 0 ? TElDrawStyle::OwnerDraw
+                                                                           : TElDrawStyle::Text);
+}
+
+void TWordList::ElXTree1CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas) {
+  TElXTree* tree = FControls.Tree;
+  Canvas.fillRect(Rect, tree->FocusedSelectColor());
+  QRect text = Rect;
+  if (Section == tree->MainTreeColumn())
+    text.setLeft(tree->ItemTextRect(Item, Section).left());
+  DrawSelectedCellFrame(Canvas, Rect, QColor());
+  const TElXTreeItem* focused = tree->ItemFocused();
+  if (Section >= 1 && Section <= 4 && focused && focused->Level() != 0)
+    DrawSelectedCellText(Canvas, text, Item->CellText(Section));
+  if (Section == tree->MainTreeColumn()) {
+    tree->SetLinesColor(QColor(0xFF, 0xFF, 0xFF));
+    tree->DrawItemLines(Canvas, Item, RowLinesRect(tree, Item, Rect));
+    tree->SetLinesColor(QColor(0x80, 0x00, 0x80));
+  }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// TWordList: the "Indexed data" page. Lists every card of the working dictionary in a
+// tree grouped by runs of the head words' first letter, each card row with its number in
+// the group, head word, translation, transcription, a play button, a sound-file button
+// and a progress bar; edits the three texts in place (with the Latin and IPA symbol
+// buttons), saves a row as a card, adds and removes rows and hides and shows columns.
+// The tree is a snapshot: it is filled on request only.
+//
+// A build lets pending messages run after each letter group; a second build asked for
+// meanwhile is refused. Everything runs on the window thread. The dictionary, services,
+// host and controls must outlive the unit.
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "app/wordlist/TreeRows.h"
+
+class QPainter;
+class QRect;
+class QWidget;
+class TDBQuarrin;
+class TElBiProgressBar;
+class TElMenuItem;
+class TElPopupMenu;
+class TElToolButton;
+class TElTreeInplaceEdit;
+class TElXTree;
+class TElXTreeItem;
+class TMainServices;
+class TWordListHost;
+
+struct TWordListControls {
+  TElXTree* Tree = nullptr;                        // ElXTree1
+  TElTreeInplaceEdit* Editor = nullptr;            // ElTreeInplaceEdit1, bound to Tree
+  std::array<TElToolButton*, 11> Buttons{};        // ElToolButton52 .. ElToolButton62
+  TElPopupMenu* ColumnMenu = nullptr;              // ElPopupMenu6
+  TElBiProgressBar* ProgressBar = nullptr;         // ElBiProgressBar1, for its caption
+  std::function<QImage()> PlayGlyph;  // "ImgBtn1", made after the unit
+  QWidget* DialogParent = nullptr;
+};
+
+class TWordList {
+public:
+  // Sections of the tree.
+  static constexpr int kSoundFileSection = 6;
+
+  TWordList(TDBQuarrin& Dictionary, TMainServices& Services, TWordListHost& Host, const TWordListControls& Controls);
+  ~TWordList();
+
+  // The tree tool bar.
+  void ElToolButton52Click();  // build
+  void ElToolButton53Click();  // clear
+  void ElToolButton54Click();  // add an empty card row under the focused letter row
+  void ElToolButton55Click();  // remove the focused card row
+  void ElToolButton56Click();  // collapse every letter row
+  void ElToolButton57Click();  // expand every letter row
+  void ElToolButton58Click();  // hide the checked columns
+  void ElToolButton59Click();  // show the unchecked columns
+  void ElToolButton60Click();  // show the sound-file column
+  void ElToolButton61Click();  // hide the sound-file column
+  void ElToolButton62Click();  // save the focused row as a card
+  // The symbol buttons: Place 0..16 in their row.
+  void ElToolButton18Click(int Place);
+  void ElToolButton35Click(int Place);
+
+  void BuildIndexHeader();
+  void FillIndexTree();
+  bool AttachIndexRowControls(int Row, int LastColumn);
+  void PlayIndexRowSound();
+  void PickSoundFile();
+  void ToggleIndexColumn(TElMenuItem* Item);
+
+  // Events of the tree and its editor.
+  void ElXTree1TryEdit(TElXTreeItem* Item, int Section, bool& Allow);
+  void ElTreeInplaceEdit1BeforeOperation(bool& DefaultConversion);
+  void ElTreeInplaceEdit1AfterOperation(bool& Accepted, bool& DefaultConversion);
+  void ElXTree1ItemSelectedChange(TElXTreeItem* Item);
+  void ElXTree1CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas);
+
+  const QStringList& IndexLetters() const { return FIndexLetters; }
+  const std::vector<int>& IndexColumns() const { return FIndexColumns; }
+  bool Building() const { return FBuilding; }
+  int PlayColumn() const { return FPlayColumn; }
+  int PlayRow() const { return FPlayRow; }
+  int EditCaret() const { return FEditCaret; }
+
+private:
+  void InsertSymbol(QChar Symbol);
+  void ShowProgress(const QString& Caption, int Percent);
+  void EnableTreeButtons(bool Built);
+
+  TDBQuarrin& FDictionary;
+  TMainServices& FServices;
+  TWordListHost& FHost;
+  TWordListControls FControls;
+  QStringList FIndexLetters;
+  std::vector<int> FIndexColumns;
+  int FEditCaret = 0;
+  int FPlayColumn = 0;
+  int FPlayRow = 0;
+  bool FBuilding = false;
+  QPixmap FGlyph;
+};

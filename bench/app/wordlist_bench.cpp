@@ -1,0 +1,147 @@
+// Building the indexed word list of a dictionary of 20,000 cards in 26 letter groups:
+// both passes over the cards, the tree's rows with their texts and cell controls, and
+// pending messages run after each letter group. The longest stretch without messages
+// running is reported as "max_gap_ms". Against reading the same cards twice without a
+// tree (the two passes' reading alone), as the floor.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/core/CardBlob.h"
+#include "app/shell/MainServices.h"
+#include "app/wordlist/WordList.h"
+#include "app/wordlist/WordListHost.h"
+#include "dictionary/DBQuarrin.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElXTree.h"
+
+namespace {
+
+constexpr int kCards = 20000;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "wordlist_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class TQuietServices : public TMainServices {
+public:
+  void SetCaptionText(const QString&) override {}
+  void SetStatusText(int, const QString&) override {}
+  void SetStatusHtml(const QString&) override {}
+  void SetProgress(int) override {}
+  void ShowNotice(TMsgDlgType, const QString&, const QString&) override {}
+  bool AskOkCancel(TMsgDlgType, const QString&, const QString&) override { return false; }
+  QString UIText(int) const override { return {}; }
+  QString MessageText(int) const override { return {}; }
+  void LogLine(const QString&) override {}
+  QString ExeDir() const override { return {}; }
+};
+
+class TQuietHost : public TWordListHost {
+public:
+  void ShowCardPart(TCardPart) override {}
+  void StartLevelMeter(TElXTree*, int, int) override {}
+  QString SoundFileName() const override { return {}; }
+  void SetSoundFileName(const QString&) override {}
+  bool ImportSoundFile(const QString&) override { return false; }
+  std::string CardSound() const override { return {}; }
+  bool AddCard(const QString&, const QString&, const QString&, const std::string&) override { return false; }
+  bool UpdateCard(const QString&, const QString&, const QString&, const std::string&) override { return false; }
+};
+
+// The dictionary of 20,000 cards, made once: head words in 26 letter groups, each with a
+// translation and a transcription.
+TDBQuarrin& Dictionary() {
+  static QTemporaryDir folder;
+  static std::unique_ptr<TDBQuarrin> dictionary;
+  if (!dictionary) {
+    QDir().mkpath(folder.path() + QStringLiteral("/store/en"));
+    dictionary = std::make_unique<TDBQuarrin>();
+    dictionary->SetInitialDir(folder.path().toStdU16String() + u"/");
+    dictionary->SetRootDirStore(u"store/");
+    dictionary->SetDefaultChildFolder(u"en/");
+    dictionary->SetDatabaseName(u"Common (EN)");
+    dictionary->SetAutoBackUp(false);
+    dictionary->SetActive(true);
+    dictionary->Open();
+    for (int i = 0; i < kCards; ++i) {
+      const QString word = QChar('a' + i % 26) + QStringLiteral("word%1").arg(i, 5, 10, QLatin1Char('0'));
+      const TCard card = BuildCard(("translation of " + word).toStdString(), 1252, "",
+                                   (QStringLiteral("[") + word + QStringLiteral("]")).toStdU16String());
+      TMemoryStream blob;
+      blob.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
+      blob.SetPosition(0);
+      dictionary->AddRecord(word.toStdU16String(), blob, card.SegmentOffsets, card.SegmentCodePages);
+    }
+  }
+  return *dictionary;
+}
+
+void BuildWordList(benchmark::State& state) {
+  App();
+  TDBQuarrin& dictionary = Dictionary();
+  double maxGap = 0;
+  for (auto _ : state) {
+    TElXTree tree;
+    tree.resize(900, 600);
+    tree.show();
+    TElPopupMenu menu;
+    TQuietServices services;
+    TQuietHost host;
+    TWordListControls controls;
+    controls.Tree = &tree;
+    controls.ColumnMenu = &menu;
+    TWordList list(dictionary, services, host, controls);
+    // A timer that fires whenever messages run measures the longest wait between them.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 gap = 0;
+    QTimer pulse;
+    pulse.setInterval(0);
+    QObject::connect(&pulse, &QTimer::timeout, [&] {
+      gap = std::max(gap, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    pulse.start();
+    clock.start();
+    list.ElToolButton52Click();
+    gap = std::max(gap, clock.elapsed() - last);
+    pulse.stop();
+    maxGap = std::max(maxGap, static_cast<double>(gap));
+    if (tree.ItemCount() != kCards + 26)
+      state.SkipWithError("wrong row count");
+    state.PauseTiming();
+    tree.ClearItems();
+    state.ResumeTiming();
+  }
+  state.counters["max_gap_ms"] = maxGap;
+}
+BENCHMARK(BuildWordList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ReadCardsTwice(benchmark::State& state) {
+  TDBQuarrin& dictionary = Dictionary();
+  for (auto _ : state) {
+    TInfoWords entry;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < kCards; ++i)
+        ReadInfoWords(dictionary, i, entry);
+    benchmark::DoNotOptimize(entry);
+  }
+}
+BENCHMARK(ReadCardsTwice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,206 @@
+// The word list and the drill in the main window, on a copy of the staged starter
+// dictionary, whose cards carry recorded MP3 pronunciations: real sound through the
+// audio library, the level meter moving a row's progress bar, cards saved back.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "app/documents/dmActions.h"
+#include "app/drill/Drill.h"
+#include "app/shell/uorv.h"
+#include "app/text/WideStrUtils.h"
+#include "app/wordlist/TreeRows.h"
+#include "app/wordlist/WordList.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/ElXTree.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Timer.h"
+#include "tests/platform/ui_test_app.h"
+
+namespace {
+
+class WindowListsTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
+    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
+    ExeDir = FProgram.path() + QLatin1Char('/');
+    QDir().mkpath(ExeDir + QStringLiteral("store/en"));
+    const QString staged = QStringLiteral(ORVANA_STAGE_DIR "/store/en/");
+    for (const QString& name : QDir(staged).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(staged + name, ExeDir + QStringLiteral("store/en/") + name)) << name.toStdString();
+    Actions = std::make_unique<TrvActionsResource>();
+    Form = Tfrmorv::Create({ExeDir, {}});
+    ASSERT_TRUE(Form);
+    ASSERT_EQ(Form->Quarrin1.RecordCount(), 205);
+    // As once the window has been shown: cards play their sounds.
+    Form->SetCardSoundsOn(true);
+  }
+  void TearDown() override {
+    Form.reset();
+    Actions.reset();
+    UiTest::TearDown();
+  }
+
+  template <class T>
+  T* Control(const QString& name) const {
+    T* control = Form->findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+  }
+  TElToolButton* Button(int n) const { return Control<TElToolButton>(QStringLiteral("ElToolButton%1").arg(n)); }
+  // Lets messages run until done() holds or ms have passed.
+  static bool RunUntil(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+  }
+  TElXTreeItem* CardRow(TElXTree* tree, const QString& headWord) const {
+    for (int i = 0; i < tree->ItemCount(); ++i)
+      if (tree->Item(i)->Level() == 1 && HtmlToPlainText(tree->Item(i)->CellText(2)) == headWord)
+        return tree->Item(i);
+    return nullptr;
+  }
+
+  QTemporaryDir FProgram;
+  QTemporaryDir FConfig;
+  QString ExeDir;
+  std::unique_ptr<TrvActionsResource> Actions;
+  std::unique_ptr<Tfrmorv> Form;
+};
+
+TEST_F(WindowListsTest, TreeOfTheStarterDictionaryPlaysARowWithItsProgressBarMoving) {
+  TElXTree* tree = Control<TElXTree>(QStringLiteral("ElXTree1"));
+  // The two trees as the form sets them.
+  TElXTree* drill = Control<TElXTree>(QStringLiteral("ElXTree2"));
+  EXPECT_TRUE(tree->QuickEditMode());
+  EXPECT_EQ(tree->EditorDelay(), 100);
+  EXPECT_NE(tree->InplaceEditor(), nullptr);
+  EXPECT_EQ(drill->InplaceEditor(), nullptr);
+  for (TElXTree* t : {tree, drill}) {
+    EXPECT_TRUE(t->StripedItems() && t->HorizontalLines() && t->VerticalLines());
+    EXPECT_EQ(t->StripedOddColor(), QColor(0xF7, 0xF7, 0xF7));
+    EXPECT_EQ(t->LineHeight(), 19);
+    EXPECT_EQ(t->GutterWidth(), 15);
+    EXPECT_EQ(t->ItemIndent(), 18);
+  }
+  EXPECT_EQ(drill->Images().size(), Form->ElImageList2.Pixmaps().size());
+
+  Button(52)->click();
+  EXPECT_FALSE(Button(52)->isEnabled());
+  EXPECT_TRUE(Button(62)->isEnabled());
+  // Every card under the letter row of its first letter, numbered within it.
+  int cards = 0;
+  for (int i = 0; i < tree->TopCount(); ++i) {
+    TElXTreeItem* letter = tree->TopItem(i);
+    const QString caption = HtmlToPlainText(letter->CellText(0));
+    for (int k = 0; k < letter->Count(); ++k, ++cards) {
+      EXPECT_EQ(letter->Children(k)->CellText(1), QString::number(k + 1));
+      EXPECT_EQ(HtmlToPlainText(letter->Children(k)->CellText(2)).left(1).toUpper(), caption.left(1));
+    }
+  }
+  EXPECT_EQ(cards, 205);
+  EXPECT_EQ(HtmlToPlainText(tree->TopItem(0)->CellText(0)), QStringLiteral("A a"));
+
+  TElXTreeItem* row = CardRow(tree, QStringLiteral("garden"));
+  ASSERT_NE(row, nullptr);
+  const int garden = Form->Quarrin1.FindNearest(u"garden", 205);
+  tree->SetItemFocused(row);
+  qobject_cast<TElCellButton*>(row->CellControl(5))->Click();
+  EXPECT_EQ(Form->Quarrin1.RecNo(), garden);
+  ASSERT_NE(Form->SoundChannel(), 0u);
+  EXPECT_EQ(BASS_ChannelIsActive(Form->SoundChannel()), BASS_ACTIVE_PLAYING);
+  EXPECT_TRUE(Form->TimerVU->Enabled());
+  auto* bar = qobject_cast<TElCellProgressBar*>(row->CellControl(7));
+  int highest = 0;
+  EXPECT_TRUE(RunUntil([&] { return (highest = std::max(highest, bar->Value())) > 0; }, 3000));
+  // The meter stops when the sound has ended.
+  EXPECT_TRUE(RunUntil([&] { return !Form->TimerVU->Enabled(); }, 5000));
+}
+
+TEST_F(WindowListsTest, EditedRowIsSavedAsACardAndANewHeadWordAddsOne) {
+  TElXTree* tree = Control<TElXTree>(QStringLiteral("ElXTree1"));
+  Button(52)->click();
+  TElXTreeItem* row = CardRow(tree, QStringLiteral("garden"));
+  ASSERT_NE(row, nullptr);
+  tree->SetItemFocused(row);
+  tree->SetFocusedSection(3);
+  ASSERT_TRUE(tree->EditItem(row, 3));
+  tree->InplaceEditor()->Editor()->setText(QStringLiteral("jardin"));
+  tree->EndEdit(false);
+
+  // The head word exists: the update is confirmed, and keeps the card's own sound.
+  Form->Quarrin1.MoveTo(Form->Quarrin1.FindNearest(u"garden", 205));
+  const std::string sound = CardSoundAtCursor(Form->Quarrin1);
+  ASSERT_FALSE(sound.empty());
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  Button(62)->click();
+  ASSERT_FALSE(TMessageBox::answered().empty());
+  EXPECT_TRUE(TMessageBox::answered().back().Text.contains(QStringLiteral("garden")));
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), 205);
+  EXPECT_EQ(Control<TElEdit>(QStringLiteral("ElEdit1"))->Text(), QStringLiteral("garden"));
+  EXPECT_EQ(Control<TElEdit>(QStringLiteral("ElEdit2"))->Text(), QStringLiteral("jardin"));
+  Form->Quarrin1.MoveTo(Form->Quarrin1.FindNearest(u"garden", 205));
+  EXPECT_EQ(CardSoundAtCursor(Form->Quarrin1), sound);
+
+  // A new head word adds a card.
+  tree->SetFocusedSection(2);
+  ASSERT_TRUE(tree->EditItem(row, 2));
+  tree->InplaceEditor()->Editor()->setText(QStringLiteral("gardens"));
+  tree->EndEdit(false);
+  Button(62)->click();
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), 206);
+  EXPECT_EQ(Control<TElEdit>(QStringLiteral("ElEdit1"))->Text(), QStringLiteral("gardens"));
+
+  // The letter row has no head word: the empty key is reported, nothing is stored.
+  tree->SetItemFocused(tree->TopItem(0));
+  const size_t boxes = TMessageBox::answered().size();
+  Button(62)->click();
+  ASSERT_EQ(TMessageBox::answered().size(), boxes + 1);
+  EXPECT_TRUE(TMessageBox::answered().back().Text.contains(QStringLiteral("Key field is empty")));
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), 206);
+}
+
+TEST_F(WindowListsTest, DrillPlaysTheWordAndARightChoiceBringsTheNextWordASecondLater) {
+  TElXTree* tree = Control<TElXTree>(QStringLiteral("ElXTree2"));
+  Button(64)->click();
+  ASSERT_EQ(tree->TopCount(), 1);
+  ASSERT_EQ(tree->Item(0)->Count(), 10);
+  EXPECT_FALSE(Button(64)->isEnabled());
+
+  Button(66)->click();
+  ASSERT_NE(Form->SoundChannel(), 0u);
+  EXPECT_EQ(BASS_ChannelIsActive(Form->SoundChannel()), BASS_ACTIVE_PLAYING);
+
+  const auto& lists = Form->WordLists();
+  const QString word = Form->Drill().DrillWord();
+  const QString right = lists[1][lists[0].indexOf(word)];
+  TElXTreeItem* chosen = nullptr;
+  for (int k = 0; k < 10 && !chosen; ++k)
+    if (HtmlToPlainText(tree->Item(0)->Children(k)->CellText(2)) == right)
+      chosen = tree->Item(0)->Children(k);
+  ASSERT_NE(chosen, nullptr);
+  tree->SetItemFocused(chosen);
+  EXPECT_EQ(chosen->ImageIndex(), 1);
+
+  // A candidate's play button plays its card, with its progress bar under the meter.
+  qobject_cast<TElCellButton*>(chosen->CellControl(4))->Click();
+  EXPECT_EQ(Form->Quarrin1.RecNo(), lists[1].indexOf(right));
+  EXPECT_TRUE(Form->TimerVU->Enabled());
+
+  EXPECT_TRUE(RunUntil([&] { return !Form->TimerUpdate->Enabled(); }, 3000));
+  ASSERT_EQ(tree->Item(0)->Count(), 10);
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(tree->Item(0)->Children(k)->ImageIndex(), 0);
+}
+
+}  // namespace

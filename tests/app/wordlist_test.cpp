@@ -1,0 +1,474 @@
+// The indexed word list on its own tree, tool buttons and column menu, with a dictionary
+// of its own, recording services and a recording host.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/text/WideStrUtils.h"
+#include "app/wordlist/WordList.h"
+#include "app/wordlist/WordListHost.h"
+#include "platform/ui/ElBiProgressBar.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/ElXTree.h"
+#include "platform/ui/FileDialog.h"
+#include "tests/app/fake_services.h"
+#include "tests/app/list_fixtures.h"
+#include "tests/platform/ui_test_app.h"
+
+namespace {
+
+class TRecordingHost : public TWordListHost {
+public:
+  explicit TRecordingHost(TDBQuarrin& dictionary) : FDictionary(dictionary) {}
+  void ShowCardPart(TCardPart Part) override { Shown.push_back({Part, FDictionary.RecNo()}); }
+  void StartLevelMeter(TElXTree* Tree, int Column, int Row) override {
+    MeterTree = Tree;
+    MeterColumn = Column;
+    MeterRow = Row;
+  }
+  QString SoundFileName() const override { return FileName; }
+  void SetSoundFileName(const QString& Name) override { FileName = Name; }
+  bool ImportSoundFile(const QString& Name) override {
+    Imported.append(Name);
+    return !Name.isEmpty();
+  }
+  std::string CardSound() const override { return Sound; }
+  bool AddCard(const QString& H, const QString& T, const QString& X, const std::string& S) override {
+    Saved.push_back({QStringLiteral("add"), H, T, X, S, -1});
+    return !H.isEmpty();
+  }
+  bool UpdateCard(const QString& H, const QString& T, const QString& X, const std::string& S) override {
+    Saved.push_back({QStringLiteral("update"), H, T, X, S, FDictionary.RecNo()});
+    return true;
+  }
+
+  struct TShown {
+    TCardPart Part;
+    int RecNo;
+  };
+  struct TSaved {
+    QString Kind, H, T, X;
+    std::string Sound;
+    int RecNo;
+  };
+  TDBQuarrin& FDictionary;
+  std::vector<TShown> Shown;
+  TElXTree* MeterTree = nullptr;
+  int MeterColumn = -1;
+  int MeterRow = -1;
+  QString FileName;
+  QStringList Imported;
+  std::string Sound = "card sound";
+  std::vector<TSaved> Saved;
+};
+
+// The letter rows' plain texts with their card rows' numbers and head words.
+QStringList TreeOutline(const TElXTree& tree) {
+  QStringList out;
+  for (int i = 0; i < tree.TopCount(); ++i) {
+    TElXTreeItem* letter = tree.TopItem(i);
+    QString line = HtmlToPlainText(letter->CellText(0)) + QLatin1Char(':');
+    for (int k = 0; k < letter->Count(); ++k)
+      line += QLatin1Char(' ') + letter->Children(k)->CellText(1) + QLatin1Char('=') +
+              HtmlToPlainText(letter->Children(k)->CellText(2));
+    out.append(line);
+  }
+  return out;
+}
+
+class WordListTest : public UiTest {
+protected:
+  // The unit goes first; the tree's last signals find it gone.
+  void TearDown() override {
+    List.reset();
+    UiTest::TearDown();
+  }
+  void SetUp() override {
+    UiTest::SetUp();
+    Editor = new TElTreeInplaceEdit(&Tree);
+    TWordListControls controls;
+    controls.Tree = &Tree;
+    controls.Editor = Editor;
+    for (size_t i = 0; i < Buttons.size(); ++i) {
+      Buttons[i] = new TElToolButton(&Bar);
+      controls.Buttons[i] = Buttons[i];
+    }
+    controls.ColumnMenu = &Menu;
+    controls.ProgressBar = &Progress;
+    controls.PlayGlyph = [] {
+      QImage glyph(32, 32, QImage::Format_ARGB32);
+      glyph.fill(Qt::red);
+      return glyph;
+    };
+    List = std::make_unique<TWordList>(Dict.Dictionary, Services, Host, controls);
+    Tree.OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) { List->ElXTree1TryEdit(item, section, allow); };
+    Editor->OnBeforeOperation = [this](bool& conversion) { List->ElTreeInplaceEdit1BeforeOperation(conversion); };
+    Editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
+      List->ElTreeInplaceEdit1AfterOperation(accepted, conversion);
+    };
+    Tree.resize(900, 400);
+  }
+
+  QStringList Outline() const { return TreeOutline(Tree); }
+  TElXTreeItem* CardRow(int letter, int card) const { return Tree.TopItem(letter)->Children(card); }
+
+  ListDictionary Dict;
+  TFakeServices Services;
+  TRecordingHost Host{Dict.Dictionary};
+  TElXTree Tree;
+  TElTreeInplaceEdit* Editor = nullptr;
+  TElToolbar Bar;
+  std::array<TElToolButton*, 11> Buttons{};
+  TElPopupMenu Menu;
+  TElBiProgressBar Progress;
+  std::unique_ptr<TWordList> List;
+};
+
+TEST_F(WordListTest, BuildGroupsConsecutiveCardsByFirstLetter) {
+  struct TCase {
+    std::vector<std::u16string> Keys;
+    QStringList Outline;
+  } cases[] = {
+      {{u"apple", u"axe", u"bee"}, {QStringLiteral("A a: 1=apple 2=axe"), QStringLiteral("B b: 1=bee")}},
+      // Upper-case initials sort first, so the runs of one letter stand apart.
+      {{u"Apple", u"Banana", u"apple"},
+       {QStringLiteral("A a: 1=Apple"), QStringLiteral("B b: 1=Banana"), QStringLiteral("A a: 1=apple")}},
+      {{u"one"}, {QStringLiteral("O o: 1=one")}},
+  };
+  for (const TCase& c : cases) {
+    ListDictionary dict;
+    dict.AddWords(c.Keys);
+    TElXTree tree;
+    TElBiProgressBar progress;
+    TWordListControls controls;
+    controls.Tree = &tree;
+    controls.ColumnMenu = &Menu;
+    controls.ProgressBar = &progress;
+    TRecordingHost host(dict.Dictionary);
+    TWordList list(dict.Dictionary, Services, host, controls);
+    list.ElToolButton52Click();
+    EXPECT_EQ(TreeOutline(tree), c.Outline);
+    // Both progress captions end empty, the bar at 0.
+    EXPECT_EQ(progress.Caption(), QString());
+    EXPECT_EQ(progress.LightValue(), 0);
+    EXPECT_EQ(Services.Progress, 0);
+  }
+}
+
+TEST_F(WordListTest, BuiltTreeShowsTheCardTextsControlsColumnsAndButtons) {
+  Dict.Add({u"go", QStringLiteral("to go@to walk"), u"[g\u0259\u028A]", TestMp3()});
+  Dict.Add({u"gone", QString(), u"[g\u0252n]", {}});
+  Dict.Add({u"got", QStringLiteral("got"), u"", {}});
+  List->ElToolButton52Click();
+
+  ASSERT_EQ(Tree.SectionCount(), 8);
+  QStringList captions;
+  for (int i = 0; i < 8; ++i)
+    captions.append(Tree.Section(i)->Caption());
+  EXPECT_EQ(captions, (QStringList{"ID", "Number", "Name", "Translate", "Transcription", "Sound", "Open WaveFile",
+                                   "Progress Bar..."}));
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(Tree.Section(i)->Editable(), i >= 2 && i <= 4) << i;
+    EXPECT_EQ(Tree.Section(i)->Visible(), i != 6) << i;
+  }
+  EXPECT_EQ(Tree.TopItem(0)->CellText(0),
+            QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#000000\" "
+                           "size=\"14\">G g</font></b></p>"));
+  TElXTreeItem* go = CardRow(0, 0);
+  EXPECT_EQ(go->CellText(2),
+            QStringLiteral("<html><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\"><b>go</b></font>"));
+  EXPECT_EQ(go->CellText(3),
+            QStringLiteral("<html><font name=\"Microsoft Sans Serif\" color=\"clBlue\" size=\"14\"><b>to go to walk</b></font>"));
+  EXPECT_EQ(HtmlToPlainText(go->CellText(4)), QStringLiteral("[g\u0259\u028A]"));
+  EXPECT_EQ(HtmlToPlainText(CardRow(0, 1)->CellText(3)), QString());
+  EXPECT_EQ(HtmlToPlainText(CardRow(0, 2)->CellText(4)), QStringLiteral("[]"));
+  EXPECT_TRUE(go->IsHTML());
+
+  // Cell controls: play, "...", progress bar 0..32768 in a blue shade.
+  auto* play = qobject_cast<TElCellButton*>(go->CellControl(5));
+  auto* pick = qobject_cast<TElCellButton*>(go->CellControl(6));
+  auto* bar = qobject_cast<TElCellProgressBar*>(go->CellControl(7));
+  ASSERT_TRUE(play && pick && bar);
+  EXPECT_EQ(play->Glyph().size(), QSize(16, 11));
+  EXPECT_EQ(pick->Caption(), QStringLiteral("..."));
+  EXPECT_TRUE(pick->Font().bold());
+  EXPECT_EQ(bar->MaxValue(), 32768);
+  EXPECT_EQ(bar->Value(), 0);
+  EXPECT_GE(bar->BarColor().blue(), 0xFE);
+  EXPECT_EQ(Tree.TopItem(0)->CellControl(5), nullptr);
+
+  // The column menu: eight items, the sound-file column's checked.
+  ASSERT_EQ(Menu.Items()->Count(), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(Menu.Items()->Items(i)->Checked(), i == 6);
+    EXPECT_EQ(List->IndexColumns()[static_cast<size_t>(i)], i == 6 ? 6 : -1);
+  }
+  EXPECT_FALSE(Buttons[0]->isEnabled());
+  for (size_t i = 1; i < Buttons.size(); ++i)
+    EXPECT_TRUE(Buttons[i]->isEnabled()) << i;
+
+  // Clearing returns to the first state; a new build gives the same tree.
+  List->ElToolButton53Click();
+  EXPECT_EQ(Tree.ItemCount(), 0);
+  EXPECT_EQ(Tree.SectionCount(), 0);
+  EXPECT_TRUE(Buttons[0]->isEnabled());
+  EXPECT_FALSE(Buttons[10]->isEnabled());
+  List->ElToolButton52Click();
+  EXPECT_EQ(Tree.ItemCount(), 4);
+}
+
+TEST_F(WordListTest, ASecondBuildWhileOneRunsIsRefused) {
+  Dict.AddWords({u"apple", u"bee", u"cat"});
+  bool nestedSawBuild = false;
+  // Runs while the first build lets pending messages run.
+  QTimer::singleShot(0, [&] {
+    nestedSawBuild = List->Building();
+    List->ElToolButton52Click();
+  });
+  List->ElToolButton52Click();
+  EXPECT_TRUE(nestedSawBuild);
+  EXPECT_FALSE(List->Building());
+  EXPECT_EQ(Tree.SectionCount(), 8);
+  EXPECT_EQ(Outline(), (QStringList{"A a: 1=apple", "B b: 1=bee", "C c: 1=cat"}));
+}
+
+TEST_F(WordListTest, ClearingAndRemovingWhileTheTreeFillsEndsTheBuildSafely) {
+  Dict.AddWords({u"apple", u"axe", u"bee", u"cat", u"dog"});
+  // Clicks that arrive whenever the build lets messages run, in both of its passes.
+  QTimer clicks;
+  clicks.setInterval(0);
+  QObject::connect(&clicks, &QTimer::timeout, [this] {
+    Tree.SetItemFocused(Tree.Item(Tree.ItemCount() - 1));
+    List->ElToolButton55Click();
+    List->ElToolButton53Click();
+  });
+  clicks.start();
+  List->ElToolButton52Click();
+  clicks.stop();
+  EXPECT_FALSE(List->Building());
+  // Built again undisturbed, the tree is whole.
+  List->ElToolButton53Click();
+  List->ElToolButton52Click();
+  EXPECT_EQ(Outline(), (QStringList{"A a: 1=apple 2=axe", "B b: 1=bee", "C c: 1=cat", "D d: 1=dog"}));
+}
+
+TEST_F(WordListTest, EmptyDictionaryBuildsNothingAndHandlersWithoutFocusDoNothing) {
+  List->ElToolButton52Click();
+  EXPECT_EQ(Tree.SectionCount(), 0);
+  EXPECT_TRUE(Buttons[0]->isEnabled());
+  List->PlayIndexRowSound();
+  List->ElToolButton62Click();
+  List->ElToolButton54Click();
+  List->ElToolButton55Click();
+  List->ElToolButton35Click(0);
+  EXPECT_TRUE(Host.Shown.empty());
+  EXPECT_TRUE(Host.Saved.empty());
+}
+
+TEST_F(WordListTest, InPlaceEditsKeepTheColumnsLookAndSymbolsGoWhereTheCaretStood) {
+  Dict.AddWords({u"dom"});
+  List->ElToolButton52Click();
+  TElXTreeItem* row = CardRow(0, 0);
+  Tree.SetItemFocused(row);
+
+  // Letter rows and other sections cannot be edited.
+  EXPECT_FALSE(Tree.EditItem(Tree.TopItem(0), 2));
+  EXPECT_FALSE(Tree.EditItem(row, 1));
+
+  ASSERT_TRUE(Tree.EditItem(row, 3));
+  EXPECT_EQ(Editor->Editor()->text(), QStringLiteral("dom tr"));
+  Editor->Editor()->setText(QStringLiteral("house"));
+  Tree.EndEdit(false);
+  EXPECT_EQ(row->CellText(3),
+            QStringLiteral("<html><font name=\"Microsoft Sans Serif\" color=\"clBlue\" size=\"14\"><b>house</b></font>"));
+
+  // A transcription edit left with the caret after "[d".
+  Tree.SetFocusedSection(4);
+  ASSERT_TRUE(Tree.EditItem(row, 4));
+  EXPECT_EQ(Editor->Editor()->text(), QStringLiteral("[dom]"));
+  Editor->Editor()->setCursorPosition(2);
+  Tree.EndEdit(false);
+  EXPECT_TRUE(row->CellText(4).contains(QStringLiteral("color=\"clMaroon\"")));
+
+  // The IPA button for U+0254 inserts it there; the Latin one for U+00E9 where that edit left off.
+  List->ElToolButton35Click(0);
+  EXPECT_EQ(Editor->Editor()->text(), QStringLiteral("[d\u0254om]"));
+  Tree.EndEdit(false);
+  EXPECT_EQ(HtmlToPlainText(row->CellText(4)), QStringLiteral("[d\u0254om]"));
+  EXPECT_TRUE(row->CellText(4).contains(QStringLiteral("color=\"clMaroon\"")));
+  List->ElToolButton18Click(1);
+  Tree.EndEdit(false);
+  EXPECT_EQ(HtmlToPlainText(row->CellText(4)), QStringLiteral("[d\u0254\u00E9om]"));
+
+  // Symbol buttons on a letter row do nothing.
+  Tree.SetItemFocused(Tree.TopItem(0));
+  List->ElToolButton35Click(0);
+  EXPECT_FALSE(Tree.IsEditing());
+}
+
+TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
+  Dict.Add({u"cat", QStringLiteral("Katze"), u"[k\u00E6t]", TestMp3()});
+  Dict.Add({u"dog", QStringLiteral("Hund"), u"[d\u0252g]", TestMp3()});
+  List->ElToolButton52Click();
+  TElXTreeItem* dog = CardRow(1, 0);
+  Tree.SetItemFocused(dog);
+  qobject_cast<TElCellButton*>(dog->CellControl(5))->Click();
+
+  ASSERT_EQ(Host.Shown.size(), 1u);
+  EXPECT_EQ(Host.Shown[0].Part, cpSound);
+  EXPECT_EQ(Host.Shown[0].RecNo, 1);
+  EXPECT_EQ(Host.MeterTree, &Tree);
+  EXPECT_EQ(Host.MeterColumn, 7);
+  EXPECT_EQ(Host.MeterRow, 3);
+  EXPECT_EQ(Services.Status[1], dog->CellText(2) + QLatin1Char(' ') + dog->CellText(3) + QLatin1Char(' ') +
+                                    dog->CellText(4));
+
+  // The meter's steps climb and wrap at the bar's maximum; other cells take nothing.
+  auto* bar = qobject_cast<TElCellProgressBar*>(dog->CellControl(7));
+  AdvanceCellProgress(&Tree, 7, 20000, 3);
+  EXPECT_EQ(bar->Value(), 20000);
+  AdvanceCellProgress(&Tree, 7, 12768, 3);
+  EXPECT_EQ(bar->Value(), 0);
+  AdvanceCellProgress(&Tree, 7, 5, 99);
+  AdvanceCellProgress(&Tree, 2, 5, 3);
+  EXPECT_EQ(bar->Value(), 0);
+
+  // A head word that no card resembles plays nothing.
+  dog->SetCellText(2, QStringLiteral("<html><b>zzzzqqq</b>"));
+  List->PlayIndexRowSound();
+  EXPECT_EQ(Host.Shown.size(), 1u);
+}
+
+TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
+  Dict.AddWords({u"cat"});
+  Dict.Add({u"dog", QStringLiteral("dog tr"), u"[dog]", TestMp3()});
+  List->ElToolButton52Click();
+  // No file chosen: the card keeps its own sound, not the one of the card shown last.
+  Tree.SetItemFocused(CardRow(1, 0));
+  List->ElToolButton62Click();
+  ASSERT_EQ(Host.Saved.size(), 1u);
+  EXPECT_EQ(Host.Saved[0].Sound, TestMp3());
+  Host.Saved.clear();
+  Host.Imported.clear();
+
+  TFileDialog::setNextFileName(QStringLiteral("/tmp/chosen.wav"));
+  Tree.SetItemFocused(CardRow(1, 0));
+  qobject_cast<TElCellButton*>(CardRow(1, 0)->CellControl(6))->Click();
+  EXPECT_EQ(Host.FileName, QStringLiteral("/tmp/chosen.wav"));
+
+  // An existing head word updates its card at the cursor.
+  List->ElToolButton62Click();
+  ASSERT_EQ(Host.Saved.size(), 1u);
+  EXPECT_EQ(Host.Saved[0].Kind, QStringLiteral("update"));
+  EXPECT_EQ(Host.Saved[0].RecNo, 1);
+  EXPECT_EQ(Host.Saved[0].T, QStringLiteral("dog tr"));
+  EXPECT_EQ(Host.Saved[0].X, QStringLiteral("[dog]"));
+  EXPECT_EQ(Host.Saved[0].Sound, "card sound");
+  EXPECT_EQ(Host.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
+
+  // A new head word adds a card; the letter row gives an empty one, which the host refuses.
+  CardRow(1, 0)->SetCellText(2, QStringLiteral("<html><b>dove</b>"));
+  List->ElToolButton62Click();
+  EXPECT_EQ(Host.Saved[1].Kind, QStringLiteral("add"));
+  EXPECT_EQ(Host.Saved[1].H, QStringLiteral("dove"));
+  Tree.SetItemFocused(Tree.TopItem(0));
+  List->ElToolButton62Click();
+  EXPECT_EQ(Host.Saved[2].Kind, QStringLiteral("add"));
+  EXPECT_EQ(Host.Saved[2].H, QString());
+  EXPECT_EQ(Host.Shown.back().Part, cpAll);
+}
+
+TEST_F(WordListTest, RowsAreAddedAndRemovedInTheTreeOnly) {
+  Dict.AddWords({u"apple", u"axe", u"bee"});
+  List->ElToolButton52Click();
+  // A card row is not a letter row: nothing is added under it.
+  Tree.SetItemFocused(CardRow(0, 0));
+  List->ElToolButton54Click();
+  EXPECT_EQ(Tree.ItemCount(), 5);
+
+  Tree.SetItemFocused(Tree.TopItem(0));
+  List->ElToolButton54Click();
+  ASSERT_EQ(Tree.TopItem(0)->Count(), 3);
+  TElXTreeItem* added = CardRow(0, 2);
+  EXPECT_EQ(added->AbsoluteIndex(), 3);
+  EXPECT_NE(qobject_cast<TElCellProgressBar*>(added->CellControl(7)), nullptr);
+  EXPECT_EQ(CardRow(0, 1)->CellControl(7) != nullptr, true);
+  EXPECT_EQ(Tree.TopItem(1)->CellControl(7), nullptr);
+
+  // Letter rows are not removed; card rows are, from the tree only.
+  List->ElToolButton55Click();
+  EXPECT_EQ(Tree.ItemCount(), 6);
+  Tree.SetItemFocused(CardRow(0, 0));
+  List->ElToolButton55Click();
+  EXPECT_EQ(Outline(), (QStringList{"A a: 2=axe =", "B b: 1=bee"}));
+  EXPECT_EQ(Dict.Dictionary.RecordCount(), 3);
+  List->ElToolButton53Click();
+  List->ElToolButton52Click();
+  EXPECT_EQ(Outline(), (QStringList{"A a: 1=apple 2=axe", "B b: 1=bee"}));
+}
+
+TEST_F(WordListTest, ColumnMenuHidesAndShowsColumnsAndAllLettersFoldTogether) {
+  Dict.AddWords({u"apple", u"bee"});
+  List->ElToolButton52Click();
+  // Check "Name" and "Sound" too, then hide the checked ones.
+  Menu.Items()->Items(2)->Click();
+  Menu.Items()->Items(5)->Click();
+  EXPECT_EQ(List->IndexColumns(), (std::vector<int>{-1, -1, 2, -1, -1, 5, 6, -1}));
+  List->ElToolButton60Click();
+  EXPECT_TRUE(Tree.Section(6)->Visible());
+  List->ElToolButton58Click();
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(Tree.Section(i)->Visible(), i != 2 && i != 5 && i != 6) << i;
+  // With every item unchecked, showing the others shows every column.
+  for (int i : {2, 5, 6})
+    Menu.Items()->Items(i)->Click();
+  EXPECT_EQ(List->IndexColumns(), std::vector<int>(8, -1));
+  List->ElToolButton59Click();
+  for (int i = 0; i < 8; ++i)
+    EXPECT_TRUE(Tree.Section(i)->Visible()) << i;
+  List->ElToolButton61Click();
+  EXPECT_FALSE(Tree.Section(6)->Visible());
+
+  List->ElToolButton57Click();
+  EXPECT_TRUE(Tree.TopItem(0)->Expanded() && Tree.TopItem(1)->Expanded());
+  List->ElToolButton56Click();
+  EXPECT_FALSE(Tree.TopItem(0)->Expanded() || Tree.TopItem(1)->Expanded());
+  EXPECT_EQ(Progress.Caption(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WordListTest, SelectedCardRowIsOwnerDrawnInTheHighlightColour) {
+  Dict.AddWords({u"apple", u"axe"});
+  List->ElToolButton52Click();
+  QObject::connect(&Tree, &TElXTree::ItemSelectedChange, [this](TElXTreeItem* item) {
+    if (List) List->ElXTree1ItemSelectedChange(item);
+  });
+  int drawn = 0;
+  Tree.OnCellDraw = [&](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+    ++drawn;
+    List->ElXTree1CellDraw(item, section, rect, canvas);
+  };
+  Tree.show();
+  Tree.TopItem(0)->Expand(true);
+  TElXTreeItem* row = CardRow(0, 1);
+  Tree.SetItemFocused(row);
+  EXPECT_EQ(row->DrawStyle(), TElDrawStyle::OwnerDraw);
+  const QImage shot = Tree.viewport()->grab().toImage();
+  EXPECT_GT(drawn, 0);
+  const QRect cell = Tree.CellRect(row, 3);
+  EXPECT_EQ(shot.pixelColor(cell.left() + 3, cell.center().y()), Tree.FocusedSelectColor());
+  EXPECT_EQ(Tree.LinesColor(), QColor(0x80, 0x00, 0x80));
+
+  // A letter row and the card row it leaves are drawn as plain text.
+  Tree.SetItemFocused(Tree.TopItem(0));
+  EXPECT_EQ(row->DrawStyle(), TElDrawStyle::Text);
+  EXPECT_EQ(Tree.TopItem(0)->DrawStyle(), TElDrawStyle::Text);
+}
+
+}  // namespace

@@ -333,6 +333,9 @@ void Tfrmorv::ReadSettings() {
   UILanguage.LangCode = QString::fromStdString(settings.LangCode);
   UILanguage.SavedFlag = settings.SavedFlag;
   FReadingFrame = settings.ReadingFrame;
+  // The frame menu shows the frame in use.
+  MenuItem(QStringLiteral("miCurPara"))->SetChecked(FReadingFrame == rfCurrentParagraph);
+  MenuItem(QStringLiteral("miFullPage"))->SetChecked(FReadingFrame == rfFullPage);
   state.StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
   state.SavedSwitch = settings.SavedSwitch;
 }
@@ -355,6 +358,8 @@ void Tfrmorv::OpenLastDocument() {
     DictionaryPath = DocDir + QStringLiteral("Common (EN)");
   }
   const QString file = ExtractFilePath(DictionaryPath) + StudyState.DocFileName;
+  // Also a document that has gone stays the last one.
+  state.DocPath = file;
   if (!QFileInfo(file).isFile())
     return;
   RunStep([this, &file] { LoadTextDocument(FState->TopEditor, file); });
@@ -402,6 +407,11 @@ void Tfrmorv::closeEvent(QCloseEvent* event) {
 bool Tfrmorv::FormClose() {
   if (!AskOkCancel(TMsgDlgType::mtConfirmation, QStringLiteral("Orvana"), ElPromptDialog1->Texts(10)))
     return false;
+  // Unsaved edits are saved or given up first; Cancel keeps the window.
+  bool keep = false;
+  RunStep([this, &keep] { keep = !FDocuments->ConfirmSaveChanges(); });
+  if (keep)
+    return false;
 
   // From here on late handlers find the window closed and leave it alone.
   FClosed = true;
@@ -430,9 +440,9 @@ bool Tfrmorv::FormClose() {
 
   RunStep([this] { WriteSettings(); });
   // Apart: a settings file that cannot be written must not cost the last document.
-  RunStep([&state] {
-    WriteRegString("LastDoc", "DirPath", (state.DocDir + state.StudyState.DocFileName).toStdString());
-  });
+  // The document on screen; a new one not saved yet leaves the last one stored.
+  if (!state.DocPath.isEmpty())
+    RunStep([&state] { WriteRegString("LastDoc", "DirPath", state.DocPath.toStdString()); });
   StopAudio();
   return true;
 }

@@ -129,7 +129,7 @@ public:
   bool OpenDictionaryFor(const QString& FileName);
   void OpenRecentDocument(const QString& FileName);
   void rvActionNew1New();
-  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName);
+  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat);
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
   void EditorMouseEnter(QObject* Sender);
   void EditorMouseLeave(QObject* Sender);

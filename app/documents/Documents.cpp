@@ -28,6 +28,7 @@
 #include "platform/richview/RVActionUtil.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/richview/RVFileIO.h"
+#include "platform/richview/RVFormat.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElPageControl.h"
@@ -123,6 +124,15 @@ bool StartsWithByteOrderMark(const QString& fileName) {
   return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArray("\xFF\xFE", 2);
 }
 
+// The file is now the editor's own: Save writes it in its format.
+void MakeEditorsFile(TCustomRichView* editor, const QString& fileName, TRVFileFormat format) {
+  if (auto* rv = dynamic_cast<TRichViewEdit*>(editor)) {
+    rv->DocumentFileName = fileName;
+    rv->DocumentFileFormat = format;
+    rv->DocumentIsNew = false;
+  }
+}
+
 // An icon stored as a raw-data resource, centred on a transparent picture of the list's size.
 QImage ReadIconResource(const std::string& name, const TImageList& list) {
   TMemoryStream stream;
@@ -198,44 +208,65 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   return true;
 }
 
+TRVFileFormat TDocuments::CheckedFormat(const QString& FileName, const QByteArray& Bytes) {
+  if (QFileInfo(FileName).suffix().compare(QLatin1String("rvf"), Qt::CaseInsensitive) == 0) {
+    // Tried on a scratch editor, so a broken file changes nothing.
+    TRVStyle probeStyle;
+    TRichViewEdit probe;
+    probe.SetStyle(&probeStyle);
+    QString why;
+    if (!RVLoadRVF(probe, Bytes, &why))
+      throw EInOutError(EINVAL, (FileName + QStringLiteral(": ") + why).toStdString());
+    return TRVFileFormat::rvffRVF;
+  }
+  // Only UTF-16 text holds zero bytes.
+  if (Bytes.contains('\0') || Bytes.startsWith("\xFF\xFE"))
+    return TRVFileFormat::rvffTextUnicode;
+  return TRVFileFormat::rvffTextAnsi;
+}
+
+void TDocuments::LoadInFormat(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes,
+                              TRVFileFormat Format) {
+  Editor->Clear();
+  if (Format == TRVFileFormat::rvffRVF) {
+    RVLoadRVF(*Editor, Bytes);
+    // The file's style sheet came with it; ANSI text stays the system's.
+    FControls.Style->DefCodePage = kSystemCodePage;
+  } else if (Format == TRVFileFormat::rvffTextUnicode) {
+    // A byte-order mark is no character of the text.
+    QString text = RVDecodeUtf16LE(Bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+      text.remove(0, 1);
+    Editor->AddTextNLW(text, 0, 0, 0);
+  } else {
+    Editor->AddTextNLW(RVAnsiToUnicode(Bytes, Editor->Style()->GetTextStyleCodePage(0)), 0, 0, 0);
+  }
+  Editor->Format();
+  Editor->document()->setModified(false);
+  MakeEditorsFile(Editor, FileName, Format);
+}
+
+void TDocuments::LoadStartDocument(TCustomRichView* Editor, const QString& FileName) {
+  const QByteArray bytes = ReadWholeFile(FileName);
+  const TRVFileFormat format = CheckedFormat(FileName, bytes);
+  if (format == TRVFileFormat::rvffTextUnicode) {
+    LoadTextDocument(Editor, FileName);
+    MakeEditorsFile(Editor, FileName, format);
+  } else {
+    LoadInFormat(Editor, FileName, bytes, format);
+  }
+}
+
 void TDocuments::OpenRecentDocument(const QString& FileName) {
   if (!QFileInfo(FileName).isFile() || !ConfirmSaveChanges())
     return;
-  // Read first: a file that cannot be read changes nothing.
+  // Read and checked first: a file that cannot be read changes nothing.
   const QByteArray bytes = ReadWholeFile(FileName);
+  const TRVFileFormat format = CheckedFormat(FileName, bytes);
   if (!OpenDictionaryFor(FileName))
     return;
-  TCustomRichView* editor = FState.TopEditor;
-  TRVFileFormat format = TRVFileFormat::rvffTextAnsi;
-  editor->Clear();
-  if (QFileInfo(FileName).suffix().compare(QLatin1String("rvf"), Qt::CaseInsensitive) == 0) {
-    format = TRVFileFormat::rvffRVF;
-    TMemoryStream stream;
-    stream.Write(bytes.constData(), bytes.size());
-    stream.SetPosition(0);
-    if (!editor->LoadRVFFromStream(stream))
-      throw EInOutError(EINVAL);
-    // The file's style sheet came with it; ANSI text stays the system's.
-    FControls.Style->DefCodePage = kSystemCodePage;
-  } else if (bytes.contains('\0')) {
-    // Only UTF-16 text holds zero bytes; a byte-order mark is no character of it.
-    format = TRVFileFormat::rvffTextUnicode;
-    QString text = RVDecodeUtf16LE(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-      text.remove(0, 1);
-    editor->AddTextNLW(text, 0, 0, 0);
-  } else {
-    editor->AddTextNLW(RVAnsiToUnicode(bytes, editor->Style()->GetTextStyleCodePage(0)), 0, 0, 0);
-  }
-  editor->Format();
-  editor->document()->setModified(false);
-  // The file is now the editor's own: Save writes it in its format.
-  if (auto* rv = dynamic_cast<TRichViewEdit*>(editor)) {
-    rv->DocumentFileName = FileName;
-    rv->DocumentFileFormat = format;
-    rv->DocumentIsNew = false;
-  }
-  rvActionSave1DocumentFileChange(editor, FileName, false);
+  LoadInFormat(FState.TopEditor, FileName, bytes, format);
+  rvActionSave1DocumentFileChange(FState.TopEditor, FileName, false);
 }
 
 bool TDocuments::ConfirmSaveChanges() {

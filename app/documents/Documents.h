@@ -8,6 +8,7 @@
 // the controls below; all must outlive it. When a dictionary has been opened it calls
 // OnDictionaryOpened, where the window shows the dictionary's word lists and first card.
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -47,6 +48,10 @@ public:
   // its letters and makes the text styles ANSI (1251) or Unicode (every other).
   // Raises EInOutError when the file cannot be read.
   void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
+  // The last document at start-up, in its format like a recent document; a UTF-16 text
+  // through LoadTextDocument with its code-page guess. The file becomes the editor's
+  // current file. Raises EInOutError when the file cannot be read or is a broken .rvf.
+  void LoadStartDocument(TCustomRichView* Editor, const QString& FileName);
   // Opens the dictionary of the file's language folder in Quarrin1 (always under
   // ExeDir + "store/"), sets the card tabs' icons, DocDir and DictionaryPath, then calls
   // OnDictionaryOpened. False, with nothing changed, when the file does not exist. A folder
@@ -78,6 +83,14 @@ public:
   std::function<void()> OnDictionaryOpened;
 
 private:
+  // The file's format: .rvf by its extension (checked to load), UTF-16 when it holds a
+  // zero byte or starts with a byte-order mark, else ANSI text.
+  static TRVFileFormat CheckedFormat(const QString& FileName, const QByteArray& Bytes);
+  // Replaces the editor's document with the bytes in that format (no code-page guess)
+  // and makes the file the editor's current one.
+  void LoadInFormat(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes,
+                    TRVFileFormat Format);
+
   TAppState& FState;
   TMainServices& FServices;
   TDocumentControls FControls;

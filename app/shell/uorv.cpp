@@ -362,7 +362,8 @@ void Tfrmorv::OpenLastDocument() {
   state.DocPath = file;
   if (!QFileInfo(file).isFile())
     return;
-  RunStep([this, &file] { LoadTextDocument(FState->TopEditor, file); });
+  // In its own format: an .rvf or 8-bit text read as UTF-16 would show, and save, garbage.
+  RunStep([this, &file] { FDocuments->LoadStartDocument(FState->TopEditor, file); });
   RunStep([this, &file] { OpenDictionaryFor(file); });
 }
 

@@ -130,6 +130,10 @@ TEST_F(DocumentsTest, MissingFileOrUnknownLanguageChangesNothing) {
   WriteUtf16(unknown, QStringLiteral("text"));
   EXPECT_THROW(Documents->OpenDictionaryFor(unknown), EResNotFound);
   EXPECT_THROW(Documents->OpenRecentDocument(unknown), EResNotFound);
+  // An .rvf that is none is refused before anything changes.
+  const QString broken = FFolder.path() + QStringLiteral("/ru/broken.rvf");
+  WriteUtf16(broken, QStringLiteral("no document"));
+  EXPECT_THROW(Documents->OpenRecentDocument(broken), EInOutError);
   EXPECT_TRUE(Editor.GetDocumentText().isEmpty());
   EXPECT_EQ(State.DocDir, docDir);
   EXPECT_TRUE(State.DictionaryPath.isEmpty());

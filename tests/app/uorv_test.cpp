@@ -751,6 +751,37 @@ TEST_F(MainWindowTest, ExitWithUnsavedEditsOffersToSaveThem) {
   EXPECT_EQ(LastDoc(), mine.toStdString());
 }
 
+// The last document opens in its own format, and Save writes it back in that format.
+TEST_F(MainWindowTest, LastDocumentOpensInItsOwnFormat) {
+  const QString text = QStringLiteral("Très bien, ça va.");
+  const QString rvf = ExeDirPath + QStringLiteral("store/fr/notes.rvf");
+  {
+    TRVStyle style;
+    ::TRichViewEdit writer;
+    writer.SetStyle(&style);
+    writer.AddTextNLW(text, 0, 0, 0);
+    QDir().mkpath(ExeDirPath + QStringLiteral("store/fr"));
+    ASSERT_TRUE(writer.SaveRVF(rvf));
+  }
+  const QString utf8 = ExeDirPath + QStringLiteral("store/fr/utf8.txt");
+  WriteBytes(utf8, text.toUtf8());
+  for (const QString& path : {rvf, utf8}) {
+    SetLastDoc(path);
+    Start();
+    EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), text) << path.toStdString();
+    Form->MenuItem(QStringLiteral("smiSave"))->Click();
+    Form.reset();
+  }
+  EXPECT_EQ(FileBytes(utf8), text.toUtf8());
+  TRVStyle style;
+  ::TRichViewEdit reader;
+  reader.SetStyle(&style);
+  ASSERT_TRUE(reader.LoadRVF(rvf));
+  EXPECT_EQ(reader.GetDocumentText(), text);
+  EXPECT_TRUE(TMessageBox::answered().empty());
+  EXPECT_TRUE(TFileDialog::answered().empty());
+}
+
 TEST_F(MainWindowTest, StoredFullPageFrameIsTicked) {
   QFile ini(ExeDirPath + QStringLiteral("misc.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

@@ -22,7 +22,9 @@ void TMiscSettings::LoadFrom(const TMemIniFile& ini) {
   SavedNumber = ini.ReadInteger(kLanguage, "0003", SavedNumber);
   LangCode = ini.ReadString(kLanguage, "0004", LangCode);
   SavedFlag = ini.ReadBool(kLanguage, "0005", SavedFlag);
-  ReadingFrame = static_cast<uint8_t>(ini.ReadInteger(kPrivate, "0007", ReadingFrame));
+  // A number that names no frame is no frame: the default stays.
+  if (const int32_t frame = ini.ReadInteger(kPrivate, "0007", ReadingFrame); frame == 0 || frame == 1)
+    ReadingFrame = static_cast<uint8_t>(frame);
   if (ini.ValueExists(kPrivate, "0008")) SavedText = AnsiToWide(ini.ReadString(kPrivate, "0008", ""));
   SavedSwitch = ini.ReadBool(kPrivate, "0011", SavedSwitch);
 }

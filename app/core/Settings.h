@@ -24,7 +24,7 @@ struct TMiscSettings {
   bool SavedFlag = false;       // "0005", carried between runs only
   // Section "USPRIVATE".
   uint8_t ReadingMode = 0;      // "0006", written only: every start reads idle
-  uint8_t ReadingFrame = 0;     // "0007", low 8 bits
+  uint8_t ReadingFrame = 0;     // "0007": 0 current paragraph, 1 full page; others read as 0
   std::u16string SavedText;     // "0008", stored as ANSI; carried between runs only
   std::string DocFileName;      // "0009", written only: the document comes from the registry
   bool ShowHoverHints = true;   // "0010", written only: hover hints are on at every start

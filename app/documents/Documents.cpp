@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -24,7 +25,10 @@
 #include "app/start/UnitRecentList.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/HelperRoutines.h"
+#include "platform/richview/RVActionUtil.h"
+#include "platform/richview/RVCodePage.h"
 #include "platform/richview/RVFileIO.h"
+#include "platform/richview/RVFormat.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElPageControl.h"
@@ -115,6 +119,20 @@ QByteArray ReadWholeFile(const QString& fileName) {
   return bytes;
 }
 
+bool StartsWithByteOrderMark(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArray("\xFF\xFE", 2);
+}
+
+// The file is now the editor's own: Save writes it in its format.
+void MakeEditorsFile(TCustomRichView* editor, const QString& fileName, TRVFileFormat format) {
+  if (auto* rv = dynamic_cast<TRichViewEdit*>(editor)) {
+    rv->DocumentFileName = fileName;
+    rv->DocumentFileFormat = format;
+    rv->DocumentIsNew = false;
+  }
+}
+
 // An icon stored as a raw-data resource, centred on a transparent picture of the list's size.
 QImage ReadIconResource(const std::string& name, const TImageList& list) {
   TMemoryStream stream;
@@ -135,7 +153,11 @@ QImage ReadIconResource(const std::string& name, const TImageList& list) {
 }  // namespace
 
 TDocuments::TDocuments(TAppState& State, TMainServices& Services, const TDocumentControls& Controls)
-    : FState(State), FServices(Services), FControls(Controls) {}
+    : FState(State), FServices(Services), FControls(Controls) {
+  // ANSI text in the default charset is the system's, so a UTF-8 text opens readable and
+  // saves unchanged.
+  FControls.Style->DefCodePage = kSystemCodePage;
+}
 
 void TDocuments::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
   // The bytes are UTF-16LE code units; an odd last byte is a unit of its own.
@@ -159,10 +181,14 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
     return false;
   const QString folder = FolderNameOf(FileName);
   TImageList& images = *FControls.CardImages;
-  images.Clear();
-  FControls.CardPages->SetImages({});
+  // All three icons are read before the tabs change: a folder without a flag leaves the
+  // icons of the dictionary that stays open.
+  std::vector<QImage> icons;
   for (const QString& name : {AsciiUpper(folder), QStringLiteral("TrWord"), QStringLiteral("SoundTab")})
-    images.Add(ReadIconResource(name.toStdString(), images));
+    icons.push_back(ReadIconResource(name.toStdString(), images));
+  images.Clear();
+  for (const QImage& icon : icons)
+    images.Add(icon);
   FControls.CardPages->SetImages(images.Pixmaps());
   for (int i = 0; i < 3; ++i)
     FControls.CardSheets[static_cast<size_t>(i)]->SetImageIndex(i);
@@ -182,16 +208,72 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   return true;
 }
 
+TRVFileFormat TDocuments::CheckedFormat(const QString& FileName, const QByteArray& Bytes) {
+  if (QFileInfo(FileName).suffix().compare(QLatin1String("rvf"), Qt::CaseInsensitive) == 0) {
+    // Tried on a scratch editor, so a broken file changes nothing.
+    TRVStyle probeStyle;
+    TRichViewEdit probe;
+    probe.SetStyle(&probeStyle);
+    QString why;
+    if (!RVLoadRVF(probe, Bytes, &why))
+      throw EInOutError(EINVAL, (FileName + QStringLiteral(": ") + why).toStdString());
+    return TRVFileFormat::rvffRVF;
+  }
+  // Only UTF-16 text holds zero bytes.
+  if (Bytes.contains('\0') || Bytes.startsWith("\xFF\xFE"))
+    return TRVFileFormat::rvffTextUnicode;
+  return TRVFileFormat::rvffTextAnsi;
+}
+
+void TDocuments::LoadInFormat(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes,
+                              TRVFileFormat Format) {
+  Editor->Clear();
+  if (Format == TRVFileFormat::rvffRVF) {
+    RVLoadRVF(*Editor, Bytes);
+    // The file's style sheet came with it; ANSI text stays the system's.
+    FControls.Style->DefCodePage = kSystemCodePage;
+  } else if (Format == TRVFileFormat::rvffTextUnicode) {
+    // A byte-order mark is no character of the text.
+    QString text = RVDecodeUtf16LE(Bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+      text.remove(0, 1);
+    Editor->AddTextNLW(text, 0, 0, 0);
+  } else {
+    Editor->AddTextNLW(RVAnsiToUnicode(Bytes, Editor->Style()->GetTextStyleCodePage(0)), 0, 0, 0);
+  }
+  Editor->Format();
+  Editor->document()->setModified(false);
+  MakeEditorsFile(Editor, FileName, Format);
+}
+
+void TDocuments::LoadStartDocument(TCustomRichView* Editor, const QString& FileName) {
+  const QByteArray bytes = ReadWholeFile(FileName);
+  const TRVFileFormat format = CheckedFormat(FileName, bytes);
+  if (format == TRVFileFormat::rvffTextUnicode) {
+    LoadTextDocument(Editor, FileName);
+    MakeEditorsFile(Editor, FileName, format);
+  } else {
+    LoadInFormat(Editor, FileName, bytes, format);
+  }
+}
+
 void TDocuments::OpenRecentDocument(const QString& FileName) {
-  if (!QFileInfo(FileName).isFile() || !OpenDictionaryFor(FileName))
+  if (!QFileInfo(FileName).isFile() || !ConfirmSaveChanges())
     return;
-  FState.StudyState.DocFileName = ExtractFileName(FileName);
-  FServices.SetCaptionText(QStringLiteral("Orvana - ") + FState.StudyState.DocFileName);
-  TCustomRichView* editor = FState.TopEditor;
-  editor->Clear();
-  editor->LoadTextW(FileName, 0, 0, false);
-  editor->Format();
-  editor->document()->setModified(false);
+  // Read and checked first: a file that cannot be read changes nothing.
+  const QByteArray bytes = ReadWholeFile(FileName);
+  const TRVFileFormat format = CheckedFormat(FileName, bytes);
+  if (!OpenDictionaryFor(FileName))
+    return;
+  LoadInFormat(FState.TopEditor, FileName, bytes, format);
+  rvActionSave1DocumentFileChange(FState.TopEditor, FileName, false);
+}
+
+bool TDocuments::ConfirmSaveChanges() {
+  auto* rv = dynamic_cast<TRichViewEdit*>(FState.TopEditor);
+  if (!rv || !rvActionsResource)
+    return true;
+  return RVAConfirmSave(*rvActionsResource->rvActionSave1, *rv);
 }
 
 void TDocuments::rvActionNew1New() {
@@ -199,8 +281,13 @@ void TDocuments::rvActionNew1New() {
   FControls.Style->TextStyles[0].Charset = FState.Charset;
 }
 
-void TDocuments::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName) {
-  LoadTextDocument(Editor, FileName);
+void TDocuments::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName,
+                                       TRVFileFormat FileFormat) {
+  FControls.Style->DefCodePage = kSystemCodePage;
+  // Only UTF-16 text is read again for its code-page guess; anything else would turn
+  // into garbage, and the next Save would write that garbage.
+  if (FileFormat == TRVFileFormat::rvffTextUnicode || StartsWithByteOrderMark(FileName))
+    LoadTextDocument(Editor, FileName);
   if (!OpenDictionaryFor(FileName))
     return;
   FState.StudyState.DocFileName = ExtractFileName(FileName);
@@ -219,6 +306,8 @@ void TDocuments::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const 
   }
   if (IsNew)
     name += QStringLiteral(" (*)");
+  // The document on screen; a new one is kept nowhere yet.
+  FState.DocPath = IsNew ? QString() : FileName;
   FState.StudyState.DocFileName = name;
   FServices.SetCaptionText(QStringLiteral("Orvana - ") + name);
 }

@@ -8,6 +8,7 @@
 // the controls below; all must outlive it. When a dictionary has been opened it calls
 // OnDictionaryOpened, where the window shows the dictionary's word lists and first card.
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -16,6 +17,7 @@
 
 class QObject;
 class TCustomRVData;
+enum class TRVFileFormat;
 class TCustomRichView;
 class TElPageControl;
 class TElTabSheet;
@@ -38,22 +40,38 @@ class TDocuments {
 public:
   TDocuments(TAppState& State, TMainServices& Services, const TDocumentControls& Controls);
 
+  // The code page of the system's ANSI text (UTF-8): text style 0 of a document in the
+  // default charset reads and writes ANSI text in it.
+  static constexpr unsigned kSystemCodePage = 65001;
+
   // Loads the file as UTF-16LE text into Editor, guesses the document's code page from
   // its letters and makes the text styles ANSI (1251) or Unicode (every other).
   // Raises EInOutError when the file cannot be read.
   void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
+  // The last document at start-up, in its format like a recent document; a UTF-16 text
+  // through LoadTextDocument with its code-page guess. The file becomes the editor's
+  // current file. Raises EInOutError when the file cannot be read or is a broken .rvf.
+  void LoadStartDocument(TCustomRichView* Editor, const QString& FileName);
   // Opens the dictionary of the file's language folder in Quarrin1 (always under
   // ExeDir + "store/"), sets the card tabs' icons, DocDir and DictionaryPath, then calls
   // OnDictionaryOpened. False, with nothing changed, when the file does not exist. A folder
-  // that names no flag raises EResNotFound with the dictionary, DocDir and DictionaryPath
-  // unchanged.
+  // that names no flag raises EResNotFound with the dictionary, the card tabs' icons, DocDir and
+  // DictionaryPath unchanged.
   bool OpenDictionaryFor(const QString& FileName);
-  // The recent-files list's selection: the dictionary first, then the text, without a
-  // new code-page guess. A file that has gone opens nothing.
+  // The recent-files list's selection: after the unsaved changes of the document on
+  // screen were saved or given up, the dictionary first, then the text in its format
+  // (.rvf by its extension, UTF-16 when it holds a zero byte, else ANSI text in text
+  // style 0's code page), without a new code-page guess. The file becomes the editor's
+  // current file. A file that has gone opens nothing; so does a cancelled question.
   void OpenRecentDocument(const QString& FileName);
-  // The three events of the editor actions' New, Open and Save.
+  // When the document on screen has unsaved changes, asks whether to save them and saves
+  // on Yes (the editor actions' question). False when the user cancels or the save fails.
+  bool ConfirmSaveChanges();
+  // The three events of the editor actions' New, Open and Save. Open re-reads the file
+  // with a code-page guess only when it is UTF-16 (the Unicode text filter or a
+  // byte-order mark); an .rvf or ANSI text keeps what the action loaded.
   void rvActionNew1New();
-  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName);
+  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat);
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
   // After the editor's popup has rebuilt its items: horizontal line, symbol, picture, a
   // separator and select all, bound to the editor actions.
@@ -65,6 +83,14 @@ public:
   std::function<void()> OnDictionaryOpened;
 
 private:
+  // The file's format: .rvf by its extension (checked to load), UTF-16 when it holds a
+  // zero byte or starts with a byte-order mark, else ANSI text.
+  static TRVFileFormat CheckedFormat(const QString& FileName, const QByteArray& Bytes);
+  // Replaces the editor's document with the bytes in that format (no code-page guess)
+  // and makes the file the editor's current one.
+  void LoadInFormat(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes,
+                    TRVFileFormat Format);
+
   TAppState& FState;
   TMainServices& FServices;
   TDocumentControls FControls;

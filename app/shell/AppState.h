@@ -35,6 +35,9 @@ struct TAppState {
   QString ExeDir;          // the program folder
   QString DocDir;          // the current document's folder
   QString DictionaryPath;  // DocDir + "Common (" + upper-case folder name + ")"
+  // The full path of the document on screen, stored as the last document at exit; empty
+  // for a new document not saved yet.
+  QString DocPath;
   TAttStudy StudyState;
   TIsLangID UILanguage;
   bool SavedSwitch = true;

@@ -346,13 +346,12 @@ void Tfrmorv::OpenLastDocument() {
     DictionaryPath = DocDir + QStringLiteral("Common (EN)");
   }
   const QString file = ExtractFilePath(DictionaryPath) + StudyState.DocFileName;
+  // Also a document that has gone stays the last one.
+  state.DocPath = file;
   if (!QFileInfo(file).isFile())
     return;
-  RunStep([this, &file] { LoadTextDocument(FState->TopEditor, file); });
-  // Save writes it back under its own name, as the UTF-16 text it was read as.
-  uiReading->RichViewEdit1->DocumentFileName = file;
-  uiReading->RichViewEdit1->DocumentFileFormat = TRVFileFormat::rvffTextUnicode;
-  uiReading->RichViewEdit1->DocumentIsNew = false;
+  // In its own format: an .rvf or 8-bit text read as UTF-16 would show, and save, garbage.
+  RunStep([this, &file] { FDocuments->LoadStartDocument(FState->TopEditor, file); });
   RunStep([this, &file] { OpenDictionaryFor(file); });
 }
 
@@ -399,6 +398,11 @@ void Tfrmorv::closeEvent(QCloseEvent* event) {
 bool Tfrmorv::FormClose() {
   if (!AskOkCancel(TMsgDlgType::mtConfirmation, QStringLiteral("Orvana"), ElPromptDialog1->Texts(10)))
     return false;
+  // Unsaved edits are saved or given up first; Cancel keeps the window.
+  bool keep = false;
+  RunStep([this, &keep] { keep = !FDocuments->ConfirmSaveChanges(); });
+  if (keep)
+    return false;
 
   // From here on late handlers find the window closed and leave it alone.
   FClosed = true;
@@ -425,9 +429,9 @@ bool Tfrmorv::FormClose() {
 
   RunStep([this] { WriteSettings(); });
   // Apart: a settings file that cannot be written must not cost the last document.
-  RunStep([&state] {
-    WriteRegString("LastDoc", "DirPath", (state.DocDir + state.StudyState.DocFileName).toStdString());
-  });
+  // The document on screen; a new one not saved yet leaves the last one stored.
+  if (!state.DocPath.isEmpty())
+    RunStep([&state] { WriteRegString("LastDoc", "DirPath", state.DocPath.toStdString()); });
   FCardPages->StopSound();
   StopAudio();
   return true;

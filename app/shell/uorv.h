@@ -13,9 +13,11 @@
 //   so the window always ends up fully built.
 // - Each time the window is shown (FormShow) it posts itself the tip-of-the-day event
 //   and applies the UI language.
-// - Closing it asks for confirmation through ElPromptDialog1 (FormClose); a refusal
-//   keeps everything. On OK it releases its working objects, writes "misc.ini" and the
-//   registry's "LastDoc", frees the sound library and hides; handlers that still arrive
+// - Closing it asks for confirmation through ElPromptDialog1 (FormClose), then whether
+//   to save the document's unsaved edits; a refusal or Cancel keeps everything. Then it
+//   releases its working objects, writes "misc.ini" and the registry's "LastDoc" (the
+//   document on screen; nothing for a new one not saved yet), frees the sound library
+//   and hides; handlers that still arrive
 //   afterwards do nothing. The window object itself lives on until the program's end;
 //   destroying it (FormDestroy) writes the recent-files list.
 // - One window at a time: `frmorv` names it while it exists.
@@ -142,7 +144,7 @@ public:
   bool OpenDictionaryFor(const QString& FileName);
   void OpenRecentDocument(const QString& FileName);
   void rvActionNew1New();
-  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName);
+  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat);
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
   void EditorMouseEnter(QObject* Sender);
   void EditorMouseLeave(QObject* Sender);

@@ -202,9 +202,9 @@ void Tfrmorv::BindEditorActions() {
       RunStep([this] { rvActionNew1New(); });
   };
   rvActionsResource->OnOpenFile = [this](QObject*, TCustomRichView* editor, const QString& fileName,
-                                         TRVFileFormat, int) {
+                                         TRVFileFormat format, int) {
     if (!FClosed)
-      RunStep([this, editor, &fileName] { rvActionOpen1OpenFile(editor, fileName); });
+      RunStep([this, editor, &fileName, format] { rvActionOpen1OpenFile(editor, fileName, format); });
   };
   rvActionsResource->OnDocumentFileChange = [this](QObject*, TCustomRichView* editor, const QString& fileName,
                                                    TRVFileFormat, bool isNew) {

@@ -191,8 +191,8 @@ void Tfrmorv::OpenRecentDocument(const QString& FileName) {
   if (!FClosed) FDocuments->OpenRecentDocument(FileName);
 }
 void Tfrmorv::rvActionNew1New() { FDocuments->rvActionNew1New(); }
-void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName) {
-  FDocuments->rvActionOpen1OpenFile(Editor, FileName);
+void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat) {
+  FDocuments->rvActionOpen1OpenFile(Editor, FileName, FileFormat);
 }
 void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew) {
   FDocuments->rvActionSave1DocumentFileChange(Editor, FileName, IsNew);

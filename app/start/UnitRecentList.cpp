@@ -71,11 +71,8 @@ void TRecentList::UpdateMenu() {
 }
 
 void TRecentList::ItemClick(TElMenuItem* sender) {
-  const QString caption = sender->Caption();
-  for (const std::string& path : FFiles) {
-    if (FileNameOf(path).compare(caption, Qt::CaseInsensitive) == 0) {
-      if (FOnSelect) FOnSelect(path);
-      return;
-    }
-  }
+  // Item i shows entry i: two documents of one name in different folders stay apart.
+  const int index = SubMenu()->IndexOf(sender) - FFirstItem;
+  if (index >= 0 && index < static_cast<int>(FFiles.size()) && FOnSelect)
+    FOnSelect(FFiles[static_cast<size_t>(index)]);
 }

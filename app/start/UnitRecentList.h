@@ -30,8 +30,8 @@ public:
 
   const std::vector<std::string>& Files() const { return FFiles; }
 
-  // The click handler of every file item: opens the first entry whose file name matches
-  // the item's caption without regard to case.
+  // The click handler of every file item: opens the entry the item shows, by its full
+  // path.
   void ItemClick(TElMenuItem* sender);
 
 private:

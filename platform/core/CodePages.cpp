@@ -16,7 +16,10 @@ struct IconvCloser {
 };
 using IconvHandle = std::unique_ptr<void, IconvCloser>;
 
-std::string CodePageName(unsigned codePage) { return "CP" + std::to_string(codePage); }
+// 65001 is the system's ANSI code page here, UTF-8.
+std::string CodePageName(unsigned codePage) {
+  return codePage == 65001 ? std::string("UTF-8") : "CP" + std::to_string(codePage);
+}
 
 IconvHandle Open(const std::string& to, const std::string& from) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());

@@ -204,15 +204,16 @@ TEST_F(RecentListTest, AddMovesToTopKeepsEachPathOnceAndDropsTheOldest) {
   EXPECT_EQ(VisibleFileItems().front(), "f5.txt");
 }
 
-TEST_F(RecentListTest, ClickOpensTheMostRecentEntryWhoseNameMatchesIgnoringCase) {
+TEST_F(RecentListTest, ClickOpensTheEntryItShowsByItsFullPath) {
   auto list = MakeList();
+  list->AddFile("/x/en/notes.txt");
+  list->AddFile("/x/fr/notes.txt");
   list->AddFile("/x/Notes.txt");
-  list->AddFile("/y/notes.txt");
   list->AddFile("/z/other.txt");
-  // Items: other.txt, notes.txt, Notes.txt.
-  File()->Items(14)->Click();
-  File()->Items(13)->Click();
-  EXPECT_EQ(FSelected, (std::vector<std::string>{"/y/notes.txt", "/y/notes.txt"}));
+  // Items: other.txt, Notes.txt, notes.txt (fr), notes.txt (en).
+  for (const int item : {15, 14, 13})
+    File()->Items(item)->Click();
+  EXPECT_EQ(FSelected, (std::vector<std::string>{"/x/en/notes.txt", "/x/fr/notes.txt", "/x/Notes.txt"}));
   // Choosing does not reorder.
   EXPECT_EQ(list->Files().front(), "/z/other.txt");
 }

@@ -62,7 +62,7 @@ protected:
 TEST_F(DocumentsTest, OpeningATextGuessesItsCodePageAndOpensItsLanguagesDictionary) {
   const QString story = FFolder.path() + QStringLiteral("/texts/ru/story.txt");
   WriteUtf16(story, QStringLiteral("Дом и книга."));
-  Documents->rvActionOpen1OpenFile(&Editor, story);
+  Documents->rvActionOpen1OpenFile(&Editor, story, TRVFileFormat::rvffTextUnicode);
   EXPECT_EQ(Editor.GetDocumentText(), QStringLiteral("Дом и книга."));
   EXPECT_EQ(Documents->DocCodePage(), 1251);
   EXPECT_EQ(State.Charset, 204);
@@ -83,6 +83,43 @@ TEST_F(DocumentsTest, OpeningATextGuessesItsCodePageAndOpensItsLanguagesDictiona
   Documents->rvActionNew1New();
   EXPECT_EQ(State.StudyState.DocFileName, QStringLiteral("Untitled.rvf (*)"));
   EXPECT_EQ(Style.TextStyles[0].Charset, 204);
+  // A new document is stored nowhere yet.
+  EXPECT_TRUE(State.DocPath.isEmpty());
+}
+
+TEST_F(DocumentsTest, RecentDocumentOpensInItsFormatAndBecomesTheEditorsFile) {
+  const QString folder = FFolder.path() + QStringLiteral("/texts/fr/");
+  // An .rvf written by the editor, a UTF-16 text without a mark, a UTF-8 text.
+  TRVStyle otherStyle;
+  TRichViewEdit other;
+  other.SetStyle(&otherStyle);
+  other.AddTextNLW(QStringLiteral("Très bien"), 0, 0, 0);
+  other.Format();
+  QDir().mkpath(folder);
+  QDir().mkpath(State.ExeDir + QStringLiteral("store/fr"));
+  ASSERT_TRUE(other.SaveRVF(folder + QStringLiteral("notes.rvf")));
+  WriteUtf16(folder + QStringLiteral("wide.txt"), QStringLiteral("Très bien"));
+  QFile utf8(folder + QStringLiteral("utf8.txt"));
+  ASSERT_TRUE(utf8.open(QIODevice::WriteOnly));
+  utf8.write(QStringLiteral("Très bien").toUtf8());
+  utf8.close();
+
+  const std::pair<const char*, TRVFileFormat> cases[] = {{"notes.rvf", TRVFileFormat::rvffRVF},
+                                                         {"wide.txt", TRVFileFormat::rvffTextUnicode},
+                                                         {"utf8.txt", TRVFileFormat::rvffTextAnsi}};
+  for (const auto& [name, format] : cases) {
+    const QString path = folder + QString::fromLatin1(name);
+    Documents->OpenRecentDocument(path);
+    EXPECT_EQ(Editor.GetDocumentText(), QStringLiteral("Très bien")) << name;
+    EXPECT_EQ(Editor.DocumentFileName, path) << name;
+    EXPECT_EQ(Editor.DocumentFileFormat, format) << name;
+    EXPECT_FALSE(Editor.DocumentIsNew) << name;
+    EXPECT_EQ(State.DocPath, path) << name;
+    EXPECT_EQ(Services.Caption, QStringLiteral("Orvana - ") + QString::fromLatin1(name)) << name;
+    EXPECT_EQ(State.DocDir, folder) << name;
+  }
+  // No new guess: the code page of the document before stays.
+  EXPECT_EQ(Documents->DocCodePage(), 1252);
 }
 
 TEST_F(DocumentsTest, MissingFileOrUnknownLanguageChangesNothing) {
@@ -92,6 +129,12 @@ TEST_F(DocumentsTest, MissingFileOrUnknownLanguageChangesNothing) {
   const QString unknown = FFolder.path() + QStringLiteral("/xx/story.txt");
   WriteUtf16(unknown, QStringLiteral("text"));
   EXPECT_THROW(Documents->OpenDictionaryFor(unknown), EResNotFound);
+  EXPECT_THROW(Documents->OpenRecentDocument(unknown), EResNotFound);
+  // An .rvf that is none is refused before anything changes.
+  const QString broken = FFolder.path() + QStringLiteral("/ru/broken.rvf");
+  WriteUtf16(broken, QStringLiteral("no document"));
+  EXPECT_THROW(Documents->OpenRecentDocument(broken), EInOutError);
+  EXPECT_TRUE(Editor.GetDocumentText().isEmpty());
   EXPECT_EQ(State.DocDir, docDir);
   EXPECT_TRUE(State.DictionaryPath.isEmpty());
   EXPECT_FALSE(State.Quarrin1.Active());

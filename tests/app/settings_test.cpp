@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <string>
 
 #include "app/core/Settings.h"
@@ -86,6 +87,17 @@ TEST_F(SettingsTest, EveryKeyRoundTripsAndTheWrittenOnlyKeysAreNotTakenBack) {
   EXPECT_EQ(file.ReadString("USPRIVATE", "0010", ""), "0");
 }
 
+TEST_F(SettingsTest, OnlyAStoredFrameNumberNamesAFrame) {
+  // Anything but 0 and 1 reads as the default frame, 0 (current paragraph).
+  const std::pair<const char*, int> cases[] = {{"0", 0}, {"1", 1}, {"2", 0}, {"257", 0}, {"300", 0}, {"-1", 0}};
+  for (const auto& [stored, frame] : cases) {
+    Write("misc.ini", std::string("[USPRIVATE]\n0007=") + stored + "\n");
+    TMiscSettings s;
+    s.Load(ExeDir + "misc.ini");
+    EXPECT_EQ(s.ReadingFrame, frame) << stored;
+  }
+}
+
 TEST_F(SettingsTest, StoredNumbersKeepTheirLowBitsAndJunkGivesDefaults) {
   Write("misc.ini",
         "[LANGUAGE]\n0000=260\n0001=70000\n0003=x\n0004=\n0005=2\n"
@@ -97,7 +109,7 @@ TEST_F(SettingsTest, StoredNumbersKeepTheirLowBitsAndJunkGivesDefaults) {
   EXPECT_EQ(s.SavedNumber, 3);
   EXPECT_EQ(s.LangCode, "");  // present but empty: the language mapping deals with it
   EXPECT_TRUE(s.SavedFlag);
-  EXPECT_EQ(s.ReadingFrame, 1);
+  EXPECT_EQ(s.ReadingFrame, 0);  // 257 names no frame
   EXPECT_EQ(s.SavedText, u"\uFFFD\uFFFDok");
   EXPECT_TRUE(s.ShowHoverHints);
   EXPECT_FALSE(s.SavedSwitch);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/core/CardBlob.h"
@@ -91,8 +93,8 @@ TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
   EXPECT_EQ(Form->State().UILanguage.LangCode, QStringLiteral("en"));
   EXPECT_EQ(Form->Charset(), 1);
   EXPECT_EQ(Form->DocCodePage(), 1252);
+  // The frame menu ticks the frame in use.
   EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
-  // The menu's tick shows the frame in use.
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   EXPECT_TRUE(Form->State().StudyState.ShowHoverHints);
@@ -296,7 +298,9 @@ TEST_F(MainWindowTest, FolderWithoutFlagIconRefuses) {
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (EN)");
   EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/en/"));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
-  EXPECT_TRUE(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().isEmpty());
+  // The tabs keep the icons of the dictionary that stays open.
+  EXPECT_EQ(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().size(), 3);
+  EXPECT_EQ(Form->ImageList3.Count(), 3);
   EXPECT_FALSE(Form->OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
 }
 
@@ -448,6 +452,7 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
   EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
   EXPECT_EQ(Form->State().RecentList->Files().size(), 1u);
+  EXPECT_EQ(Form->ImageList3.Count(), 3);
 }
 
 // The document the start-up loaded is saved under its own name and format, and the file
@@ -597,6 +602,197 @@ TEST_F(MainWindowTest, ExitIsRefusedWithoutAskingWhileAWordWalkRuns) {
   TMessageBox::setNextAnswer(QMessageBox::Cancel);
   EXPECT_FALSE(Form->close());
   EXPECT_EQ(TMessageBox::answered().size(), 1u);
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// File > Open keeps what the editor actions loaded, unless the file is UTF-16; Save then
+// writes the file's own bytes back.
+TEST_F(MainWindowTest, OpenReReadsOnlyUtf16TextAndSaveKeepsTheBytes) {
+  Start();
+  const QString utf8 = ExeDirPath + QStringLiteral("store/fr/utf8.txt");
+  WriteBytes(utf8, QStringLiteral("Très bien, ça va.\r\nÀ demain.").toUtf8());
+  TFileDialog::setNextFileName(utf8, 2);
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Très bien, ça va.\r\nÀ demain."));
+  const QByteArray utf8Bytes = FileBytes(utf8);
+  Form->MenuItem(QStringLiteral("smiSave"))->Click();
+  EXPECT_EQ(FileBytes(utf8), utf8Bytes);
+
+  // An .rvf written by the program opens as itself, and saving it changes nothing.
+  const QString rvf = ExeDirPath + QStringLiteral("store/fr/notes.rvf");
+  TFileDialog::setNextFileName(rvf, 1);
+  Form->MenuItem(QStringLiteral("smiSaveAs"))->Click();
+  const QByteArray rvfBytes = FileBytes(rvf);
+  ASSERT_FALSE(rvfBytes.isEmpty());
+  Form->MenuItem(QStringLiteral("smiNew"))->Click();
+  TFileDialog::setNextFileName(rvf, 1);
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Très bien, ça va.\r\nÀ demain."));
+  Form->MenuItem(QStringLiteral("smiSave"))->Click();
+  EXPECT_EQ(FileBytes(rvf), rvfBytes);
+  EXPECT_EQ(Form->DocCodePage(), 1252);
+
+  // UTF-16 with a byte-order mark is read again with its guess, whatever the filter.
+  const QString marked = ExeDirPath + QStringLiteral("store/ru/marked.txt");
+  WriteUtf16(marked, QStringLiteral("\uFEFFДом"));
+  TFileDialog::setNextFileName(marked, 2);
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  EXPECT_TRUE(Form->State().TopEditor->GetDocumentText().endsWith(QStringLiteral("Дом")));
+  EXPECT_EQ(Form->DocCodePage(), 1251);
+  EXPECT_TRUE(TMessageBox::answered().empty());
+}
+
+// A recent document becomes the editor's file; switching asks about unsaved edits, and
+// two documents of one name in different folders stay apart.
+TEST_F(MainWindowTest, RecentDocumentBecomesTheEditorsFileAndAsksToSaveEdits) {
+  Start();
+  const QString en = ExeDirPath + QStringLiteral("store/en/one.txt");
+  const QString fr = ExeDirPath + QStringLiteral("store/fr/one.txt");
+  WriteUtf16(en, QStringLiteral("Hello"));
+  WriteUtf16(fr, QStringLiteral("Bonjour"));
+  const QByteArray frBytes = FileBytes(fr);
+  TFileDialog::setNextFileName(en, 3);
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  Form->State().RecentList->AddFile(fr.toStdString());
+  auto* editor = Control<::TRichViewEdit>("RichViewEdit1");
+  editor->setReadOnly(false);
+  editor->textCursor().insertText(QStringLiteral("Edited "));
+  // The File menu's recent items start at 12, the newest first: fr, then en.
+  TElMenuItem* frItem = Form->ElMainMenu1->Items()->Items(0)->Items(12);
+
+  TMessageBox::setNextAnswer(QMessageBox::Cancel);
+  frItem->Click();
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Save changes to one.txt?"));
+  EXPECT_EQ(editor->GetDocumentText(), QStringLiteral("Edited Hello"));
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/en/"));
+
+  TMessageBox::setNextAnswer(QMessageBox::Yes);
+  frItem->Click();
+  EXPECT_EQ(FileBytes(en), QByteArray("E\0d\0i\0t\0e\0d\0 \0H\0e\0l\0l\0o\0", 24));
+  EXPECT_EQ(editor->GetDocumentText(), QStringLiteral("Bonjour"));
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/fr/"));
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (FR)");
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - one.txt"));
+
+  // Save writes the recent document, in its own format, and leaves the one before.
+  const QByteArray enBytes = FileBytes(en);
+  Form->MenuItem(QStringLiteral("smiSave"))->Click();
+  EXPECT_EQ(FileBytes(fr), frBytes);
+  EXPECT_EQ(FileBytes(en), enBytes);
+  EXPECT_EQ(TMessageBox::answered().size(), 2u);
+}
+
+// "LastDoc" names the document on screen by its full path; a new unsaved one stores
+// nothing.
+TEST_F(MainWindowTest, ExitStoresTheDocumentOnScreen) {
+  const QString start = ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt");
+  const auto exitAfter = [this](const std::function<void()>& act) {
+    Start();
+    act();
+    TMessageBox::setNextAnswer(QMessageBox::Ok);
+    EXPECT_TRUE(Form->close());
+    Form.reset();
+  };
+  SetLastDoc(start);
+  exitAfter([this] { Form->MenuItem(QStringLiteral("smiNew"))->Click(); });
+  EXPECT_EQ(LastDoc(), start.toStdString());
+
+  const QString saved = ExeDirPath + QStringLiteral("texts/de/saved.txt");
+  QDir().mkpath(ExeDirPath + QStringLiteral("texts/de"));
+  exitAfter([&saved, this] {
+    TFileDialog::setNextFileName(saved, 3);
+    Form->MenuItem(QStringLiteral("smiSaveAs"))->Click();
+  });
+  EXPECT_EQ(LastDoc(), saved.toStdString());
+
+  // Refused for its folder: the text on screen is still the file opened.
+  const QString refused = ExeDirPath + QStringLiteral("xx/other.txt");
+  WriteUtf16(refused, QStringLiteral("other"));
+  exitAfter([&refused, this] {
+    TFileDialog::setNextFileName(refused, 3);
+    Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  });
+  EXPECT_EQ(LastDoc(), refused.toStdString());
+}
+
+TEST_F(MainWindowTest, ExitWithUnsavedEditsOffersToSaveThem) {
+  Start();
+  const QString mine = ExeDirPath + QStringLiteral("store/en/mine.txt");
+  WriteUtf16(mine, QStringLiteral("Mine"));
+  Form->OpenRecentDocument(mine);
+  auto* editor = Control<::TRichViewEdit>("RichViewEdit1");
+  editor->setReadOnly(false);
+  editor->textCursor().insertText(QStringLiteral("New "));
+
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  TMessageBox::setNextAnswer(QMessageBox::Cancel);
+  EXPECT_FALSE(Form->close());
+  ASSERT_EQ(TMessageBox::answered().size(), 2u);
+  EXPECT_EQ(TMessageBox::answered()[1].Text, QStringLiteral("Save changes to mine.txt?"));
+  EXPECT_FALSE(Form->Closed());
+  EXPECT_FALSE(QFile::exists(ExeDirPath + QStringLiteral("misc.ini")));
+  EXPECT_EQ(editor->GetDocumentText(), QStringLiteral("New Mine"));
+
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  TMessageBox::setNextAnswer(QMessageBox::Yes);
+  EXPECT_TRUE(Form->close());
+  EXPECT_TRUE(Form->Closed());
+  EXPECT_EQ(FileBytes(mine), QByteArray("N\0e\0w\0 \0M\0i\0n\0e\0", 16));
+  EXPECT_EQ(LastDoc(), mine.toStdString());
+}
+
+// The last document opens in its own format, and Save writes it back in that format.
+TEST_F(MainWindowTest, LastDocumentOpensInItsOwnFormat) {
+  const QString text = QStringLiteral("Très bien, ça va.");
+  const QString rvf = ExeDirPath + QStringLiteral("store/fr/notes.rvf");
+  {
+    TRVStyle style;
+    ::TRichViewEdit writer;
+    writer.SetStyle(&style);
+    writer.AddTextNLW(text, 0, 0, 0);
+    QDir().mkpath(ExeDirPath + QStringLiteral("store/fr"));
+    ASSERT_TRUE(writer.SaveRVF(rvf));
+  }
+  const QString utf8 = ExeDirPath + QStringLiteral("store/fr/utf8.txt");
+  WriteBytes(utf8, text.toUtf8());
+  for (const QString& path : {rvf, utf8}) {
+    SetLastDoc(path);
+    Start();
+    EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), text) << path.toStdString();
+    Form->MenuItem(QStringLiteral("smiSave"))->Click();
+    Form.reset();
+  }
+  EXPECT_EQ(FileBytes(utf8), text.toUtf8());
+  TRVStyle style;
+  ::TRichViewEdit reader;
+  reader.SetStyle(&style);
+  ASSERT_TRUE(reader.LoadRVF(rvf));
+  EXPECT_EQ(reader.GetDocumentText(), text);
+  EXPECT_TRUE(TMessageBox::answered().empty());
+  EXPECT_TRUE(TFileDialog::answered().empty());
+}
+
+TEST_F(MainWindowTest, StoredFullPageFrameIsTicked) {
+  QFile ini(ExeDirPath + QStringLiteral("misc.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[USPRIVATE]\n0007=1\n");
+  ini.close();
+  Start();
+  EXPECT_EQ(Form->ReadingFrame(), rfFullPage);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
 }
 
 }  // namespace

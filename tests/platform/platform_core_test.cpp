@@ -120,6 +120,9 @@ TEST(CodePages, ConvertStrictlyBothWays) {
   EXPECT_EQ(CodePageToUnicode("a\x98z", 1251), u"a\uFFFDz");
   // An unknown page converts as 1252.
   EXPECT_EQ(CodePageToUnicode("\xE9", 4242), u"é");
+  // 65001, the system's ANSI code page, is UTF-8; a bad byte is one U+FFFD.
+  EXPECT_EQ(CodePageToUnicode("\xC3\xA9\xFF", 65001), u"é\uFFFD");
+  EXPECT_EQ(UnicodeToCodePage(u"çД", 65001), "\xC3\xA7\xD0\x94");
   // The 1255 decoder holds a letter back for a point that may follow; a bad byte after it
   // must not overtake it.
   EXPECT_EQ(CodePageToUnicode("\xE0\xFF\xE1", 1255), u"\u05D0\uFFFD\u05D1");

@@ -35,9 +35,11 @@ void WriteChunk(TStream& dest, const void* data, int64_t count) {
   if (dest.Write(data, count) < count) throw EAbort();
 }
 
-void WriteU32At(TStream& stream, int64_t pos, uint32_t value) {
+// The final sizes; a stream that does not take them would leave an image with placeholder
+// sizes behind a normal return, so that ends the decode like any other short write.
+void PatchU32At(TStream& stream, int64_t pos, uint32_t value) {
   stream.SetPosition(pos);
-  stream.Write(&value, 4);
+  WriteChunk(stream, &value, 4);
 }
 
 WaveHeader MakeHeader(const PCMWAVEFORMAT& format, uint32_t riffSize, uint32_t dataSize) {
@@ -95,8 +97,8 @@ void DecodeChannelToWave(TStream& Dest, DWORD channel, TSoundImportMode Mode) {
     LetMessagesRun();
   }
   const int64_t size = Dest.Size();
-  WriteU32At(Dest, 4, static_cast<uint32_t>(size - 8));
-  WriteU32At(Dest, 40, static_cast<uint32_t>(size - 44));
+  PatchU32At(Dest, 4, static_cast<uint32_t>(size - 8));
+  PatchU32At(Dest, 40, static_cast<uint32_t>(size - 44));
 }
 
 }  // namespace
@@ -129,15 +131,15 @@ void GetChannelWaveFormat(DWORD Channel, WAVEFORMATEX& Format) {
   Format.nAvgBytesPerSec = rate * Format.nBlockAlign;
 }
 
-void WriteWaveHeader(TStream& Stream, const PCMWAVEFORMAT& Format) {
+bool WriteWaveHeader(TStream& Stream, const PCMWAVEFORMAT& Format) {
   const int64_t size = Stream.Size();
   PCMWAVEFORMAT format = Format;
   if (format.wFormatTag == 0) format.wFormatTag = WAVE_FORMAT_PCM;
   const WaveHeader header =
       MakeHeader(format, static_cast<uint32_t>(size - 8), static_cast<uint32_t>(size - 44));
   const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
-  Stream.Write(bytes, 36);
-  Stream.Write(bytes + 36, 8);
+  const bool head = Stream.Write(bytes, 36) == 36;
+  return Stream.Write(bytes + 36, 8) == 8 && head;
 }
 
 void DecodeFileToWave(TStream& Dest, const std::string& FileName, TSoundImportMode Mode, int) {
@@ -172,6 +174,6 @@ bool DecodeWmaFileToWave(TMemoryStream& Dest, const std::string& FileName) {
     LetMessagesRun();
   }
   Dest.SetPosition(0);
-  WriteWaveHeader(Dest, format);
+  if (!WriteWaveHeader(Dest, format)) throw EAbort();  // see PatchU32At
   return true;
 }

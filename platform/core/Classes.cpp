@@ -21,11 +21,15 @@ int64_t TStream::Size() {
 void TStream::SetSize(int64_t) {}
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
-  if (count != 0 && Read(buffer, count) != count) throw EReadError();
+  if (count == 0 || Read(buffer, count) == count) return;
+  const std::string reason = LastFailure();
+  throw reason.empty() ? EReadError() : EReadError(reason);
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count) {
-  if (count != 0 && Write(buffer, count) != count) throw EWriteError();
+  if (count == 0 || Write(buffer, count) == count) return;
+  const std::string reason = LastFailure();
+  throw reason.empty() ? EWriteError() : EWriteError(reason);
 }
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
@@ -157,12 +161,16 @@ TFileStream::~TFileStream() {
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
+  FLastFailure.clear();
   int64_t done = 0;
   auto* p = static_cast<unsigned char*>(buffer);
   while (done < count) {
     const ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done == 0 ? -1 : done;
+    if (n < 0) {
+      FLastFailure = "Cannot read file \"" + FFileName + "\". " + std::strerror(errno);
+      return done == 0 ? -1 : done;
+    }
     if (n == 0) break;
     done += n;
   }
@@ -170,12 +178,17 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  FLastFailure.clear();
   int64_t done = 0;
   const auto* p = static_cast<const unsigned char*>(buffer);
   while (done < count) {
     const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done == 0 ? -1 : done;
+    if (n <= 0) {
+      // write gives 0 only for a count of 0, which the loop never asks for.
+      FLastFailure = "Cannot write file \"" + FFileName + "\". " + std::strerror(n < 0 ? errno : EIO);
+      return done == 0 ? -1 : done;
+    }
     done += n;
   }
   return done;

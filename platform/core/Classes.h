@@ -34,6 +34,11 @@ public:
   // Copies count bytes from source's position; count 0 copies the whole source from 0.
   // Returns the number of bytes copied.
   int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+  // Why the last Read or Write moved fewer bytes than asked, as the message of the error that
+  // ReadBuffer and WriteBuffer raise; empty when the stream has no reason of its own.
+  virtual std::string LastFailure() const { return {}; }
 };
 
 // A stream over a block of memory that it does not own: reads, seeks, size.
@@ -94,7 +99,11 @@ public:
 
   const std::string& FileName() const { return FFileName; }
 
+protected:
+  std::string LastFailure() const override { return FLastFailure; }
+
 private:
   int FHandle = -1;
   std::string FFileName;
+  std::string FLastFailure;  // the system's reason for the last failed read or write
 };

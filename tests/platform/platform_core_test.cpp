@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,33 @@ TEST(MemoryStream, CopyFromZeroCopiesTheWholeSource) {
 TEST(FileStream, MissingFileRaisesOpenError) {
   EXPECT_THROW(TFileStream("/nonexistent/dir/file", TFileMode::fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream("/nonexistent/dir/file", TFileMode::fmCreate), EFCreateError);
+}
+
+// A failed system read or write names the file and the system's reason, as the open errors
+// do; a read that only meets the end keeps the plain stream error.
+TEST(FileStream, ReadAndWriteErrorsGiveTheSystemsReason) {
+  char buf[4];
+  TFileStream folder("/", TFileMode::fmOpenRead);
+  try {
+    folder.ReadBuffer(buf, 4);
+    ADD_FAILURE() << "no read error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), std::string("Cannot read file \"/\". ") + std::strerror(EISDIR));
+  }
+  TFileStream full("/dev/full", TFileMode::fmOpenWrite);
+  try {
+    full.WriteBuffer("data", 4);
+    ADD_FAILURE() << "no write error";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), std::string("Cannot write file \"/dev/full\". ") + std::strerror(ENOSPC));
+  }
+  TFileStream empty("/dev/null", TFileMode::fmOpenRead);
+  try {
+    empty.ReadBuffer(buf, 4);
+    ADD_FAILURE() << "no read error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Stream read error");
+  }
 }
 
 TEST(InOutError, CarriesTheCode) {

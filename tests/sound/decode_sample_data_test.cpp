@@ -219,6 +219,27 @@ TEST(DecodeFileToWave, ShortWriteIsTheSilentAbortWithPlaceholderSizes) {
   EXPECT_EQ(header.DataSize, 0u);
 }
 
+// A stream that only appends: a write anywhere before its end takes nothing.
+class TAppendOnlyStream : public TMemoryStream {
+public:
+  int64_t Write(const void* buffer, int64_t count) override {
+    return Position() < Size() ? 0 : TMemoryStream::Write(buffer, count);
+  }
+};
+
+TEST(DecodeFileToWave, RefusedFinalSizesAreTheSilentAbortToo) {
+  TAppendOnlyStream general;
+  EXPECT_THROW(DecodeFileToWave(general, FixturePath("wav_mono16_8k.wav"), simOriginal, 0), EAbort);
+  TAppendOnlyStream wma;
+  EXPECT_THROW(DecodeWmaFileToWave(wma, FixturePath("tone_22k.wma")), EAbort);
+  for (TMemoryStream* image : {static_cast<TMemoryStream*>(&general), static_cast<TMemoryStream*>(&wma)}) {
+    ASSERT_GT(image->Size(), 44);
+    WaveHeader header;
+    std::memcpy(&header, image->Memory(), 44);
+    EXPECT_NE(header.DataSize, image->Size() - 44) << "placeholder sizes stay";
+  }
+}
+
 TEST(DecodeFileToWave, LetsMessagesRunAfterEveryChunk) {
   static int calls;
   calls = 0;

@@ -65,7 +65,9 @@ public:
       FSize = spec.Length;
       return BASS_OK;
     }
-    FFd = ::open(spec.FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device named like a sound file is refused at once
+    // instead of waiting for a writer; regular files ignore the flag.
+    FFd = ::open(spec.FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) return BASS_ERROR_FILEOPEN;
     const auto fileSize = static_cast<uint64_t>(st.st_size);

@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "platform/core/SysUtils.h"
 #include "sound/DecodeSampleData.h"
@@ -194,6 +202,48 @@ TEST(DecodeFileToWave, SourcesThatDoNotOpenLeaveDestEmpty) {
   TMemoryStream image;
   DecodeStreamToWave(image, emptySource, simOriginal, 0);
   EXPECT_EQ(image.Size(), 0);
+}
+
+// Runs call on its own thread; when it is still blocked after a few seconds, a writer opens
+// and closes the FIFO to set it free. Returns whether call came back by itself.
+bool ReturnsAtOnce(const std::string& fifo, const std::function<void()>& call) {
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread worker([&] {
+    call();
+    done.set_value();
+  });
+  const bool prompt = finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  worker.join();
+  return prompt;
+}
+
+TEST(DecodeFileToWave, FifoNamedLikeASoundFileIsRefusedAtOnce) {
+  const std::string dir = ::testing::TempDir();
+  for (const char* name : {"/orvana_fifo.wav", "/orvana_fifo.wma"}) {
+    const std::string fifo = dir + name;
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TMemoryStream general, wma, memory;
+    bool wmaResult = true;
+    HSTREAM channel = 1;
+    int error = BASS_OK;  // the error code is kept per thread
+    EXPECT_TRUE(ReturnsAtOnce(fifo, [&] { DecodeFileToWave(general, fifo, simOriginal, 0); })) << name;
+    EXPECT_TRUE(ReturnsAtOnce(fifo, [&] { wmaResult = DecodeWmaFileToWave(wma, fifo); })) << name;
+    EXPECT_TRUE(ReturnsAtOnce(fifo, [&] {
+      channel = BASS_StreamCreateFile(BASS_FALSE, fifo.c_str(), 0, 0, BASS_STREAM_DECODE);
+      error = BASS_ErrorGetCode();
+    })) << name;
+    EXPECT_EQ(general.Size(), 0);
+    EXPECT_FALSE(wmaResult);
+    EXPECT_EQ(channel, 0u);
+    EXPECT_EQ(error, BASS_ERROR_FILEOPEN);
+    ::unlink(fifo.c_str());
+  }
 }
 
 // A stream that takes only so many bytes, then no more.

@@ -12,12 +12,15 @@ void NoMessages() {}
 constexpr uint32_t kChunkFrames = 4096;
 constexpr DWORD kReadFailed = ~DWORD{0};
 
-// Frees an audio channel on every way out of a decoder.
+// Frees an audio channel on every way out of a decoder. The library's error code of a failed
+// read (a source cut for being too long, say) outlives the free, so the caller sees why.
 class TChannelGuard {
 public:
   explicit TChannelGuard(DWORD handle) : FHandle(handle) {}
   ~TChannelGuard() {
+    const int error = BASS_ErrorGetCode();
     if (FHandle != 0) BASS_StreamFree(FHandle);
+    BASS_ErrorSetCode(error);
   }
   TChannelGuard(const TChannelGuard&) = delete;
   TChannelGuard& operator=(const TChannelGuard&) = delete;

@@ -9,7 +9,8 @@
 // - A source that the audio library cannot open leaves Dest empty, without an exception.
 // - A short write into Dest (the final sizes included), a failed read from the channel and a
 //   zero chunk size end a decoder with the silent abort (EAbort); Dest keeps what was written,
-//   with placeholder sizes.
+//   with placeholder sizes. After a failed read, BASS_ErrorGetCode gives the library's reason
+//   (BASS_ERROR_TOOLONG for a source cut at its bound).
 // - After every chunk of 4096 frames the decoders call ProcessMessagesHook, so the user
 //   interface stays live; anything may run there, also another decode.
 

@@ -285,7 +285,7 @@ bool TAudioDecoder::TImpl::Append(AVFrame& frame) {
     Out.Rate = static_cast<uint32_t>(frame.sample_rate);
     Out.Channels = frame.ch_layout.nb_channels >= 2 ? 2 : 1;
     Out.EightBit = fmt == AV_SAMPLE_FMT_U8 || fmt == AV_SAMPLE_FMT_U8P;
-    MaxFrames = static_cast<uint64_t>(Out.Rate) * kBassMaxSourceSeconds;
+    MaxFrames = std::min(static_cast<uint64_t>(Out.Rate) * kBassMaxSourceSeconds, kBassMaxSourceBytes / 4);
     Converter = std::make_unique<TPcmConverter>(Out.EightBit ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
                                              static_cast<int>(Out.Channels), static_cast<int>(Out.Rate));
   }

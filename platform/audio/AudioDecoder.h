@@ -9,7 +9,8 @@
 // kind. The kind is found from the content, never from a file name.
 //
 // Rules of use: one thread at a time. A decoder refuses to deliver more than
-// kBassMaxSourceSeconds of sound (BASS_ERROR_TOOLONG).
+// kBassMaxSourceSeconds of sound or more frames than kBassMaxSourceBytes holds at 4 bytes a
+// frame (BASS_ERROR_TOOLONG).
 
 #include <cstdint>
 #include <memory>

@@ -154,6 +154,8 @@ DWORD BASS_GetVersion() {
 
 int BASS_ErrorGetCode() { return LastError; }
 
+void BASS_ErrorSetCode(int code) { LastError = code; }
+
 BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
   TLibrary& lib = Library();
   if (!DefaultDevice(device)) return Fail(BASS_ERROR_DEVICE, BASS_FALSE);

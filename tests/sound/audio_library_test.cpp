@@ -288,6 +288,46 @@ TEST(DecodingChannel, RefusesToDecodeBeyondThirtyMinutes) {
   BASS_StreamFree(h);
 }
 
+// An 8-bit mono WAV file at 384 kHz of the given number of frames, sparse: nothing but its
+// header takes room on the disk.
+std::string SparseHighRateWav(const std::string& name, uint32_t frames) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  const WaveHeader header{{'R', 'I', 'F', 'F'}, 36 + frames, {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '}, 16,
+                          {WAVE_FORMAT_PCM, 1, 384000, 384000, 1, 8}, {'d', 'a', 't', 'a'}, frames};
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(&header), 44);
+  out.close();
+  std::filesystem::resize_file(path, 44 + uint64_t{frames});
+  return path;
+}
+
+TEST(DecodingChannel, RefusesToDecodeBeyondTheByteBoundWithinThirtyMinutes) {
+  // Each frame counts 4 bytes, the most that any WAV image makes of it: about 4.4 minutes here.
+  const auto limit = static_cast<uint32_t>(kBassMaxSourceBytes / 4);
+  ASSERT_LT(limit / 384000, static_cast<uint32_t>(kBassMaxSourceSeconds));
+  struct TCase {
+    uint32_t Frames;
+    bool Refused;
+  } cases[] = {{limit, false}, {limit + 1, true}};
+  for (const TCase& c : cases) {
+    const std::string path = SparseHighRateWav("orvana_bound.wav", c.Frames);
+    HSTREAM h = BASS_StreamCreateFile(BASS_FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(h), c.Refused ? kFailed64 : QWORD{c.Frames}) << c.Frames;
+    EXPECT_EQ(BASS_ErrorGetCode(), c.Refused ? BASS_ERROR_TOOLONG : BASS_OK);
+    TBytes chunk(1 << 20);
+    DWORD n = 0;
+    uint64_t total = 0;
+    while (BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING && (n = BASS_ChannelGetData(h, chunk.data(), 1 << 20)) != kFailed)
+      total += n;
+    EXPECT_LE(total, limit);
+    if (c.Refused) EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_TOOLONG);
+    else EXPECT_EQ(total, c.Frames);
+    BASS_StreamFree(h);
+    std::filesystem::remove(path);
+  }
+}
+
 // The Ogg file followed by a copy of itself as a second chained stream whose header says
 // rate Hz; the copy's pages get serial 1 and new checksums.
 TBytes ChainedOgg(const TBytes& ogg, uint32_t rate) {

@@ -290,6 +290,21 @@ TEST(DecodeFileToWave, RefusedFinalSizesAreTheSilentAbortToo) {
   }
 }
 
+TEST(DecodeStreamToWave, SourceCutForBeingTooLongGivesTheReason) {
+  // 8-bit mono silence at 1000 Hz, one frame beyond 30 minutes.
+  const uint32_t frames = kBassMaxSourceSeconds * 1000 + 1;
+  const WaveHeader header{{'R', 'I', 'F', 'F'}, 36 + frames, {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '}, 16,
+                          {WAVE_FORMAT_PCM, 1, 1000, 1000, 1, 8}, {'d', 'a', 't', 'a'}, frames};
+  TMemoryStream source;
+  source.WriteBuffer(&header, 44);
+  const TBytes silence(frames, 128);
+  source.WriteBuffer(silence.data(), frames);
+  TMemoryStream image;
+  EXPECT_THROW(DecodeStreamToWave(image, source, simOriginal, 0), EAbort);
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_TOOLONG);
+  EXPECT_LE(image.Size(), 44 + 2 * int64_t{frames - 1});
+}
+
 TEST(DecodeFileToWave, LetsMessagesRunAfterEveryChunk) {
   static int calls;
   calls = 0;

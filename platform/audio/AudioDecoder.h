@@ -63,9 +63,3 @@ private:
   explicit TAudioDecoder(std::unique_ptr<TImpl> impl);
   std::unique_ptr<TImpl> F;
 };
-
-// Decodes the rest of a source for the playback device: 16-bit samples at outRate with the
-// source's channel count. frames receives the number of frames decoded in the source's own
-// format (the exact length). On failure: false, and error holds the reason.
-bool DecodeForPlayback(TAudioDecoder& decoder, uint32_t outRate, std::vector<int16_t>& samples,
-                       uint64_t& frames, int& error);

@@ -15,8 +15,9 @@
 //   BASS_ChannelGetData: 16-bit signed interleaved samples, or 8-bit unsigned ones for 8-bit
 //   sources (BASS_SAMPLE_8BITS in the info flags). Sources of more than two channels are mixed
 //   down to stereo.
-// - Channels made to play (flags 0) need BASS_Init. They decode their whole source when they
-//   are created, so their length is exact and BASS_ChannelPlay starts at once.
+// - Channels made to play (flags 0) need BASS_Init. They decode their source in small pieces
+//   as they play, so memory does not grow with the sound's length; BASS_ChannelPlay starts at
+//   once, and BASS_ChannelGetLength counts the exact length by decoding when first asked.
 // - A source that would decode to more than kBassMaxSourceSeconds of sound, or to more than
 //   kBassMaxSourceBytes as 16-bit stereo PCM, is refused (BASS_ERROR_TOOLONG) when the
 //   decoding reaches the limit. The second bound keeps a short file at a high rate (minutes of

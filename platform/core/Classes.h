@@ -62,10 +62,12 @@ private:
   int64_t FSize = 0;
 };
 
-// A growable memory stream that owns its bytes.
+// A growable memory stream that owns its bytes. Bytes that growth adds before the position
+// (SetSize, a write past the end) read as zeros.
 class TMemoryStream : public TCustomMemoryStream {
 public:
   TMemoryStream() = default;
+  ~TMemoryStream() override;
   TMemoryStream(const TMemoryStream&) = delete;
   TMemoryStream& operator=(const TMemoryStream&) = delete;
 
@@ -78,7 +80,10 @@ public:
 
 private:
   void SetCapacity(int64_t capacity);
-  std::vector<unsigned char> FData;
+  // Held with realloc: a large block then grows in place or by remapping its pages, without
+  // copying or touching them again.
+  unsigned char* FData = nullptr;
+  int64_t FCapacity = 0;
 };
 
 // File open modes of TFileStream.

@@ -37,6 +37,8 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANA_FUZZ=ON -DORVANA_TESTS=ON -DORVANA_BENCH=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzzers
 seconds=${ORVANA_FUZZ_SECONDS:-30}
+artifacts=build-fuzz/artifacts  # inputs that stopped a run, kept for reproducing it
+mkdir -p "$artifacts"
 failed=()
 for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
   [ -x "$fuzzer" ] || continue
@@ -47,8 +49,9 @@ for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "fuzzing $name for ${seconds}s"
   status=0
+  UBSAN_OPTIONS=print_stacktrace=1 \
   "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    "$work" >"$log" 2>&1 || status=$?
+    -artifact_prefix="$artifacts/$name-" "$work" >"$log" 2>&1 || status=$?
   report='runtime error:|==[0-9]+==ERROR|ERROR: libFuzzer|WARNING: .*Sanitizer'
   if [ "$status" -eq 0 ] && ! grep -Eq "$report" "$log"; then
     tail -n 12 "$log"

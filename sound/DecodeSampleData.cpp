@@ -79,7 +79,7 @@ void DecodeChannelToWave(TStream& Dest, DWORD channel, TSoundImportMode Mode) {
   format.nBlockAlign = static_cast<uint16_t>(channels * 2);
   format.wBitsPerSample = 16;
   const WaveHeader header = MakeHeader(format, 0, 0);
-  Dest.Write(&header, sizeof header);
+  WriteChunk(Dest, &header, sizeof header);
 
   const DWORD chunkBytes = channels * 2 * kChunkFrames;
   if (chunkBytes == 0) throw EAbort();
@@ -168,7 +168,7 @@ bool DecodeWmaFileToWave(TMemoryStream& Dest, const std::string& FileName) {
   GetChannelWaveFormat(channel, format);
   const int64_t chunkBytes = int64_t{format.nChannels} * format.wBitsPerSample / 8 * kChunkFrames;
   if (chunkBytes <= 0) throw EAbort();
-  WriteWaveHeader(Dest, format);
+  if (!WriteWaveHeader(Dest, format)) throw EAbort();
   std::vector<uint8_t> buffer(static_cast<size_t>(chunkBytes));
   while (BASS_ChannelIsActive(channel) != BASS_ACTIVE_STOPPED) {
     const DWORD got = BASS_ChannelGetData(channel, buffer.data(), static_cast<DWORD>(chunkBytes));

@@ -10,16 +10,19 @@ bash scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 
+# A stage whose tests fail does not stop the later ones; the script fails at the end.
+failed=()
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" || failed+=("tests")
 
 # Second build: every unit test under AddressSanitizer + UndefinedBehaviorSanitizer (the
 # tests' sanitizer options come with them from CMake).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANA_SANITIZE=address,undefined -DORVANA_BENCH=OFF
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" || failed+=("tests under ASan+UBSan")
 
 # Third build: the audio tests (a device thread mixes while the window thread calls in)
 # under ThreadSanitizer.
@@ -28,7 +31,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANA_SANITIZE=thread -DORVANA_WITH_QT=OFF -DORVANA_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target "${audio_tests[@]}"
 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-  -R "^($(IFS='|'; echo "${audio_tests[*]}"))\$"
+  -R "^($(IFS='|'; echo "${audio_tests[*]}"))\$" || failed+=("audio tests under TSan")
 
 # Fuzz targets: clang with sanitizers, a short bounded run over each seed corpus. A run that
 # stops on a report (or finds a crash) shows the whole report, and the script fails at the end.
@@ -39,7 +42,6 @@ cmake --build build-fuzz -j "$jobs" --target fuzzers
 seconds=${ORVANA_FUZZ_SECONDS:-30}
 artifacts=build-fuzz/artifacts  # inputs that stopped a run, kept for reproducing it
 mkdir -p "$artifacts"
-failed=()
 for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
@@ -63,12 +65,12 @@ for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
     else
       tail -n 60 "$log"
     fi
-    failed+=("$name")
+    failed+=("fuzzing $name")
   fi
   rm -rf "$work" "$log"
 done
+echo "fuzzing done"
 if ((${#failed[@]})); then
-  echo "fuzzing failed: ${failed[*]}"
+  printf 'FAILED: %s\n' "${failed[@]}"
   exit 1
 fi
-echo "fuzzing done"

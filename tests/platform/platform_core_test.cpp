@@ -35,11 +35,17 @@ TEST(MemoryStream, PositionAndSizeFollowTheClassLibrary) {
   char buf[9];
   s.ReadBuffer(buf, 9);
   EXPECT_EQ(std::string(buf, 5), "hello");
+  EXPECT_EQ(std::string(buf + 5, 3), std::string(3, '\0')) << "the gap reads as zeros";
   EXPECT_EQ(buf[8], '!');
   // Shrinking moves a position beyond the new end back to it.
   s.SetSize(3);
   EXPECT_EQ(s.Position(), 3);
   EXPECT_THROW(s.ReadBuffer(buf, 1), EReadError);
+  // Growing again exposes zeros, not the bytes that were cut off.
+  s.SetSize(5);
+  s.SetPosition(3);
+  s.ReadBuffer(buf, 2);
+  EXPECT_EQ(std::string(buf, 2), std::string(2, '\0'));
 }
 
 TEST(MemoryStream, CopyFromZeroCopiesTheWholeSource) {

@@ -13,22 +13,35 @@ function(orvana_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   orvana_warnings(${name})
   if(ORVANA_FUZZ)
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   endif()
 endfunction()
 
-# orvana_test(name SOURCES ... LIBS ...): one GoogleTest executable, one CTest entry.
-# Tests run headless: no display, no sound card.
+# orvana_test(name SOURCES ... LIBS ... [FULL_STACKS]): one GoogleTest executable, one CTest
+# entry. Tests run headless: no display, no sound card. FULL_STACKS: in a sanitizer build, the
+# whole stack of every allocation is taken (slow), for tests whose leak reports inside Qt
+# would otherwise be cut off at Qt's first frame and not be known as Qt's own.
 function(orvana_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "FULL_STACKS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ORVANA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   orvana_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
-    TIMEOUT 300)
+  set(env "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+  if(ORVANA_SANITIZE)
+    # Full reports, and the system libraries' own leaks left out (see the file).
+    set(asan "detect_stack_use_after_return=1:strict_string_checks=1")
+    if(ARG_FULL_STACKS)
+      string(APPEND asan ":fast_unwind_on_malloc=0")
+    endif()
+    list(APPEND env
+      "ASAN_OPTIONS=${asan}"
+      "UBSAN_OPTIONS=print_stacktrace=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()
 
 # orvana_fuzzer(name SOURCES ... LIBS ...): a libFuzzer target, built with ORVANA_FUZZ only.
@@ -39,8 +52,9 @@ function(orvana_fuzzer name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  # Every sanitizer report stops the run as a crash, so the fuzzing fails on it.
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
   add_dependencies(fuzzers ${name})
 endfunction()
 

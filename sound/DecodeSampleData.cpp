@@ -10,12 +10,15 @@ namespace {
 constexpr uint32_t kChunkFrames = 4096;
 constexpr DWORD kReadFailed = ~DWORD{0};
 
-// Frees an audio channel on every way out of a decoder.
+// Frees an audio channel on every way out of a decoder. The library's error code of a failed
+// read (a source cut for being too long, say) outlives the free, so the caller sees why.
 class TChannelGuard {
 public:
   explicit TChannelGuard(DWORD handle) : FHandle(handle) {}
   ~TChannelGuard() {
+    const int error = BASS_ErrorGetCode();
     if (FHandle != 0) BASS_StreamFree(FHandle);
+    BASS_ErrorSetCode(error);
   }
   TChannelGuard(const TChannelGuard&) = delete;
   TChannelGuard& operator=(const TChannelGuard&) = delete;
@@ -33,9 +36,11 @@ void WriteChunk(TStream& dest, const void* data, int64_t count) {
   if (dest.Write(data, count) < count) throw EAbort();
 }
 
-void WriteU32At(TStream& stream, int64_t pos, uint32_t value) {
+// The final sizes; a stream that does not take them would leave an image with placeholder
+// sizes behind a normal return, so that ends the decode like any other short write.
+void PatchU32At(TStream& stream, int64_t pos, uint32_t value) {
   stream.SetPosition(pos);
-  stream.Write(&value, 4);
+  WriteChunk(stream, &value, 4);
 }
 
 WaveHeader MakeHeader(const PCMWAVEFORMAT& format, uint32_t riffSize, uint32_t dataSize) {
@@ -72,7 +77,7 @@ void DecodeChannelToWave(TStream& Dest, DWORD channel, TSoundImportMode Mode) {
   format.nBlockAlign = static_cast<uint16_t>(channels * 2);
   format.wBitsPerSample = 16;
   const WaveHeader header = MakeHeader(format, 0, 0);
-  Dest.Write(&header, sizeof header);
+  WriteChunk(Dest, &header, sizeof header);
 
   const DWORD chunkBytes = channels * 2 * kChunkFrames;
   if (chunkBytes == 0) throw EAbort();
@@ -93,8 +98,8 @@ void DecodeChannelToWave(TStream& Dest, DWORD channel, TSoundImportMode Mode) {
     LetMessagesRun();
   }
   const int64_t size = Dest.Size();
-  WriteU32At(Dest, 4, static_cast<uint32_t>(size - 8));
-  WriteU32At(Dest, 40, static_cast<uint32_t>(size - 44));
+  PatchU32At(Dest, 4, static_cast<uint32_t>(size - 8));
+  PatchU32At(Dest, 40, static_cast<uint32_t>(size - 44));
 }
 
 }  // namespace
@@ -125,15 +130,15 @@ void GetChannelWaveFormat(DWORD Channel, WAVEFORMATEX& Format) {
   Format.nAvgBytesPerSec = rate * Format.nBlockAlign;
 }
 
-void WriteWaveHeader(TStream& Stream, const PCMWAVEFORMAT& Format) {
+bool WriteWaveHeader(TStream& Stream, const PCMWAVEFORMAT& Format) {
   const int64_t size = Stream.Size();
   PCMWAVEFORMAT format = Format;
   if (format.wFormatTag == 0) format.wFormatTag = WAVE_FORMAT_PCM;
   const WaveHeader header =
       MakeHeader(format, static_cast<uint32_t>(size - 8), static_cast<uint32_t>(size - 44));
   const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
-  Stream.Write(bytes, 36);
-  Stream.Write(bytes + 36, 8);
+  const bool head = Stream.Write(bytes, 36) == 36;
+  return Stream.Write(bytes + 36, 8) == 8 && head;
 }
 
 void DecodeFileToWave(TStream& Dest, const std::string& FileName, TSoundImportMode Mode, int) {
@@ -159,7 +164,7 @@ bool DecodeWmaFileToWave(TMemoryStream& Dest, const std::string& FileName) {
   GetChannelWaveFormat(channel, format);
   const int64_t chunkBytes = int64_t{format.nChannels} * format.wBitsPerSample / 8 * kChunkFrames;
   if (chunkBytes <= 0) throw EAbort();
-  WriteWaveHeader(Dest, format);
+  if (!WriteWaveHeader(Dest, format)) throw EAbort();
   std::vector<uint8_t> buffer(static_cast<size_t>(chunkBytes));
   while (BASS_ChannelIsActive(channel) != BASS_ACTIVE_STOPPED) {
     const DWORD got = BASS_ChannelGetData(channel, buffer.data(), static_cast<DWORD>(chunkBytes));
@@ -168,6 +173,6 @@ bool DecodeWmaFileToWave(TMemoryStream& Dest, const std::string& FileName) {
     LetMessagesRun();
   }
   Dest.SetPosition(0);
-  WriteWaveHeader(Dest, format);
+  if (!WriteWaveHeader(Dest, format)) throw EAbort();  // see PatchU32At
   return true;
 }

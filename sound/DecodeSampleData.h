@@ -7,8 +7,10 @@
 // - REQUIRES for every decoder: Dest is an empty stream. The header goes at its start and its
 //   sizes come from Dest's final size; afterwards Dest's position is 44.
 // - A source that the audio library cannot open leaves Dest empty, without an exception.
-// - A short write into Dest, a failed read from the channel and a zero chunk size end a decoder
-//   with the silent abort (EAbort); Dest keeps what was written, with placeholder sizes.
+// - A short write into Dest (the final sizes included), a failed read from the channel and a
+//   zero chunk size end a decoder with the silent abort (EAbort); Dest keeps what was written,
+//   with placeholder sizes. After a failed read, BASS_ErrorGetCode gives the library's reason
+//   (BASS_ERROR_TOOLONG for a source cut at its bound).
 // - After every chunk of 4096 frames the decoders call ProcessMessagesHook, so the user
 //   interface stays live; anything may run there, also another decode.
 
@@ -49,8 +51,9 @@ void GetChannelWaveFormat(DWORD Channel, WAVEFORMATEX& Format);
 // Writes a 44-byte WaveHeader for Format at Stream's position, with the sizes taken from
 // Stream's current size (size - 8, size - 44). A format tag of 0 is written as 1.
 // Called at position 0 of an empty stream it leaves placeholder sizes; called again at
-// position 0 after the samples it writes the final ones.
-void WriteWaveHeader(TStream& Stream, const PCMWAVEFORMAT& Format);
+// position 0 after the samples it writes the final ones. Returns whether Stream took all
+// 44 bytes; it raises nothing of its own.
+bool WriteWaveHeader(TStream& Stream, const PCMWAVEFORMAT& Format);
 
 // Decodes a WAV, MP3 or OGG file (path in UTF-8) to a 16-bit image. RateDivisor is not used.
 void DecodeFileToWave(TStream& Dest, const std::string& FileName, TSoundImportMode Mode, int RateDivisor);

@@ -74,7 +74,9 @@ BE_ERR TLameCoder::InitEncoder() {
 
 void TLameCoder::FlushEncoder(TStream& Out) {
   uint32_t written = 0;
-  beDeinitStream(FStream, FMp3Buffer.data(), &written);
+  // A failed flush loses the last frames: an error, not a shorter sound.
+  if (const BE_ERR result = beDeinitStream(FStream, FMp3Buffer.data(), &written); result != BE_ERR_SUCCESSFUL)
+    throw ELameError("beDeinitStream failed " + std::to_string(result));
   if (Out.Write(FMp3Buffer.data(), written) != written) throw ELameError("Write error");
 }
 
@@ -105,7 +107,9 @@ void TLameCoder::EncodeStream(TStream& Source, TStream& Dest) {
   uint16_t chunkBytes;
   int64_t total;
   if (std::memcmp(FWaveHeader.WaveId, "WAVE", 4) == 0) {
-    chunkBytes = static_cast<uint16_t>(FSamplesPerChunk * FWaveHeader.Format.nBlockAlign);
+    // The samples per chunk count all channels: one MP3 frame of the image's frames.
+    const uint32_t framesPerChunk = FSamplesPerChunk / (Mode() == TLameMode::MONO ? 1 : 2);
+    chunkBytes = static_cast<uint16_t>(framesPerChunk * FWaveHeader.Format.nBlockAlign);
     total = work.Size() - static_cast<int64_t>(sizeof(FWaveHeader));
   } else {
     chunkBytes = static_cast<uint16_t>(Mode() == TLameMode::MONO ? FSamplesPerChunk : 2 * FSamplesPerChunk);

@@ -18,7 +18,8 @@
 #include "sound/WavFile.h"
 
 // The encoder's failures: "Read Error", "Write Error", "Write error",
-// "beEncodeChunk failed <code>" and "beInitStream failed <code>".
+// "beEncodeChunk failed <code>", "beDeinitStream failed <code>" (the last frames could not
+// be made) and "beInitStream failed <code>".
 class ELameError : public Exception {
 public:
   using Exception::Exception;

@@ -24,7 +24,7 @@ using TLamePtr = std::unique_ptr<lame_global_flags, TLameCloser>;
 struct TBeStream {
   TLamePtr Lame;
   int Channels = 1;
-  uint32_t MaxSamplesPerChannel = 0;
+  uint32_t MaxSamples = 0;  // 16-bit samples of all channels together per beEncodeChunk
   uint32_t BufferSize = 0;
   bool Flushed = false;
 };
@@ -132,8 +132,9 @@ BE_ERR beInitStream(const BE_CONFIG* pbeConfig, uint32_t* dwSamples, uint32_t* d
 
   // One frame's worth of samples per call; LAME's bound on the bytes they can give.
   const auto frameSize = static_cast<uint32_t>(lame_get_framesize(stream->Lame.get()));
-  stream->MaxSamplesPerChannel = frameSize * static_cast<uint32_t>(stream->Channels);
-  stream->BufferSize = stream->MaxSamplesPerChannel * 5 / 4 + 7200;
+  stream->MaxSamples = frameSize * static_cast<uint32_t>(stream->Channels);
+  // LAME asks for 1.25 times the samples of one channel plus 7200; all channels is more.
+  stream->BufferSize = stream->MaxSamples * 5 / 4 + 7200;
 
   std::lock_guard lock(gLock);
   HBE_STREAM handle = gLastHandle;
@@ -141,7 +142,7 @@ BE_ERR beInitStream(const BE_CONFIG* pbeConfig, uint32_t* dwSamples, uint32_t* d
     ++handle;
   } while (handle == 0 || gStreams.contains(handle));
   gLastHandle = handle;
-  *dwSamples = stream->MaxSamplesPerChannel;
+  *dwSamples = stream->MaxSamples;
   *dwBufferSize = stream->BufferSize;
   gStreams.emplace(handle, std::move(stream));
   *phbeStream = handle;
@@ -156,8 +157,8 @@ BE_ERR beEncodeChunk(HBE_STREAM hbeStream, uint32_t nSamples, const int16_t* pSa
       stream->Flushed)
     return BE_ERR_INVALID_FORMAT_PARAMETERS;
   *pdwOutput = 0;
+  if (nSamples > stream->MaxSamples) return BE_ERR_BUFFER_TOO_SMALL;
   const uint32_t perChannel = nSamples / static_cast<uint32_t>(stream->Channels);
-  if (perChannel > stream->MaxSamplesPerChannel) return BE_ERR_BUFFER_TOO_SMALL;
 
   const int size = static_cast<int>(stream->BufferSize);
   const int count = static_cast<int>(perChannel);

@@ -99,7 +99,7 @@ BE_ERR beInitStream(const BE_CONFIG* pbeConfig, uint32_t* dwSamples, uint32_t* d
 
 // Encodes nSamples interleaved 16-bit samples (all channels together; a partial frame of
 // channels at the end is ignored) and puts the MP3 bytes that are ready into pOutput.
-// REQUIRES: nSamples / channels <= dwSamples of beInitStream.
+// More than the dwSamples of beInitStream: BE_ERR_BUFFER_TOO_SMALL, nothing encoded.
 BE_ERR beEncodeChunk(HBE_STREAM hbeStream, uint32_t nSamples, const int16_t* pSamples,
                      uint8_t* pOutput, uint32_t* pdwOutput);
 

@@ -1,8 +1,10 @@
-// DecodeFileToWave (DecodeWmaFileToWave for WMA) against the ffmpeg command-line tool
-// (ffmpeg -i X -f s16le -, run as a child process whose output is read through a pipe) on the
-// same 60-second 44.1 kHz stereo signal as MP3, Ogg Vorbis and WMA. The files are made with ffmpeg at the start of the run in
-// a temporary folder. Both sides are timed on the wall clock; the end of the run prints the
-// throughput ratio of each format (target: at least 0.9).
+// DecodeFileToWave (DecodeWmaFileToWave for WMA) against ffmpeg's own decoding of the same
+// file in the same run, on the same 60-second 44.1 kHz stereo signal as MP3, Ogg Vorbis and WMA.
+// ffmpeg runs as `ffmpeg -benchmark -i X -f null -` (decoding to 16-bit PCM that it drops) and
+// reports the time of its decoding alone (rtime: wall clock; utime + stime: processor), without
+// its start-up; those figures are its iteration times here. The files are made with ffmpeg at
+// the start of the run in a temporary folder. The end of the run prints the throughput ratio of
+// each format, by wall clock and by processor time (target: at least 0.9).
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,32 +39,40 @@ const TFormat kFormats[] = {
     {"wma", {"-c:a", "wmav2", "-b:a", "128k"}},
 };
 
-// Runs a program to its end; returns the number of bytes it wrote to its standard output
-// (read and dropped), or -1 when it cannot start or fails.
-int64_t Run(std::vector<std::string> args) {
+// Runs a program to its end; returns what it wrote to the descriptor fd (standard output or
+// standard error), or nothing when it cannot start or fails.
+std::optional<std::string> Run(std::vector<std::string> args, int fd = STDOUT_FILENO) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
+  if (pipe(pipeFds) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], fd);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
-  int64_t total = 0;
+  std::string output;
   if (rc == 0) {
-    static std::vector<char> buffer(1 << 16);
-    for (ssize_t n; (n = read(pipeFds[0], buffer.data(), buffer.size())) > 0;) total += n;
+    char buffer[1 << 14];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
   }
   close(pipeFds[0]);
-  if (rc != 0) return -1;
+  if (rc != 0) return std::nullopt;
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? total : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return output;
+}
+
+// A "name=1.234s" figure of ffmpeg's benchmark line, in seconds; negative when missing.
+double BenchFigure(const std::string& output, const std::string& name) {
+  const size_t at = output.rfind(" " + name + "=");
+  if (at == std::string::npos) return -1;
+  return std::strtod(output.c_str() + at + name.size() + 2, nullptr);
 }
 
 // The signal in each format, made once per run.
@@ -77,7 +88,7 @@ public:
       std::vector<std::string> args{"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", signal};
       args.insert(args.end(), format.Codec.begin(), format.Codec.end());
       args.push_back(Path(format.Name));
-      if (Run(args) < 0) std::abort();
+      if (!Run(args)) std::abort();
     }
   }
   ~TFiles() { std::filesystem::remove_all(FDir); }
@@ -109,41 +120,60 @@ void BM_DecodeFileToWave(benchmark::State& state, const std::string& format) {
   state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_FfmpegTool(benchmark::State& state, const std::string& format) {
+// ffmpeg's own figures for its decoding: rtime is the iteration time; the processor time
+// (utime + stime) goes to a counter.
+void BM_FfmpegDecode(benchmark::State& state, const std::string& format) {
   const std::string path = Files().Path(format);
-  int64_t pcmBytes = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
-    pcmBytes = Run({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "s16le", "-"});
-    if (pcmBytes < 0) {
-      state.SkipWithError("ffmpeg failed");
+    const std::optional<std::string> output = Run(
+        {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-benchmark", "-i", path, "-f", "null", "-"},
+        STDERR_FILENO);
+    const double rtime = output ? BenchFigure(*output, "rtime") : -1;
+    const double utime = output ? BenchFigure(*output, "utime") : -1;
+    const double stime = output ? BenchFigure(*output, "stime") : -1;
+    if (rtime < 0 || utime < 0 || stime < 0) {
+      state.SkipWithError("ffmpeg failed or printed no benchmark line");
       break;
     }
+    state.SetIterationTime(rtime);
+    cpuSeconds += utime + stime;
   }
-  state.counters["pcm_bytes"] = static_cast<double>(pcmBytes);
+  state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
   state.counters["x_realtime"] = benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Keeps the wall time per iteration of each run for the closing lines.
+// Keeps the wall and processor times per iteration of each run for the closing lines.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      TTimes& t = FTimes[run.run_name.function_name];
+      t.Real = run.GetAdjustedRealTime();
+      const auto cpu = run.counters.find("cpu_ms");
+      t.Cpu = cpu != run.counters.end() ? cpu->second.value : run.GetAdjustedCPUTime();
+    }
   }
   void PrintRatios() const {
     for (const TFormat& format : kFormats) {
       const auto ours = FTimes.find(std::string("DecodeFileToWave/") + format.Name);
       const auto tool = FTimes.find(std::string("ffmpeg/") + format.Name);
       if (ours == FTimes.end() || tool == FTimes.end()) continue;
-      std::printf("%s: DecodeFileToWave %.1f ms, ffmpeg %.1f ms, throughput ratio %.2f (target >= 0.9)\n",
-                  format.Name, ours->second, tool->second, tool->second / ours->second);
+      std::printf("%s: DecodeFileToWave %.1f ms (processor %.1f ms), ffmpeg's decoding %.1f ms (processor %.1f ms); "
+                  "throughput ratio %.2f by wall clock, %.2f by processor time (target >= 0.9)\n",
+                  format.Name, ours->second.Real, ours->second.Cpu, tool->second.Real, tool->second.Cpu,
+                  tool->second.Real / ours->second.Real, tool->second.Cpu / ours->second.Cpu);
     }
   }
 
 private:
-  std::map<std::string, double> FTimes;
+  struct TTimes {
+    double Real = 0;
+    double Cpu = 0;
+  };
+  std::map<std::string, TTimes> FTimes;
 };
 
 }  // namespace
@@ -158,9 +188,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(3);
-    benchmark::RegisterBenchmark(("ffmpeg/" + name).c_str(), BM_FfmpegTool, name)
+    benchmark::RegisterBenchmark(("ffmpeg/" + name).c_str(), BM_FfmpegDecode, name)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
+        ->UseManualTime()
         ->MinTime(3);
   }
   TRatioReporter reporter;

@@ -65,7 +65,9 @@ public:
       FSize = spec.Length;
       return BASS_OK;
     }
-    FFd = ::open(spec.FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device named like a sound file is refused at once
+    // instead of waiting for a writer; regular files ignore the flag.
+    FFd = ::open(spec.FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) return BASS_ERROR_FILEOPEN;
     const auto fileSize = static_cast<uint64_t>(st.st_size);
@@ -283,7 +285,7 @@ bool TAudioDecoder::TImpl::Append(AVFrame& frame) {
     Out.Rate = static_cast<uint32_t>(frame.sample_rate);
     Out.Channels = frame.ch_layout.nb_channels >= 2 ? 2 : 1;
     Out.EightBit = fmt == AV_SAMPLE_FMT_U8 || fmt == AV_SAMPLE_FMT_U8P;
-    MaxFrames = static_cast<uint64_t>(Out.Rate) * kBassMaxSourceSeconds;
+    MaxFrames = std::min(static_cast<uint64_t>(Out.Rate) * kBassMaxSourceSeconds, kBassMaxSourceBytes / 4);
     Converter = std::make_unique<TPcmConverter>(Out.EightBit ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
                                              static_cast<int>(Out.Channels), static_cast<int>(Out.Rate));
   }
@@ -369,42 +371,4 @@ bool TAudioDecoder::AtEnd() {
   // A failure is not the end: the next read reports it, so a sound that is too long is
   // refused rather than cut.
   return !f.DecodeMore() && (f.Error == BASS_OK || f.Error == BASS_ERROR_ENDED);
-}
-
-bool DecodeForPlayback(TAudioDecoder& decoder, uint32_t outRate, std::vector<int16_t>& samples, uint64_t& frames,
-                       int& error) {
-  const TPcmFormat& format = decoder.Format();
-  const AVSampleFormat inFmt = format.EightBit ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-  const int channels = static_cast<int>(format.Channels);
-  const AVChannelLayout layout = DefaultChannelLayout(channels);
-  TPcmConverter converter(AV_SAMPLE_FMT_S16, channels, static_cast<int>(outRate));
-  std::vector<uint8_t> chunk(static_cast<size_t>(format.BytesPerFrame()) * 8192);
-  frames = 0;
-  samples.clear();
-  try {
-    for (;;) {
-      const int64_t n = decoder.Read(chunk.data(), chunk.size());
-      if (n <= 0) break;
-      const int count = static_cast<int>(n / format.BytesPerFrame());
-      const uint8_t* planes[1] = {chunk.data()};
-      if (converter.Convert(inFmt, layout, static_cast<int>(format.Rate), planes, count, samples) < 0) {
-        error = BASS_ERROR_FILEFORM;
-        return false;
-      }
-      frames += static_cast<uint64_t>(count);
-    }
-    if (decoder.Error() != BASS_ERROR_ENDED) {
-      error = decoder.Error();
-      return false;
-    }
-    if (converter.Flush(samples) < 0) {
-      error = BASS_ERROR_FILEFORM;
-      return false;
-    }
-  } catch (const std::bad_alloc&) {
-    error = BASS_ERROR_MEM;
-    return false;
-  }
-  error = BASS_OK;
-  return true;
 }

@@ -9,7 +9,8 @@
 // kind. The kind is found from the content, never from a file name.
 //
 // Rules of use: one thread at a time. A decoder refuses to deliver more than
-// kBassMaxSourceSeconds of sound (BASS_ERROR_TOOLONG).
+// kBassMaxSourceSeconds of sound or more frames than kBassMaxSourceBytes holds at 4 bytes a
+// frame (BASS_ERROR_TOOLONG).
 
 #include <cstdint>
 #include <memory>
@@ -62,9 +63,3 @@ private:
   explicit TAudioDecoder(std::unique_ptr<TImpl> impl);
   std::unique_ptr<TImpl> F;
 };
-
-// Decodes the rest of a source for the playback device: 16-bit samples at outRate with the
-// source's channel count. frames receives the number of frames decoded in the source's own
-// format (the exact length). On failure: false, and error holds the reason.
-bool DecodeForPlayback(TAudioDecoder& decoder, uint32_t outRate, std::vector<int16_t>& samples,
-                       uint64_t& frames, int& error);

@@ -2,19 +2,35 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
-void TAudioMixer::Add(uint32_t id, std::shared_ptr<const TVoiceSound> sound) {
+size_t TVoiceSound::Pull(int16_t* out, size_t frames) {
+  const size_t n = std::min(frames, Frames() - std::min(FPosition, Frames()));
+  const size_t channels = static_cast<size_t>(Channels);
+  std::memcpy(out, Samples.data() + FPosition * channels, n * channels * sizeof(int16_t));
+  FPosition += n;
+  return n;
+}
+
+bool TVoiceSound::Rewind() {
+  FPosition = 0;
+  return true;
+}
+
+void TAudioMixer::Add(uint32_t id, std::shared_ptr<TVoiceSource> source) {
   TVoice voice;
-  voice.Sound = std::move(sound);
+  voice.Source = std::move(source);
+  std::shared_ptr<TVoiceSource> replaced;  // released after the lock
   std::lock_guard lock(FLock);
+  if (auto it = FVoices.find(id); it != FVoices.end()) replaced = std::move(it->second.Source);
   FVoices[id] = std::move(voice);
 }
 
 void TAudioMixer::Remove(uint32_t id) {
-  std::shared_ptr<const TVoiceSound> last;  // released after the lock
+  std::shared_ptr<TVoiceSource> last;  // released after the lock
   std::lock_guard lock(FLock);
   if (auto it = FVoices.find(id); it != FVoices.end()) {
-    last = std::move(it->second.Sound);
+    last = std::move(it->second.Source);
     FVoices.erase(it);
   }
 }
@@ -30,7 +46,9 @@ void TAudioMixer::Start(uint32_t id, bool restart) {
   auto it = FVoices.find(id);
   if (it == FVoices.end()) return;
   TVoice& voice = it->second;
-  if (restart || voice.Position >= voice.Sound->Frames()) voice.Position = 0;
+  // The source goes back on the device's thread, with the next block.
+  if (restart || voice.Ended) voice.MustRewind = true;
+  voice.Ended = false;
   voice.Playing = true;
 }
 
@@ -52,29 +70,38 @@ uint32_t TAudioMixer::Level(uint32_t id) const {
   return it->second.PeakLeft | (it->second.PeakRight << 16);
 }
 
+void TAudioMixer::Stop(TVoice& voice) {
+  voice.Playing = false;
+  voice.Ended = true;
+}
+
 void TAudioMixer::MixVoice(TVoice& voice, int32_t* acc, size_t frames) {
-  const TVoiceSound& sound = *voice.Sound;
-  const size_t total = sound.Frames();
-  const int16_t* samples = sound.Samples.data();
-  const bool stereo = sound.Channels == 2;
+  TVoiceSource& source = *voice.Source;
+  int16_t piece[512];  // one block of stereo frames at most (see Mix)
+  const bool stereo = source.ChannelCount() == 2;
+  bool rewound = false;  // a looping voice that gives nothing after a rewind stops
   size_t done = 0;
   while (done < frames) {
-    if (voice.Position >= total) {
-      if (!voice.Loop || total == 0) {
-        voice.Playing = false;
-        return;
-      }
-      voice.Position = 0;
+    if (voice.MustRewind) {
+      voice.MustRewind = false;
+      rewound = true;
+      if (!source.Rewind()) return Stop(voice);
     }
-    const size_t n = std::min(frames - done, total - voice.Position);
-    const int16_t* src = samples + voice.Position * static_cast<size_t>(sound.Channels);
+    const size_t n = source.Pull(piece, frames - done);
+    if (n == 0) {
+      if (!voice.Loop || rewound) return Stop(voice);
+      voice.MustRewind = true;
+      continue;
+    }
+    rewound = false;
+    const int16_t* src = piece;
     int32_t* dst = acc + done * 2;
     uint32_t peakLeft = voice.PeakLeft;
     uint32_t peakRight = voice.PeakRight;
     for (size_t i = 0; i < n; ++i) {
       const int32_t left = src[0];
       const int32_t right = stereo ? src[1] : left;
-      src += sound.Channels;
+      src += stereo ? 2 : 1;
       dst[0] += left;
       dst[1] += right;
       dst += 2;
@@ -83,11 +110,10 @@ void TAudioMixer::MixVoice(TVoice& voice, int32_t* acc, size_t frames) {
     }
     voice.PeakLeft = peakLeft;
     voice.PeakRight = peakRight;
-    voice.Position += n;
     done += n;
   }
   // A voice that ends exactly with this block stops now, not one block later.
-  if (voice.Position >= total && !voice.Loop) voice.Playing = false;
+  if (!voice.Loop && source.Ended()) Stop(voice);
 }
 
 void TAudioMixer::Mix(int16_t* out, size_t frames) {

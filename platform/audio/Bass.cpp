@@ -9,6 +9,7 @@
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SdlDevice.h"
+#include "platform/audio/StreamVoice.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct TChannel {
   DWORD Flags = 0;
   TPcmFormat Format;
   DWORD CType = 0;
-  TSourceSpec Source;  // kept to count the length of a decoding channel
+  TSourceSpec Source;  // kept to count the length
   TSourceKind Kind = TSourceKind::General;
   uint64_t SourceSize = 0;
   std::unique_ptr<TAudioDecoder> Decoder;  // decoding channels only
@@ -105,12 +106,8 @@ HSTREAM CreateStream(BOOL mem, const void* file, QWORD offset, QWORD length, DWO
     if (decoding) {
       channel->Decoder = std::move(decoder);
     } else {
-      auto sound = std::make_shared<TVoiceSound>();
-      sound->Channels = static_cast<int>(channel->Format.Channels);
-      uint64_t frames = 0;
-      if (!DecodeForPlayback(*decoder, lib.DeviceRate, sound->Samples, frames, error)) return Fail(error, HSTREAM{0});
-      channel->Length = frames * channel->Format.BytesPerFrame();
-      lib.Mixer.Add(handle, std::move(sound));
+      // Decoded as it plays; its length is counted when asked for, as a decoding channel's.
+      lib.Mixer.Add(handle, std::make_shared<TStreamVoice>(source, kind, std::move(decoder), lib.DeviceRate));
       lib.Mixer.SetLoop(handle, (flags & BASS_SAMPLE_LOOP) != 0);
     }
     try {
@@ -126,8 +123,8 @@ HSTREAM CreateStream(BOOL mem, const void* file, QWORD offset, QWORD length, DWO
   }
 }
 
-// The exact length of a decoding channel: a second decoder counts the PCM of the whole source,
-// leaving the channel's own read position alone.
+// The exact length of a channel: a second decoder counts the PCM of the whole source, leaving
+// the channel's own decoder (and a playing channel's position) alone.
 std::optional<uint64_t> CountLength(const TChannel& channel, int& error) {
   std::unique_ptr<TAudioDecoder> counter = TAudioDecoder::Open(channel.Source, channel.Kind, error);
   if (!counter) return std::nullopt;
@@ -153,6 +150,8 @@ DWORD BASS_GetVersion() {
 }
 
 int BASS_ErrorGetCode() { return LastError; }
+
+void BASS_ErrorSetCode(int code) { LastError = code; }
 
 BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*) {
   TLibrary& lib = Library();

@@ -15,11 +15,14 @@
 //   BASS_ChannelGetData: 16-bit signed interleaved samples, or 8-bit unsigned ones for 8-bit
 //   sources (BASS_SAMPLE_8BITS in the info flags). Sources of more than two channels are mixed
 //   down to stereo.
-// - Channels made to play (flags 0) need BASS_Init. They decode their whole source when they
-//   are created, so their length is exact and BASS_ChannelPlay starts at once.
-// - A source that would decode to more than kBassMaxSourceSeconds of sound is refused
-//   (BASS_ERROR_TOOLONG): at creation when its container says so, otherwise when the decoding
-//   reaches the limit.
+// - Channels made to play (flags 0) need BASS_Init. They decode their source in small pieces
+//   as they play, so memory does not grow with the sound's length; BASS_ChannelPlay starts at
+//   once, and BASS_ChannelGetLength counts the exact length by decoding when first asked.
+// - A source that would decode to more than kBassMaxSourceSeconds of sound, or to more than
+//   kBassMaxSourceBytes as 16-bit stereo PCM, is refused (BASS_ERROR_TOOLONG) when the
+//   decoding reaches the limit. The second bound keeps a short file at a high rate (minutes of
+//   192 kHz silence compress to almost nothing) from growing a WAV image beyond reason: no
+//   image made of a channel (at most 4 bytes per frame) passes kBassMaxSourceBytes.
 
 #include <cstdint>
 
@@ -35,6 +38,8 @@ inline constexpr BOOL BASS_TRUE = 1;
 
 inline constexpr DWORD BASS_VERSION = 0x02030100;  // 2.3 in the high word
 inline constexpr int kBassMaxSourceSeconds = 30 * 60;
+// 30 minutes of 48 kHz stereo fit; a higher rate meets this bound first.
+inline constexpr uint64_t kBassMaxSourceBytes = uint64_t{384} << 20;
 
 // Channel flags.
 inline constexpr DWORD BASS_SAMPLE_8BITS = 0x1;       // info flag: 8-bit samples
@@ -64,7 +69,7 @@ enum : int {
   BASS_ERROR_DECODE = 10,     // a decoding channel cannot play
   BASS_ERROR_ENDED = 11,      // the channel has no more data
   BASS_ERROR_MEM = 12,        // out of memory
-  BASS_ERROR_TOOLONG = 13,    // the source decodes beyond kBassMaxSourceSeconds
+  BASS_ERROR_TOOLONG = 13,    // the source decodes beyond kBassMaxSourceSeconds or -Bytes
   BASS_ERROR_UNKNOWN = 99,
 };
 
@@ -83,6 +88,9 @@ inline constexpr DWORD BASS_CTYPE_STREAM_WMA = 4;
 
 DWORD BASS_GetVersion();
 int BASS_ErrorGetCode();
+// Not in the library's interface: sets the code that BASS_ErrorGetCode gives, so that a caller
+// that frees a failed channel (which succeeds and clears the code) can pass the reason on.
+void BASS_ErrorSetCode(int code);
 
 // Starts the default playback device (device -1 or 1) at freq Hz, stereo, 16-bit.
 // flags, win and clsid are not used.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,11 +23,15 @@ int64_t TStream::Size() {
 void TStream::SetSize(int64_t) {}
 
 void TStream::ReadBuffer(void* buffer, int64_t count) {
-  if (count != 0 && Read(buffer, count) != count) throw EReadError();
+  if (count == 0 || Read(buffer, count) == count) return;
+  const std::string reason = LastFailure();
+  throw reason.empty() ? EReadError() : EReadError(reason);
 }
 
 void TStream::WriteBuffer(const void* buffer, int64_t count) {
-  if (count != 0 && Write(buffer, count) != count) throw EWriteError();
+  if (count == 0 || Write(buffer, count) == count) return;
+  const std::string reason = LastFailure();
+  throw reason.empty() ? EWriteError() : EWriteError(reason);
 }
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
@@ -80,42 +86,49 @@ void TCustomMemoryStream::SaveToFile(const std::string& fileName) {
 
 // --- TMemoryStream ---
 
+TMemoryStream::~TMemoryStream() { std::free(FData); }
+
 void TMemoryStream::SetCapacity(int64_t capacity) {
-  if (capacity < 0) throw EOutOfMemory();
-  try {
-    FData.resize(static_cast<size_t>(capacity));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  } catch (const std::length_error&) {
-    throw EOutOfMemory();
+  if (capacity < 0 || static_cast<uint64_t>(capacity) > SIZE_MAX) throw EOutOfMemory();
+  if (capacity == FCapacity) return;
+  if (capacity == 0) {
+    std::free(FData);
+    FData = nullptr;
+  } else {
+    auto* data = static_cast<unsigned char*>(std::realloc(FData, static_cast<size_t>(capacity)));
+    if (data == nullptr) throw EOutOfMemory();
+    FData = data;
   }
+  FCapacity = capacity;
 }
 
 void TMemoryStream::SetSize(int64_t newSize) {
   const int64_t oldPos = FPosition;
-  SetCapacity(newSize);
-  SetPointer(FData.data(), newSize);
+  const int64_t oldSize = Size();
+  if (newSize < 0) throw EOutOfMemory();
+  if (newSize > FCapacity) SetCapacity(newSize);
+  if (newSize > oldSize) std::memset(FData + oldSize, 0, static_cast<size_t>(newSize - oldSize));
+  SetPointer(FData, newSize);
   if (oldPos > newSize) Seek(0, TSeekOrigin::soEnd);
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (FPosition < 0 || count <= 0) return 0;
   const int64_t end = FPosition + count;
-  if (end > Size()) {
+  const int64_t size = Size();
+  if (end > size) {
     // Grow geometrically so that appending piece by piece stays linear.
-    if (end > static_cast<int64_t>(FData.capacity()))
-      FData.reserve(static_cast<size_t>(std::max<int64_t>(end, static_cast<int64_t>(FData.capacity()) * 3 / 2)));
-    SetCapacity(end);
-    SetPointer(FData.data(), end);
+    if (end > FCapacity) SetCapacity(std::max(end, FCapacity + FCapacity / 2));
+    if (FPosition > size) std::memset(FData + size, 0, static_cast<size_t>(FPosition - size));
+    SetPointer(FData, end);
   }
-  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  std::memcpy(FData + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;
 }
 
 void TMemoryStream::Clear() {
-  FData.clear();
-  FData.shrink_to_fit();
+  SetCapacity(0);
   SetPointer(nullptr, 0);
   FPosition = 0;
 }
@@ -124,7 +137,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
   const int64_t count = source.Size();
   SetSize(count);
-  if (count != 0) source.ReadBuffer(FData.data(), count);
+  if (count != 0) source.ReadBuffer(FData, count);
   FPosition = 0;
 }
 
@@ -157,12 +170,16 @@ TFileStream::~TFileStream() {
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
+  FLastFailure.clear();
   int64_t done = 0;
   auto* p = static_cast<unsigned char*>(buffer);
   while (done < count) {
     const ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done == 0 ? -1 : done;
+    if (n < 0) {
+      FLastFailure = "Cannot read file \"" + FFileName + "\". " + std::strerror(errno);
+      return done == 0 ? -1 : done;
+    }
     if (n == 0) break;
     done += n;
   }
@@ -170,12 +187,17 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  FLastFailure.clear();
   int64_t done = 0;
   const auto* p = static_cast<const unsigned char*>(buffer);
   while (done < count) {
     const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done == 0 ? -1 : done;
+    if (n <= 0) {
+      // write gives 0 only for a count of 0, which the loop never asks for.
+      FLastFailure = "Cannot write file \"" + FFileName + "\". " + std::strerror(n < 0 ? errno : EIO);
+      return done == 0 ? -1 : done;
+    }
     done += n;
   }
   return done;

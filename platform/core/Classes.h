@@ -34,6 +34,11 @@ public:
   // Copies count bytes from source's position; count 0 copies the whole source from 0.
   // Returns the number of bytes copied.
   int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+  // Why the last Read or Write moved fewer bytes than asked, as the message of the error that
+  // ReadBuffer and WriteBuffer raise; empty when the stream has no reason of its own.
+  virtual std::string LastFailure() const { return {}; }
 };
 
 // A stream over a block of memory that it does not own: reads, seeks, size.
@@ -57,10 +62,12 @@ private:
   int64_t FSize = 0;
 };
 
-// A growable memory stream that owns its bytes.
+// A growable memory stream that owns its bytes. Bytes that growth adds before the position
+// (SetSize, a write past the end) read as zeros.
 class TMemoryStream : public TCustomMemoryStream {
 public:
   TMemoryStream() = default;
+  ~TMemoryStream() override;
   TMemoryStream(const TMemoryStream&) = delete;
   TMemoryStream& operator=(const TMemoryStream&) = delete;
 
@@ -73,7 +80,10 @@ public:
 
 private:
   void SetCapacity(int64_t capacity);
-  std::vector<unsigned char> FData;
+  // Held with realloc: a large block then grows in place or by remapping its pages, without
+  // copying or touching them again.
+  unsigned char* FData = nullptr;
+  int64_t FCapacity = 0;
 };
 
 // File open modes of TFileStream.
@@ -94,7 +104,11 @@ public:
 
   const std::string& FileName() const { return FFileName; }
 
+protected:
+  std::string LastFailure() const override { return FLastFailure; }
+
 private:
   int FHandle = -1;
   std::string FFileName;
+  std::string FLastFailure;  // the system's reason for the last failed read or write
 };

@@ -43,11 +43,13 @@ public:
 class EReadError : public EStreamError {
 public:
   EReadError() : EStreamError("Stream read error") {}
+  explicit EReadError(const std::string& message) : EStreamError(message) {}
 };
 
 class EWriteError : public EStreamError {
 public:
   EWriteError() : EStreamError("Stream write error") {}
+  explicit EWriteError(const std::string& message) : EStreamError(message) {}
 };
 
 class EFOpenError : public EStreamError {

@@ -1,5 +1,7 @@
 #include "platform/richview/RichView.h"
 
+#include <utility>
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -26,15 +28,22 @@ TCustomRichView::TCustomRichView(QWidget* parent)
 }
 
 namespace {
-QPointer<TRichViewEdit>& LastFocused() {
-  static QPointer<TRichViewEdit> editor;
+// Held as a QObject: the editor's own destructor compares with it after the editor part of
+// the object is gone, where reading it as a TRichViewEdit would be a bad downcast.
+QPointer<QObject>& LastFocused() {
+  static QPointer<QObject> editor;
   return editor;
 }
 }  // namespace
 
-TCustomRichView::~TCustomRichView() {
+void TCustomRichView::AnnounceDestroying() {
+  if (std::exchange(FDestroyingAnnounced, true)) return;
   emit TRVEditorEvents::Instance().Destroying(this);
-  if (LastFocused().data() == this) LastFocused().clear();
+}
+
+TCustomRichView::~TCustomRichView() {
+  AnnounceDestroying();
+  if (LastFocused().data() == static_cast<QObject*>(this)) LastFocused().clear();
   if (FStyle != FOwnStyle.get()) FStyle->RemoveUser(this);
   // Nothing may reach the editor while its widget is torn down.
   disconnect(document(), nullptr, this, nullptr);
@@ -357,7 +366,8 @@ bool TCustomRichView::viewportEvent(QEvent* e) {
   return QTextEdit::viewportEvent(e);
 }
 
-TRichViewEdit* RVLastFocusedEditor() { return LastFocused().data(); }
+// Only an editor is stored, and its destructor takes it out again.
+TRichViewEdit* RVLastFocusedEditor() { return static_cast<TRichViewEdit*>(LastFocused().data()); }
 
 void TCustomRichView::focusInEvent(QFocusEvent* e) {
   if (auto* edit = qobject_cast<TRichViewEdit*>(this)) LastFocused() = edit;
@@ -382,3 +392,5 @@ void TCustomRichView::contextMenuEvent(QContextMenuEvent* e) {
 TRichView::TRichView(QWidget* parent) : TCustomRichView(parent) { setReadOnly(true); }
 
 TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {}
+
+TRichViewEdit::~TRichViewEdit() { AnnounceDestroying(); }

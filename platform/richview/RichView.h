@@ -163,6 +163,10 @@ public:
   QString NewPictureName(const QString& hint);
 
 protected:
+  // Tells the listeners of TRVEditorEvents that this editor goes, once. The most derived
+  // destructor calls it, so that listeners holding the editor by its own type still see it
+  // whole; the base destructor calls it for the rest.
+  void AnnounceDestroying();
   void mouseMoveEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -173,6 +177,7 @@ protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+  bool FDestroyingAnnounced = false;
   void StyleDestroyed(TRVStyle* style) override;
   int RootItemAt(const QPoint& p);
   void ApplyPendingStyle();
@@ -220,6 +225,7 @@ class TRichViewEdit : public TCustomRichView {
 
 public:
   explicit TRichViewEdit(QWidget* parent = nullptr);
+  ~TRichViewEdit() override;
 
   // Replaces the selection with s in the current text style; line breaks start
   // paragraphs.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -34,11 +35,17 @@ TEST(MemoryStream, PositionAndSizeFollowTheClassLibrary) {
   char buf[9];
   s.ReadBuffer(buf, 9);
   EXPECT_EQ(std::string(buf, 5), "hello");
+  EXPECT_EQ(std::string(buf + 5, 3), std::string(3, '\0')) << "the gap reads as zeros";
   EXPECT_EQ(buf[8], '!');
   // Shrinking moves a position beyond the new end back to it.
   s.SetSize(3);
   EXPECT_EQ(s.Position(), 3);
   EXPECT_THROW(s.ReadBuffer(buf, 1), EReadError);
+  // Growing again exposes zeros, not the bytes that were cut off.
+  s.SetSize(5);
+  s.SetPosition(3);
+  s.ReadBuffer(buf, 2);
+  EXPECT_EQ(std::string(buf, 2), std::string(2, '\0'));
 }
 
 TEST(MemoryStream, CopyFromZeroCopiesTheWholeSource) {
@@ -51,6 +58,33 @@ TEST(MemoryStream, CopyFromZeroCopiesTheWholeSource) {
 TEST(FileStream, MissingFileRaisesOpenError) {
   EXPECT_THROW(TFileStream("/nonexistent/dir/file", TFileMode::fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream("/nonexistent/dir/file", TFileMode::fmCreate), EFCreateError);
+}
+
+// A failed system read or write names the file and the system's reason, as the open errors
+// do; a read that only meets the end keeps the plain stream error.
+TEST(FileStream, ReadAndWriteErrorsGiveTheSystemsReason) {
+  char buf[4];
+  TFileStream folder("/", TFileMode::fmOpenRead);
+  try {
+    folder.ReadBuffer(buf, 4);
+    ADD_FAILURE() << "no read error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), std::string("Cannot read file \"/\". ") + std::strerror(EISDIR));
+  }
+  TFileStream full("/dev/full", TFileMode::fmOpenWrite);
+  try {
+    full.WriteBuffer("data", 4);
+    ADD_FAILURE() << "no write error";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), std::string("Cannot write file \"/dev/full\". ") + std::strerror(ENOSPC));
+  }
+  TFileStream empty("/dev/null", TFileMode::fmOpenRead);
+  try {
+    empty.ReadBuffer(buf, 4);
+    ADD_FAILURE() << "no read error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Stream read error");
+  }
 }
 
 TEST(InOutError, CarriesTheCode) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/Bass.h"
 #include "tests/sound/DecodeTestUtil.h"
@@ -288,6 +290,48 @@ TEST(DecodingChannel, RefusesToDecodeBeyondThirtyMinutes) {
   BASS_StreamFree(h);
 }
 
+// A WAV file of the given number of frames, sparse: nothing but its header takes room on the
+// disk, and its sound is zeros.
+std::string SparseWav(const std::string& name, uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  const auto align = static_cast<uint16_t>(channels * bits / 8);
+  const uint32_t bytes = frames * align;
+  const WaveHeader header{{'R', 'I', 'F', 'F'}, 36 + bytes, {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '}, 16,
+                          {WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits}, {'d', 'a', 't', 'a'}, bytes};
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(&header), 44);
+  out.close();
+  std::filesystem::resize_file(path, 44 + uint64_t{bytes});
+  return path;
+}
+
+TEST(DecodingChannel, RefusesToDecodeBeyondTheByteBoundWithinThirtyMinutes) {
+  // Each frame counts 4 bytes, the most that any WAV image makes of it: about 4.4 minutes here.
+  const auto limit = static_cast<uint32_t>(kBassMaxSourceBytes / 4);
+  ASSERT_LT(limit / 384000, static_cast<uint32_t>(kBassMaxSourceSeconds));
+  struct TCase {
+    uint32_t Frames;
+    bool Refused;
+  } cases[] = {{limit, false}, {limit + 1, true}};
+  for (const TCase& c : cases) {
+    const std::string path = SparseWav("orvana_bound.wav", 384000, 1, 8, c.Frames);
+    HSTREAM h = BASS_StreamCreateFile(BASS_FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(h), c.Refused ? kFailed64 : QWORD{c.Frames}) << c.Frames;
+    EXPECT_EQ(BASS_ErrorGetCode(), c.Refused ? BASS_ERROR_TOOLONG : BASS_OK);
+    TBytes chunk(1 << 20);
+    DWORD n = 0;
+    uint64_t total = 0;
+    while (BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING && (n = BASS_ChannelGetData(h, chunk.data(), 1 << 20)) != kFailed)
+      total += n;
+    EXPECT_LE(total, limit);
+    if (c.Refused) EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_TOOLONG);
+    else EXPECT_EQ(total, c.Frames);
+    BASS_StreamFree(h);
+    std::filesystem::remove(path);
+  }
+}
+
 // The Ogg file followed by a copy of itself as a second chained stream whose header says
 // rate Hz; the copy's pages get serial 1 and new checksums.
 TBytes ChainedOgg(const TBytes& ogg, uint32_t rate) {
@@ -432,12 +476,55 @@ TEST_F(AudioDevice, PlayingChannelHasTheExactLengthAndItsSourceSize) {
   }
 }
 
+// The memory the process holds, in bytes.
+int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
 // Polls until the channel stops; returns how long it played.
 std::chrono::duration<double> PlayToEnd(HSTREAM channel) {
   const auto start = TClock::now();
   while (BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING && TClock::now() - start < 10s)
     std::this_thread::sleep_for(5ms);
   return TClock::now() - start;
+}
+
+TEST_F(AudioDevice, PlayingChannelStreamsItsSourceWithFlatMemory) {
+  // Ten minutes of 44.1 kHz stereo: 106 MB of sound, which a whole decode would hold at once.
+  const uint32_t frames = 10 * 60 * 44100;
+  const std::string path = SparseWav("orvana_long.wav", 44100, 2, 16, frames);
+  const int64_t before = ResidentBytes();
+  const HSTREAM channel = BASS_StreamCreateFile(BASS_FALSE, path.c_str(), 0, 0, 0);
+  ASSERT_NE(channel, 0u) << BASS_ErrorGetCode();
+  ASSERT_TRUE(BASS_ChannelPlay(channel, 0));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(BASS_ChannelIsActive(channel), BASS_ACTIVE_PLAYING);
+  EXPECT_EQ(BASS_ChannelGetLength(channel), QWORD{frames} * 4) << "counted, not held";
+  EXPECT_LT(ResidentBytes() - before, 16 << 20);
+  EXPECT_TRUE(BASS_StreamFree(channel));
+  std::filesystem::remove(path);
+}
+
+TEST_F(AudioDevice, PlayingChannelFromMemoryLoopsAndRestarts) {
+  const TBytes wav = ReadFixture("wav_mono16_8k.wav");  // 0.25 s
+  const HSTREAM channel = BASS_StreamCreateFile(BASS_TRUE, wav.data(), 0, wav.size(), 0);
+  ASSERT_NE(channel, 0u);
+  ASSERT_TRUE(BASS_ChannelSetFlags(channel, BASS_SAMPLE_LOOP));
+  ASSERT_TRUE(BASS_ChannelPlay(channel, 0));
+  std::this_thread::sleep_for(600ms);
+  EXPECT_EQ(BASS_ChannelIsActive(channel), BASS_ACTIVE_PLAYING) << "looping past its end";
+  ASSERT_TRUE(BASS_ChannelSetFlags(channel, 0));
+  const double rest = PlayToEnd(channel).count();
+  EXPECT_LT(rest, 0.5) << "ends within one more pass";
+  ASSERT_TRUE(BASS_ChannelPlay(channel, 1));
+  EXPECT_EQ(BASS_ChannelIsActive(channel), BASS_ACTIVE_PLAYING);
+  const double again = PlayToEnd(channel).count();
+  EXPECT_GT(again, 0.15) << "from the start again";
+  EXPECT_LT(again, 0.6);
+  BASS_StreamFree(channel);
 }
 
 TEST_F(AudioDevice, PlaysInRealTimeAndStopsAtTheEnd) {

@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "platform/core/SysUtils.h"
 #include "sound/DecodeSampleData.h"
@@ -196,6 +204,48 @@ TEST(DecodeFileToWave, SourcesThatDoNotOpenLeaveDestEmpty) {
   EXPECT_EQ(image.Size(), 0);
 }
 
+// Runs call on its own thread; when it is still blocked after a few seconds, a writer opens
+// and closes the FIFO to set it free. Returns whether call came back by itself.
+bool ReturnsAtOnce(const std::string& fifo, const std::function<void()>& call) {
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread worker([&] {
+    call();
+    done.set_value();
+  });
+  const bool prompt = finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  worker.join();
+  return prompt;
+}
+
+TEST(DecodeFileToWave, FifoNamedLikeASoundFileIsRefusedAtOnce) {
+  const std::string dir = ::testing::TempDir();
+  for (const char* name : {"/orvana_fifo.wav", "/orvana_fifo.wma"}) {
+    const std::string fifo = dir + name;
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TMemoryStream general, wma, memory;
+    bool wmaResult = true;
+    HSTREAM channel = 1;
+    int error = BASS_OK;  // the error code is kept per thread
+    EXPECT_TRUE(ReturnsAtOnce(fifo, [&] { DecodeFileToWave(general, fifo, simOriginal, 0); })) << name;
+    EXPECT_TRUE(ReturnsAtOnce(fifo, [&] { wmaResult = DecodeWmaFileToWave(wma, fifo); })) << name;
+    EXPECT_TRUE(ReturnsAtOnce(fifo, [&] {
+      channel = BASS_StreamCreateFile(BASS_FALSE, fifo.c_str(), 0, 0, BASS_STREAM_DECODE);
+      error = BASS_ErrorGetCode();
+    })) << name;
+    EXPECT_EQ(general.Size(), 0);
+    EXPECT_FALSE(wmaResult);
+    EXPECT_EQ(channel, 0u);
+    EXPECT_EQ(error, BASS_ERROR_FILEOPEN);
+    ::unlink(fifo.c_str());
+  }
+}
+
 // A stream that takes only so many bytes, then no more.
 class TShortStream : public TMemoryStream {
 public:
@@ -217,6 +267,42 @@ TEST(DecodeFileToWave, ShortWriteIsTheSilentAbortWithPlaceholderSizes) {
   std::memcpy(&header, image.Memory(), 44);
   EXPECT_EQ(header.RiffSize, 0u);
   EXPECT_EQ(header.DataSize, 0u);
+}
+
+// A stream that only appends: a write anywhere before its end takes nothing.
+class TAppendOnlyStream : public TMemoryStream {
+public:
+  int64_t Write(const void* buffer, int64_t count) override {
+    return Position() < Size() ? 0 : TMemoryStream::Write(buffer, count);
+  }
+};
+
+TEST(DecodeFileToWave, RefusedFinalSizesAreTheSilentAbortToo) {
+  TAppendOnlyStream general;
+  EXPECT_THROW(DecodeFileToWave(general, FixturePath("wav_mono16_8k.wav"), simOriginal, 0), EAbort);
+  TAppendOnlyStream wma;
+  EXPECT_THROW(DecodeWmaFileToWave(wma, FixturePath("tone_22k.wma")), EAbort);
+  for (TMemoryStream* image : {static_cast<TMemoryStream*>(&general), static_cast<TMemoryStream*>(&wma)}) {
+    ASSERT_GT(image->Size(), 44);
+    WaveHeader header;
+    std::memcpy(&header, image->Memory(), 44);
+    EXPECT_NE(header.DataSize, image->Size() - 44) << "placeholder sizes stay";
+  }
+}
+
+TEST(DecodeStreamToWave, SourceCutForBeingTooLongGivesTheReason) {
+  // 8-bit mono silence at 1000 Hz, one frame beyond 30 minutes.
+  const uint32_t frames = kBassMaxSourceSeconds * 1000 + 1;
+  const WaveHeader header{{'R', 'I', 'F', 'F'}, 36 + frames, {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '}, 16,
+                          {WAVE_FORMAT_PCM, 1, 1000, 1000, 1, 8}, {'d', 'a', 't', 'a'}, frames};
+  TMemoryStream source;
+  source.WriteBuffer(&header, 44);
+  const TBytes silence(frames, 128);
+  source.WriteBuffer(silence.data(), frames);
+  TMemoryStream image;
+  EXPECT_THROW(DecodeStreamToWave(image, source, simOriginal, 0), EAbort);
+  EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_TOOLONG);
+  EXPECT_LE(image.Size(), 44 + 2 * int64_t{frames - 1});
 }
 
 TEST(DecodeFileToWave, LetsMessagesRunAfterEveryChunk) {

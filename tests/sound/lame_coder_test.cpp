@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/core/SysUtils.h"
 #include "sound/LameCoder.h"
@@ -135,11 +136,12 @@ TEST(LameDll, ChunkAndBufferSizesFollowTheFrame) {
     EXPECT_NE(h, 0u);
     EXPECT_EQ(samples, c.Samples) << c.Rate;
     EXPECT_EQ(bufferSize, c.Samples * 5 / 4 + 7200);
-    // More than one chunk's worth is refused rather than overrunning the caller's buffer.
+    // dwSamples counts the samples of all channels: one frame of channels more than that is
+    // refused rather than overrunning the caller's buffer.
     std::vector<int16_t> pcm(2 * c.Samples + 2);
     std::vector<uint8_t> mp3(bufferSize);
     uint32_t written = 0;
-    const uint32_t tooMany = (c.Mode == BE_MP3_MODE_MONO ? 1 : 2) * (samples + 1);
+    const uint32_t tooMany = samples + (c.Mode == BE_MP3_MODE_MONO ? 1 : 2);
     EXPECT_EQ(beEncodeChunk(h, tooMany, pcm.data(), mp3.data(), &written), BE_ERR_BUFFER_TOO_SMALL);
     EXPECT_EQ(beEncodeChunk(h, samples, pcm.data(), mp3.data(), &written), BE_ERR_SUCCESSFUL);
     EXPECT_EQ(beDeinitStream(h, mp3.data(), &written), BE_ERR_SUCCESSFUL);
@@ -427,6 +429,34 @@ TEST(LameCoder, ErrorsLeaveDestUntouchedAndTheCoderUsable) {
 
   // After every failure the coder encodes as before.
   EXPECT_EQ(Encode(coder, image), ReadFixture("ref_mono16_8k.mp3"));
+}
+
+
+// A source that closes the encoder's library stream while the coder copies it, so that the
+// flush after an empty data part fails. The coder's stream is the next handle after a probe.
+class TStreamClosingSource : public TMemoryStream {
+public:
+  HBE_STREAM Victim = 0;
+  int64_t Read(void* buffer, int64_t count) override {
+    if (Victim != 0) beCloseStream(std::exchange(Victim, 0));
+    return TMemoryStream::Read(buffer, count);
+  }
+};
+
+TEST(LameCoder, FailedFlushIsAnErrorNotAShorterSound) {
+  TStreamClosingSource image;
+  MakeSineImage(image, 1, 44100, 0);
+  TLameCoder coder;
+  SetForImage(coder, image);
+  const BE_CONFIG config = LameConfig(44100, BE_MP3_MODE_MONO);
+  uint32_t samples, bufferSize;
+  HBE_STREAM probe = 0;
+  ASSERT_EQ(beInitStream(&config, &samples, &bufferSize, &probe), BE_ERR_SUCCESSFUL);
+  beCloseStream(probe);
+  image.Victim = probe + 1;
+  TMemoryStream dest;
+  EXPECT_EQ(ErrorOf<ELameError>(coder, image, dest), "beDeinitStream failed 4");
+  EXPECT_EQ(dest.Size(), 0);
 }
 
 }  // namespace

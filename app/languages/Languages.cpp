@@ -259,4 +259,9 @@ void TLanguages::ApplyLanguage() {
     FControls.PromptDialog->SetTexts(n, n == 1 ? AtSignsToLines(prompt) : prompt);
   }
   FControls.PromptDialog->SetTexts(10, file.Read("Dialog", 71));
+  QStringList tipTexts;
+  for (int key = 73; key <= 95; ++key)
+    tipTexts.append(file.Read("DailyTip", key));
+  if (FControls.OnDailyTipTexts)
+    FControls.OnDailyTipTexts(tipTexts);
 }

@@ -10,6 +10,7 @@
 // UTF-8 reads empty, and a key the file lacks empties its text.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -38,6 +39,8 @@ struct TLanguageControls {
   std::function<TElMenuItem*(const QString& Name)> MenuItem;
   // What a click on a language item runs (the window's MenuItemOnClick).
   std::function<void(TElMenuItem* Sender)> OnItemClick;
+  // Receives the tip window's texts, "DailyTip" keys 0073 to 0095 in order.
+  std::function<void(const QStringList& Values)> OnDailyTipTexts;
 };
 
 class TLanguages {

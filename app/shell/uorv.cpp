@@ -12,6 +12,8 @@
 
 #include "app/cards/CardPages.h"
 #include "app/core/Settings.h"
+#include "app/desktop/DesktopServices.h"
+#include "app/dialogs/udailytip.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
 #include "app/graphics/GraphicsConvert.h"
@@ -113,6 +115,8 @@ Tfrmorv::~Tfrmorv() {
     StopAudio();
   FState->TopEditor = nullptr;
   // The units and the controls go before the style sheet and the components they use.
+  FDesktop.reset();
+  FDailyTip.reset();
   FDocuments.reset();
   FCardPages.reset();
   FLanguages.reset();
@@ -205,9 +209,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   if (uiReading->ElPageControl1->ActivePage() != uiReading->ElTabSheet1)
     uiReading->ElPageControl1->SetActivePage(uiReading->ElTabSheet1);
   FHoverHint = std::make_unique<TElHTMLHintWindow>(this);
-  FHoverHint->SetImageNeeded([this](const QString& name) {
-    return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
-  });
+  FHoverHint->SetImageNeeded([this](const QString& name) { return ElHTMLHint1ImageNeeded(name); });
   return true;
 }
 
@@ -397,8 +399,8 @@ bool Tfrmorv::event(QEvent* event) {
 void Tfrmorv::WMShowDailyTip() {
   if (FClosed)
     return;
-  // The tip window shows itself modally here once it exists.
   ++FDailyTipRequests;
+  smiDailyTipClick();
 }
 
 void Tfrmorv::closeEvent(QCloseEvent* event) {

@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/desktop/DesktopHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommonTypes.h"
@@ -48,6 +49,7 @@
 class QEnterEvent;
 class TCardPages;
 class TDebugLog;
+class TDesktopServices;
 class TDocuments;
 class TElFolderDialog;
 class TElFormCaption;
@@ -58,6 +60,8 @@ class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
 class TElToolButton;
+class THelpWindow;
+class TfrmDailyTip;
 class TLanguages;
 class TRVAPopupMenu;
 class TTimer;
@@ -101,7 +105,7 @@ struct TfrmorvOptions {
   std::function<DWORD()> AudioVersion;
 };
 
-class Tfrmorv : public QMainWindow, public TMainServices {
+class Tfrmorv : public QMainWindow, public TMainServices, public TDesktopHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -146,6 +150,32 @@ public:
   void MenuItemOnClick(TElMenuItem* Sender);
   static QString AtSignsToLines(const QString& Text);
 
+  // --- Desktop services (TDesktopServices), the tip of the day and the about box ---
+  void AnimateTray(bool ToTray, bool ForceAnimation);
+  void CoolTrayIcon1MinimizeToTray();
+  void CoolTrayIcon1Click();
+  void miShowWindowClick();
+  void miHideWindowClick();
+  void miShowBalloonHintClick();
+  THelpWindow* smiTopicsClick(QObject* Sender);
+  THelpWindow* ElFolderDialog1CustomButtonClick();
+  void smiDailyTipClick();
+  // The about box; an error (a document missing in every language) leaves the handler.
+  void smiAboutUsClick();
+  void smiOnlineClick();
+  void smiUpdatesClick();
+  void smiTechSuppClick();
+  void ApplicationEvents1Hint(const QString& Hint);
+  void ApplicationEvents1ShowHint();
+  QPixmap ElHTMLHint1ImageNeeded(const QString& Name) const;
+  QPixmap ElStatusBar1HTMLImageNeeded(const QString& Name) const;
+  QPixmap ElHTMLLabel1ImageNeeded(const QString& Name) const;
+  QPixmap ElHTMLPanel3ImageNeeded(const QString& Name) const;
+  // TDesktopHost
+  QString DailyTip(int Index) const override;
+  QImage Picture(int Index) const override;
+  void HideHoverHint() override;
+
   // --- Services for the feature units (TMainServices) ---
   void SetCaptionText(const QString& Text) override;
   void SetStatusText(int Panel, const QString& Text) override;
@@ -167,6 +197,8 @@ public:
   TDocuments& Documents() const { return *FDocuments; }
   TCardPages& CardPages() const { return *FCardPages; }
   TLanguages& Languages() const { return *FLanguages; }
+  TDesktopServices& Desktop() const { return *FDesktop; }
+  TfrmDailyTip& DailyTipWindow() const { return *FDailyTip; }
   uint16_t DocCodePage() const;
   uint8_t Charset() const { return FState->Charset; }
   uint8_t ReadingFrame() const { return FReadingFrame; }
@@ -218,6 +250,7 @@ private:
   void ApplyDesignedValues();
   // The feature units, on the form's controls.
   void MakeUnits();
+  void MakeDesktopUnits();
   // Binds the menus and the editor popup to the editor actions of rvActionsResource and
   // takes its New, Open and Save events.
   void BindEditorActions();
@@ -253,6 +286,8 @@ private:
   std::unique_ptr<TDocuments> FDocuments;
   std::unique_ptr<TCardPages> FCardPages;
   std::unique_ptr<TLanguages> FLanguages;
+  std::unique_ptr<TfrmDailyTip> FDailyTip;
+  std::unique_ptr<TDesktopServices> FDesktop;
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;

@@ -211,10 +211,5 @@ void TBalloon::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void TBalloon::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  raise();
-}
-
 void TBalloon::CloseOnClick() { close(); }
 void TBalloon::CloseOnTimer() { close(); }

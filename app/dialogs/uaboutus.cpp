@@ -76,6 +76,8 @@ TfrmAboutUs::TfrmAboutUs(const TAppState& State, const TLinkSettings& Links, std
   ui->ElHTMLPanel1->SetCaption(QStringLiteral("<html><p align=\"center\"><img src=\"Image0\"></p>"));
   ui->ElHTMLPanel2->SetImageNeeded(logo);
   ui->ElHTMLPanel2->SetGradient(QColor(28, 38, 40), QColor(120, 166, 174), 64);
+  // The page holds more lines than the panel at full size: all of them show.
+  ui->ElHTMLPanel2->SetShrinkToFit(true);
   const auto link = [this](const QString& href) { ElHTMLPanel2LinkClick(href); };
   ui->ElHTMLPanel1->SetLinkClick(link);
   ui->ElHTMLPanel2->SetLinkClick(link);

@@ -27,10 +27,23 @@ void TElHTMLPanel::SetGradient(const QColor& Top, const QColor& Bottom, int Step
   update();
 }
 
+void TElHTMLPanel::SetShrinkToFit(bool On) {
+  FShrinkToFit = On;
+  update();
+}
+
 void TElHTMLPanel::Layout(const QRect& area) {
   FDocument.setDefaultFont(font());
   FDocument.setTextWidth(area.width());
-  FOrigin = QPointF(area.left(), area.top() + std::max<qreal>(0, (area.height() - FDocument.size().height()) / 2));
+  FScale = 1;
+  const qreal height = FDocument.size().height();
+  if (FShrinkToFit && height > area.height() && area.height() > 0) {
+    // Laid out wider, the text wraps less, so at this factor it fits both ways.
+    FScale = area.height() / height;
+    FDocument.setTextWidth(area.width() / FScale);
+  }
+  FOrigin = QPointF(area.left(),
+                    area.top() + std::max<qreal>(0, (area.height() - FDocument.size().height() * FScale) / 2));
 }
 
 void TElHTMLPanel::DrawCaption(QPainter& painter, const QRect& area) {
@@ -50,7 +63,9 @@ void TElHTMLPanel::DrawCaption(QPainter& painter, const QRect& area) {
   Layout(area);
   painter.save();
   painter.setClipRect(area);
-  FDocument.Paint(painter, FOrigin, palette().color(QPalette::WindowText));
+  painter.translate(FOrigin);
+  painter.scale(FScale, FScale);
+  FDocument.Paint(painter, QPointF(0, 0), palette().color(QPalette::WindowText));
   painter.restore();
 }
 
@@ -58,7 +73,7 @@ QString TElHTMLPanel::LinkAt(const QPoint& pos) {
   if (Caption().isEmpty())
     return {};
   Layout(contentsRect());
-  return FDocument.documentLayout()->anchorAt(QPointF(pos) - FOrigin);
+  return FDocument.documentLayout()->anchorAt((QPointF(pos) - FOrigin) / FScale);
 }
 
 void TElHTMLPanel::mouseMoveEvent(QMouseEvent* event) {

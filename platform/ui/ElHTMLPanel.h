@@ -21,6 +21,11 @@ public:
   void SetLinkClick(std::function<void(const QString& Href)> handler);
   // From the top colour to the bottom one in Steps bands of equal height; 0 Steps: none.
   void SetGradient(const QColor& Top, const QColor& Bottom, int Steps);
+  // With ShrinkToFit a caption taller than the panel is drawn smaller, so that all of it
+  // shows (it is laid out wider by the same factor, so it keeps the panel's width).
+  void SetShrinkToFit(bool On);
+  // The factor the caption is drawn at (1: full size).
+  qreal Scale() const { return FScale; }
   // The link target at a point of the panel, or an empty text.
   QString LinkAt(const QPoint& pos);
 
@@ -35,6 +40,8 @@ private:
   THTMLDocument FDocument;
   std::function<void(const QString&)> FLinkClick;
   QPointF FOrigin;
+  qreal FScale = 1;
+  bool FShrinkToFit = false;
   QColor FGradientTop;
   QColor FGradientBottom;
   int FGradientSteps = 0;

@@ -32,6 +32,7 @@
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPromptDialog.h"
+#include "platform/ui/HtmlHelp.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
@@ -445,6 +446,7 @@ bool Tfrmorv::FormClose() {
     WriteRegString("LastDoc", "DirPath", (state.DocDir + state.StudyState.DocFileName).toStdString());
   });
   StopAudio();
+  HtmlHelpCloseAll();
   return true;
 }
 

@@ -60,7 +60,7 @@ void Tfrmorv::MakeDesktopUnits() {
                                                 TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
   const auto onClick = [this](const char* name, auto handler) {
     connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, [this, handler] {
-      if (!FClosed) (this->*handler)();
+      if (!FClosed) RunStep([this, handler] { (this->*handler)(); });
     });
   };
   onClick("miShowWindow", &Tfrmorv::miShowWindowClick);
@@ -81,7 +81,7 @@ void Tfrmorv::MakeDesktopUnits() {
                                   static_cast<QAbstractButton*>(uiDrill->ElToolButton70)})
     connect(button, &QAbstractButton::clicked, this, [this, button] { smiTopicsClick(button); });
   connect(ui->tbAboutUs, &QAbstractButton::clicked, this, [this] {
-    if (!FClosed) smiAboutUsClick();
+    if (!FClosed) RunStep([this] { smiAboutUsClick(); });
   });
   connect(ElFolderDialog1, &TElFolderDialog::CustomButtonClick, this, &Tfrmorv::ElFolderDialog1CustomButtonClick);
   if (TApplication* app = TApplication::Instance())

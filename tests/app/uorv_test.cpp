@@ -708,6 +708,12 @@ TEST_F(MainWindowTest, ServiceAndTrayMenusReachHelpBalloonAboutBoxAndHints) {
   EXPECT_FALSE(balloon->Text().isEmpty());
   balloon->close();
 
+  // Without its documents the about box does not open: the error box says why.
+  Form->MenuItem(QStringLiteral("smiAboutUs"))->Click();
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(TMessageBox::answered()[0].Text.contains(QStringLiteral("license_en.rvf")))
+      << TMessageBox::answered()[0].Text.toStdString();
   // The about box from the tray menu, with the documents of the program folder.
   QDir().mkpath(ExeDirPath + QStringLiteral("info"));
   for (const char* name : {"license_en.rvf", "readme_en.rvf"}) {
@@ -723,7 +729,10 @@ TEST_F(MainWindowTest, ServiceAndTrayMenusReachHelpBalloonAboutBoxAndHints) {
   // The application's hint shows its long part in the status bar.
   emit TApplication::Instance()->Hint(QStringLiteral("Exit|Exit the program"));
   EXPECT_EQ(Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text(), QStringLiteral("Exit the program"));
-  HtmlHelpCloseAll();
+  // The exit closes the help window.
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  EXPECT_TRUE(Form->close());
+  EXPECT_TRUE(HtmlHelpWindows().isEmpty());
 }
 
 }  // namespace

@@ -183,7 +183,8 @@ void Tfrmorv::BindEditorActions() {
   // The window has one document editor: every action works on it.
   for (int i = 0; i < actions->Count(); ++i)
     actions->Actions(i)->Control = uiReading->RichViewEdit1;
-  for (const auto& [name, item] : FMenuItems) {
+  for (const auto& named : FMenuItems) {
+    TElMenuItem* item = named.second;
     QAction* action = actions->FindAction(item->property("Action").toString());
     if (!action)
       continue;

@@ -405,10 +405,14 @@ void Tfrmorv::WMShowDailyTip() {
 }
 
 void Tfrmorv::closeEvent(QCloseEvent* event) {
-  if (FClosed || FormClose())
+  if (FClosed || FormClose()) {
     event->accept();
-  else
+    // Closing a window hidden in the tray ends no event loop by itself.
+    if (!isVisible())
+      QCoreApplication::quit();
+  } else {
     event->ignore();
+  }
 }
 
 bool Tfrmorv::FormClose() {

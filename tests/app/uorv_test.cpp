@@ -678,6 +678,16 @@ TEST_F(MainWindowTest, TipOfTheDayOpensOnEachShowingUntilItsCheckBoxIsCleared) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(Form->isVisible());
   EXPECT_EQ(TModalSeam::shown().size(), 3);
+
+  // "Exit the program!" from the tray menu while the window is in the tray ends the program.
+  Form->miHideWindowClick();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(Form->isVisible());
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  QTimer::singleShot(0, Form.get(), [this] { Form->MenuItem(QStringLiteral("miExit"))->Click(); });
+  QTimer::singleShot(3000, Form.get(), [] { QCoreApplication::exit(7); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_TRUE(Form->Closed());
   TCoolTrayIcon::SetTrayAvailableForTest(std::nullopt);
 }
 

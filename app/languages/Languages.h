@@ -12,6 +12,7 @@
 // stay as they are. Window thread only.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -45,6 +46,8 @@ struct TLanguageControls {
   std::function<TElMenuItem*(const QString& Name)> MenuItem;
   // What a click on a language item runs (the window's MenuItemOnClick).
   std::function<void(TElMenuItem* Sender)> OnItemClick;
+  // Receives the tip window's texts, "DailyTip" keys 0073 to 0095 in order.
+  std::function<void(const QStringList& Values)> OnDailyTipTexts;
 };
 
 // The tip-of-the-day window's texts in the current language, for the window to take

@@ -12,6 +12,8 @@
 
 #include "app/cards/CardPages.h"
 #include "app/core/Settings.h"
+#include "app/desktop/DesktopServices.h"
+#include "app/dialogs/udailytip.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
 #include "app/drill/Drill.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPromptDialog.h"
+#include "platform/ui/HtmlHelp.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
@@ -109,6 +112,8 @@ Tfrmorv::~Tfrmorv() {
   FState->TopEditor = nullptr;
   // The units and the controls go before the style sheet and the components they use.
   FReading.reset();
+  FDesktop.reset();
+  FDailyTip.reset();
   FDocuments.reset();
   FCardPages.reset();
   FLanguages.reset();
@@ -384,15 +389,19 @@ bool Tfrmorv::event(QEvent* event) {
 void Tfrmorv::WMShowDailyTip() {
   if (FClosed)
     return;
-  // The tip window shows itself modally here once it exists.
   ++FDailyTipRequests;
+  smiDailyTipClick();
 }
 
 void Tfrmorv::closeEvent(QCloseEvent* event) {
-  if (FClosed || FormClose())
+  if (FClosed || FormClose()) {
     event->accept();
-  else
+    // Closing a window hidden in the tray ends no event loop by itself.
+    if (!isVisible())
+      QCoreApplication::quit();
+  } else {
     event->ignore();
+  }
 }
 
 bool Tfrmorv::FormClose() {
@@ -434,6 +443,7 @@ bool Tfrmorv::FormClose() {
     RunStep([&state] { WriteRegString("LastDoc", "DirPath", state.DocPath.toStdString()); });
   FCardPages->StopSound();
   StopAudio();
+  HtmlHelpCloseAll();
   return true;
 }
 

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "app/drill/DrillHost.h"
+#include "app/desktop/DesktopHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommonTypes.h"
@@ -55,6 +56,7 @@
 class QEnterEvent;
 class TCardPages;
 class TDebugLog;
+class TDesktopServices;
 class TDocuments;
 class TDrill;
 class TElFolderDialog;
@@ -66,6 +68,8 @@ class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
 class TElToolButton;
+class THelpWindow;
+class TfrmDailyTip;
 class TLanguages;
 class TMemoryStream;
 class TReadingModes;
@@ -116,7 +120,8 @@ class Tfrmorv : public QMainWindow,
                 public TMainServices,
                 public TReadingHost,
                 public TWordListHost,
-                public TDrillHost {
+                public TDrillHost,
+                public TDesktopHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -252,6 +257,31 @@ public:
   void PlaySound(const std::string& Mp3) override;
   // The channel that plays: the drill's own while it plays, else the card pages'.
   HSTREAM SoundChannel() const;
+  // --- Desktop services (TDesktopServices), the tip of the day and the about box ---
+  void AnimateTray(bool ToTray, bool ForceAnimation);
+  void CoolTrayIcon1MinimizeToTray();
+  void CoolTrayIcon1Click();
+  void miShowWindowClick();
+  void miHideWindowClick();
+  void miShowBalloonHintClick();
+  THelpWindow* smiTopicsClick(QObject* Sender);
+  THelpWindow* ElFolderDialog1CustomButtonClick();
+  void smiDailyTipClick();
+  // The about box; an error (a document missing in every language) leaves the handler.
+  void smiAboutUsClick();
+  void smiOnlineClick();
+  void smiUpdatesClick();
+  void smiTechSuppClick();
+  void ApplicationEvents1Hint(const QString& Hint);
+  void ApplicationEvents1ShowHint();
+  QPixmap ElHTMLHint1ImageNeeded(const QString& Name) const;
+  QPixmap ElStatusBar1HTMLImageNeeded(const QString& Name) const;
+  QPixmap ElHTMLLabel1ImageNeeded(const QString& Name) const;
+  QPixmap ElHTMLPanel3ImageNeeded(const QString& Name) const;
+  // TDesktopHost
+  QString DailyTip(int Index) const override;
+  QImage Picture(int Index) const override;
+  void HideHoverHint() override;
 
   // --- Services for the feature units (TMainServices) ---
   void SetCaptionText(const QString& Text) override;
@@ -274,6 +304,8 @@ public:
   TDocuments& Documents() const { return *FDocuments; }
   TCardPages& CardPages() const { return *FCardPages; }
   TLanguages& Languages() const { return *FLanguages; }
+  TDesktopServices& Desktop() const { return *FDesktop; }
+  TfrmDailyTip& DailyTipWindow() const { return *FDailyTip; }
   uint8_t Charset() const { return FState->Charset; }
   uint8_t ReadingFrame() const;
   TReadingModes& Reading() const { return *FReading; }
@@ -326,6 +358,7 @@ private:
   // The feature units, on the form's controls.
   void MakeUnits();
   void MakeReadingModes();
+  void MakeDesktopUnits();
   // Binds the menus and the editor popup to the editor actions of rvActionsResource and
   // takes its New, Open and Save events.
   void BindEditorActions();
@@ -375,6 +408,8 @@ private:
   QPointer<TElXTree> FMeterTree;
   int FMeterColumn = 0;
   int FMeterRow = 0;
+  std::unique_ptr<TfrmDailyTip> FDailyTip;
+  std::unique_ptr<TDesktopServices> FDesktop;
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;

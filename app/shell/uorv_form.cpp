@@ -141,17 +141,11 @@ void Tfrmorv::SetUpForm() {
   RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
   RVAPopupMenu1->OnPopup = [this](QObject* sender) { RVAPopupMenu1Popup(sender); };
   BindEditorActions();
-  ui->ElStatusBar1->SetImageNeeded([this](const QString& name) {
-    return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
-  });
+  ui->ElStatusBar1->SetImageNeeded([this](const QString& name) { return ElStatusBar1HTMLImageNeeded(name); });
   ui->ElStatusBar1->AddPanel(90);
   ui->ElStatusBar1->AddPanel(0, TElStatusPanelStyle::HTML);
-  uiReading->ElHTMLLabel1->SetImageNeeded([this](const QString& name) {
-    return name == QLatin1String("Image1") && FImages.size() > 1 ? QPixmap::fromImage(FImages[1]) : QPixmap();
-  });
-  uiCardSound->ElHTMLPanel3->SetImageNeeded([this](const QString& name) {
-    return name == QLatin1String("Image3") && FImages.size() > 6 ? QPixmap::fromImage(FImages[6]) : QPixmap();
-  });
+  uiReading->ElHTMLLabel1->SetImageNeeded([this](const QString& name) { return ElHTMLLabel1ImageNeeded(name); });
+  uiCardSound->ElHTMLPanel3->SetImageNeeded([this](const QString& name) { return ElHTMLPanel3ImageNeeded(name); });
   uiCardSound->ElFileNameEdit1->SetFilter(QStringLiteral(
       "Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
       "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));

@@ -2,6 +2,9 @@
 // handler names as forwarders into them, and the services the units use.
 
 #include "app/cards/CardPages.h"
+#include "app/desktop/DesktopServices.h"
+#include "app/dialogs/uaboutus.h"
+#include "app/dialogs/udailytip.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
 #include "app/languages/Languages.h"
@@ -16,12 +19,15 @@
 #include "platform/ui/Timer.h"
 #include "app/shell/uorv.h"
 #include "app/text/AppLog.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ElBiProgressBar.h"
+#include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElFormCaption.h"
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElStatusBar.h"
+#include "platform/ui/ElToolbar.h"
 #include "ui_uorv.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElToolbar.h"
@@ -30,6 +36,8 @@
 #include "ui_uorv_cardword.h"
 #include "ui_uorv_cardsound.h"
 #include "ui_uorv_reading.h"
+#include "ui_uorv_drill.h"
+#include "ui_uorv_wordlist.h"
 
 void Tfrmorv::MakeUnits() {
   TCardControls cards;
@@ -73,10 +81,12 @@ void Tfrmorv::MakeUnits() {
   languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
   languages.OnItemClick = [this](TElMenuItem* sender) { MenuItemOnClick(sender); };
+  languages.OnDailyTipTexts = [this](const QStringList& values) { FDailyTip->SetTexts(values); };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
   MakeReadingModes();
   MakeListUnits();
+  MakeDesktopUnits();
 }
 
 void Tfrmorv::MakeReadingModes() {
@@ -137,6 +147,42 @@ void Tfrmorv::MakeReadingModes() {
   for (const char* name : {"miCurPara", "miFullPage"}) onClick(name, &Tfrmorv::miCurParaClick);
   for (const char* name : {"miShowHints", "miHideHints"}) onClick(name, &Tfrmorv::miShowHintsClick);
   for (const char* name : {"smiQuick", "smiNormal", "smiSlow", "smiVSlow"}) onClick(name, &Tfrmorv::smiQuickClick);
+}
+
+void Tfrmorv::MakeDesktopUnits() {
+  FDailyTip = std::make_unique<TfrmDailyTip>(*FState, [this](int index) { return Picture(index); }, this);
+  FDesktop = std::make_unique<TDesktopServices>(*FState, *this, *this,
+                                                TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
+  const auto onClick = [this](const char* name, auto handler) {
+    connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, [this, handler] {
+      if (!FClosed) RunStep([this, handler] { (this->*handler)(); });
+    });
+  };
+  onClick("miShowWindow", &Tfrmorv::miShowWindowClick);
+  onClick("miHideWindow", &Tfrmorv::miHideWindowClick);
+  onClick("miShowBalloonHint", &Tfrmorv::miShowBalloonHintClick);
+  onClick("smiDailyTip", &Tfrmorv::smiDailyTipClick);
+  onClick("smiOnline", &Tfrmorv::smiOnlineClick);
+  onClick("smiUpdates", &Tfrmorv::smiUpdatesClick);
+  onClick("smiTechSupp", &Tfrmorv::smiTechSuppClick);
+  onClick("smiAboutUs", &Tfrmorv::smiAboutUsClick);
+  onClick("miAbout", &Tfrmorv::smiAboutUsClick);
+  for (const char* name : {"smiTopics", "miHelp"}) {
+    TElMenuItem* item = MenuItem(QString::fromLatin1(name));
+    connect(item, &TElMenuItem::Clicked, this, [this, item] { smiTopicsClick(item); });
+  }
+  for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->tbHelpMain),
+                                  static_cast<QAbstractButton*>(uiWordList->ElToolButton63),
+                                  static_cast<QAbstractButton*>(uiDrill->ElToolButton70)})
+    connect(button, &QAbstractButton::clicked, this, [this, button] { smiTopicsClick(button); });
+  connect(ui->tbAboutUs, &QAbstractButton::clicked, this, [this] {
+    if (!FClosed) RunStep([this] { smiAboutUsClick(); });
+  });
+  connect(ElFolderDialog1, &TElFolderDialog::CustomButtonClick, this, &Tfrmorv::ElFolderDialog1CustomButtonClick);
+  if (TApplication* app = TApplication::Instance())
+    connect(app, &TApplication::Hint, this, [this](const QString& hint) {
+      if (!FClosed) ApplicationEvents1Hint(hint);
+    });
 }
 
 TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
@@ -278,6 +324,40 @@ void Tfrmorv::MenuItemOnClick(TElMenuItem* Sender) {
 }
 void Tfrmorv::ApplyLanguageCharset() { TLanguages::ApplyLanguageCharset(); }
 QString Tfrmorv::AtSignsToLines(const QString& Text) { return TLanguages::AtSignsToLines(Text); }
+
+// --- Desktop services, the tip of the day and the about box ---
+void Tfrmorv::AnimateTray(bool ToTray, bool ForceAnimation) { FDesktop->AnimateTray(ToTray, ForceAnimation); }
+void Tfrmorv::CoolTrayIcon1MinimizeToTray() { FDesktop->CoolTrayIcon1MinimizeToTray(); }
+void Tfrmorv::CoolTrayIcon1Click() { FDesktop->CoolTrayIcon1Click(); }
+void Tfrmorv::miShowWindowClick() { FDesktop->miShowWindowClick(); }
+void Tfrmorv::miHideWindowClick() { FDesktop->miHideWindowClick(); }
+void Tfrmorv::miShowBalloonHintClick() { FDesktop->miShowBalloonHintClick(); }
+THelpWindow* Tfrmorv::smiTopicsClick(QObject* Sender) { return FDesktop->smiTopicsClick(Sender); }
+THelpWindow* Tfrmorv::ElFolderDialog1CustomButtonClick() { return FDesktop->ElFolderDialog1CustomButtonClick(); }
+void Tfrmorv::smiDailyTipClick() { FDailyTip->Execute(); }
+void Tfrmorv::smiAboutUsClick() { TfrmAboutUs(*FState, FDesktop->Links(), [this](int i) { return Picture(i); }).ShowAbout(); }
+void Tfrmorv::smiOnlineClick() { FDesktop->smiOnlineClick(); }
+void Tfrmorv::smiUpdatesClick() { FDesktop->smiUpdatesClick(); }
+void Tfrmorv::smiTechSuppClick() { FDesktop->smiTechSuppClick(); }
+void Tfrmorv::ApplicationEvents1Hint(const QString& Hint) { FDesktop->ApplicationEvents1Hint(Hint); }
+void Tfrmorv::ApplicationEvents1ShowHint() { FDesktop->ApplicationEvents1ShowHint(); }
+QPixmap Tfrmorv::ElHTMLHint1ImageNeeded(const QString& Name) const {
+  return FDesktop ? FDesktop->ElHTMLHint1ImageNeeded(Name) : QPixmap();
+}
+QPixmap Tfrmorv::ElStatusBar1HTMLImageNeeded(const QString& Name) const {
+  return FDesktop ? FDesktop->ElStatusBar1HTMLImageNeeded(Name) : QPixmap();
+}
+QPixmap Tfrmorv::ElHTMLLabel1ImageNeeded(const QString& Name) const {
+  return FDesktop ? FDesktop->ElHTMLLabel1ImageNeeded(Name) : QPixmap();
+}
+QPixmap Tfrmorv::ElHTMLPanel3ImageNeeded(const QString& Name) const {
+  return FDesktop ? FDesktop->ElHTMLPanel3ImageNeeded(Name) : QPixmap();
+}
+QString Tfrmorv::DailyTip(int Index) const { return FDailyTip->Tip(Index); }
+QImage Tfrmorv::Picture(int Index) const {
+  return Index >= 0 && static_cast<size_t>(Index) < FImages.size() ? FImages[static_cast<size_t>(Index)] : QImage();
+}
+void Tfrmorv::HideHoverHint() { FReading->HideHint(); }
 
 // --- Services ---
 void Tfrmorv::SetCaptionText(const QString& Text) { ElFormCaption1->SetTexts(0, Text); }

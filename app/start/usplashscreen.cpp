@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QPainter>
 #include <algorithm>
 #include <string>
 
@@ -27,7 +26,8 @@ TSplashScreen::TSplashScreen(QWidget* owner)
   ui->setupUi(this);
   // The form's own colour is its transparent colour: only the panel shows.
   setAttribute(Qt::WA_TranslucentBackground);
-  ui->ElHTMLPanel1->installEventFilter(this);
+  // The panel's vertical gradient, in 128 bands, under its HTML caption.
+  ui->ElHTMLPanel1->SetGradient(QColor(28, 38, 40), QColor(120, 166, 174), 128);
   ui->ElHTMLPanel1->SetImageNeeded([this](const QString& src) { return ElHTMLPanel1ImageNeeded(src); });
   ui->ElBiProgressBar1->SetValues(0, 0, 40, false);
   ui->ElHTMLPanel1->SetCaption(
@@ -84,22 +84,3 @@ QPixmap TSplashScreen::ElHTMLPanel1ImageNeeded(const QString& src) const {
 QString TSplashScreen::StatusCaption() const { return ui->ElHTMLLabel1->Caption(); }
 QString TSplashScreen::VersionCaption() const { return ui->ElHTMLLabel2->Caption(); }
 int TSplashScreen::Progress() const { return ui->ElBiProgressBar1->LightValue(); }
-
-bool TSplashScreen::eventFilter(QObject* watched, QEvent* event) {
-  // The panel's vertical gradient, in 128 bands, under its HTML caption.
-  if (watched == ui->ElHTMLPanel1 && event->type() == QEvent::Paint) {
-    QPainter painter(ui->ElHTMLPanel1);
-    const QRect r = ui->ElHTMLPanel1->rect();
-    const QColor from(28, 38, 40), to(120, 166, 174);
-    constexpr int kSteps = 128;
-    for (int i = 0; i < kSteps; ++i) {
-      const int top = r.top() + r.height() * i / kSteps;
-      const int bottom = r.top() + r.height() * (i + 1) / kSteps;
-      const auto mix = [i](int a, int b) { return a + (b - a) * i / (kSteps - 1); };
-      painter.fillRect(QRect(r.left(), top, r.width(), bottom - top),
-                       QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
-                              mix(from.blue(), to.blue())));
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}

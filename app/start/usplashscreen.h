@@ -29,9 +29,6 @@ public:
   QString VersionCaption() const;
   int Progress() const;
 
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
   std::unique_ptr<Ui::TSplashScreen> ui;
   QPixmap FLogo;

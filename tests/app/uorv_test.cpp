@@ -17,6 +17,9 @@
 
 #include "app/core/CardBlob.h"
 #include "app/documents/Documents.h"
+#include "app/desktop/BalloonHint.h"
+#include "app/desktop/DesktopServices.h"
+#include "app/dialogs/udailytip.h"
 #include "app/documents/dmActions.h"
 #include "app/graphics/uresource.h"
 #include "app/reading/WordWalk.h"
@@ -25,9 +28,14 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVPopupMenu.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CoolTrayIcon.h"
 #include "platform/ui/ElEdit.h"
+#include "platform/ui/HtmlHelp.h"
+#include "platform/ui/ModalForm.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/richview/RichView.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElStatusBar.h"
@@ -36,6 +44,7 @@
 #include "tests/app/app_fixtures.h"
 #include "tests/app/window_fixture.h"
 #include "tests/platform/ui_test_app.h"
+#include "ui_udailytip.h"
 
 using namespace uorv;
 
@@ -793,6 +802,120 @@ TEST_F(MainWindowTest, StoredFullPageFrameIsTicked) {
   EXPECT_EQ(Form->ReadingFrame(), rfFullPage);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
+}
+
+}  // namespace
+
+namespace {
+
+// The program folder's language file of English and the help file.
+void CopyEnglishAndHelp(const QString& exeDir) {
+  QDir().mkpath(exeDir + QStringLiteral("langs"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANA_TEST_DATA "/../../resources/data/langs/en.lng"),
+                          exeDir + QStringLiteral("langs/en.lng")));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANA_TEST_DATA "/../../resources/help/orvhelp.chm"),
+                          exeDir + QStringLiteral("orvhelp.chm")));
+}
+
+TEST_F(MainWindowTest, TipOfTheDayOpensOnEachShowingUntilItsCheckBoxIsCleared) {
+  CopyEnglishAndHelp(ExeDirPath);
+  TCoolTrayIcon::SetTrayAvailableForTest(true);
+  Start();
+  QStringList titles;
+  TModalSeam::setHandler([&](QDialog& form) {
+    titles.append(form.windowTitle());
+    return static_cast<int>(QDialog::Rejected);
+  });
+  Form->show();
+  QCoreApplication::processEvents();
+  // The language's texts reached the tip window before it opened.
+  ASSERT_EQ(titles.size(), 1);
+  EXPECT_TRUE(titles[0].startsWith(QStringLiteral("Tip of the Day #"))) << titles[0].toStdString();
+  EXPECT_TRUE(Form->DailyTipWindow().Tip(0).startsWith(QStringLiteral("Point at a word")));
+  // Back from the tray it opens again; with the check box cleared it does not.
+  Form->miHideWindowClick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form->isVisible());
+  Form->CoolTrayIcon1Click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(titles.size(), 2);
+  TModalSeam::setHandler([&](QDialog& form) {
+    static_cast<TfrmDailyTip&>(form).Form().ckShowTips->click();
+    return static_cast<int>(QDialog::Rejected);
+  });
+  Form->MenuItem(QStringLiteral("smiDailyTip"))->Click();
+  EXPECT_FALSE(Form->State().ShowTipsAtStart);
+  Form->miHideWindowClick();
+  QCoreApplication::processEvents();
+  Form->MenuItem(QStringLiteral("miShowWindow"))->Click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(TModalSeam::shown().size(), 3);
+
+  // "Exit the program!" from the tray menu while the window is in the tray ends the program.
+  Form->miHideWindowClick();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(Form->isVisible());
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  QTimer::singleShot(0, Form.get(), [this] { Form->MenuItem(QStringLiteral("miExit"))->Click(); });
+  QTimer::singleShot(3000, Form.get(), [] { QCoreApplication::exit(7); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_TRUE(Form->Closed());
+  TCoolTrayIcon::SetTrayAvailableForTest(std::nullopt);
+}
+
+TEST_F(MainWindowTest, ServiceAndTrayMenusReachHelpBalloonAboutBoxAndHints) {
+  CopyEnglishAndHelp(ExeDirPath);
+  Start();
+  Form->show();
+  QCoreApplication::processEvents();
+  // Help from the menu, the tool bars and the tray menu.
+  Form->MenuItem(QStringLiteral("smiTopics"))->Click();
+  ASSERT_EQ(HtmlHelpWindows().size(), 1);
+  THelpWindow* help = HtmlHelpWindows()[0];
+  EXPECT_EQ(help->CurrentTopic(), QStringLiteral("/tovik.htm"));
+  Control<TElToolButton>("ElToolButton63")->click();
+  EXPECT_EQ(help->CurrentTopic(), QStringLiteral("/edit.htm"));
+  Control<TElToolButton>("ElToolButton70")->click();
+  EXPECT_EQ(help->CurrentTopic(), QStringLiteral("/card.htm"));
+  Form->MenuItem(QStringLiteral("miHelp"))->Click();
+  EXPECT_EQ(help->CurrentTopic(), QStringLiteral("/tovik.htm"));
+
+  // The balloon: "Orvana! " + UI text 9 + " #" + the tip's number, and that tip.
+  Form->MenuItem(QStringLiteral("miShowBalloonHint"))->Click();
+  TBalloon* balloon = Form->Desktop().Balloon();
+  ASSERT_NE(balloon, nullptr);
+  ASSERT_TRUE(balloon->Title().startsWith(QStringLiteral("Orvana! Tip #")));
+  const int number = balloon->Title().mid(13).toInt();
+  EXPECT_EQ(balloon->Text(), BalloonDisplayText(Form->DailyTipWindow().Tip(number - 1)));
+  EXPECT_FALSE(balloon->Text().isEmpty());
+  balloon->close();
+
+  // Without its documents the about box does not open: the error box says why.
+  Form->MenuItem(QStringLiteral("smiAboutUs"))->Click();
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Icon, QMessageBox::Critical);
+  EXPECT_TRUE(TMessageBox::answered()[0].Text.contains(QStringLiteral("license_en.rvf")))
+      << TMessageBox::answered()[0].Text.toStdString();
+  // The about box from the tray menu, with the documents of the program folder.
+  QDir().mkpath(ExeDirPath + QStringLiteral("info"));
+  for (const char* name : {"license_en.rvf", "readme_en.rvf"}) {
+    TRichView doc;
+    doc.AddNLW(QString::fromLatin1(name), 0, 0);
+    ASSERT_TRUE(doc.SaveRVF(ExeDirPath + QStringLiteral("info/") + QString::fromLatin1(name)));
+  }
+  Form->MenuItem(QStringLiteral("miAbout"))->Click();
+  Control<TElToolButton>("tbAboutUs")->click();
+  EXPECT_EQ(TModalSeam::shown(), QStringList({QStringLiteral("frmDailyTip"), QStringLiteral("frmAboutUs"),
+                                               QStringLiteral("frmAboutUs")}));
+
+  // The application's hint shows its long part in the status bar.
+  emit TApplication::Instance()->Hint(QStringLiteral("Exit|Exit the program"));
+  EXPECT_EQ(Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text(), QStringLiteral("Exit the program"));
+  // The exit closes the help window.
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  EXPECT_TRUE(Form->close());
+  EXPECT_TRUE(HtmlHelpWindows().isEmpty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalForm.h"
 
 class TUiTestEnvironment : public ::testing::Environment {
 public:
@@ -28,17 +29,21 @@ private:
 inline ::testing::Environment* const kUiTestEnvironment =
     ::testing::AddGlobalTestEnvironment(new TUiTestEnvironment);
 
-// Every box and dialog answers from the seams; a box nobody expected answers Cancel
-// (so a test never hangs on a modal window) and shows up in the records.
+// Every box and dialog answers from the seams; a box nobody expected answers Cancel, and a
+// modal window of our own closes at once as cancelled (so a test never hangs on a modal
+// window), and shows up in the records.
 class UiTest : public ::testing::Test {
 protected:
   void SetUp() override {
     TMessageBox::resetSeam();
     TMessageBox::setDefaultAnswer(QMessageBox::Cancel);
     TFileDialog::resetSeam();
+    TModalSeam::resetSeam();
+    TModalSeam::setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
   }
   void TearDown() override {
     TMessageBox::resetSeam();
     TFileDialog::resetSeam();
+    TModalSeam::resetSeam();
   }
 };

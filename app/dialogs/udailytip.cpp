@@ -1,0 +1,120 @@
+#include "app/dialogs/udailytip.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "app/graphics/GraphicsConvert.h"
+#include "app/shell/AppState.h"
+#include "platform/core/Random.h"
+#include "platform/richview/RVStyle.h"
+#include "platform/ui/ElFormCaption.h"
+#include "platform/ui/ModalForm.h"
+#include "ui_udailytip.h"
+
+TfrmDailyTip::TfrmDailyTip(TAppState& State, std::function<QImage(int Index)> Picture, QWidget* parent)
+    : QDialog(parent),
+      ui(std::make_unique<Ui::TfrmDailyTip>()),
+      RVStyle1(std::make_unique<TRVStyle>()),
+      FState(State),
+      FPicture(std::move(Picture)) {
+  ui->setupUi(this);
+  setObjectName(QStringLiteral("frmDailyTip"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  ElFormCaption1 = new TElFormCaption(this);
+  ElFormCaption1->setObjectName(QStringLiteral("ElFormCaption1"));
+  // The title without its number: empty until a language gives one.
+  FTipTitle = ElFormCaption1->Texts(0);
+
+  RVStyle1->TextStyles[0].StyleName = QStringLiteral("Normal text");
+  RVStyle1->TextStyles[0].FontName = QStringLiteral("Microsoft Sans Serif");
+  RVStyle1->TextStyles[0].Unicode = true;
+  RVStyle1->ParaStyles[0].Alignment = TRVAlignment::rvaJustify;
+  ui->rv->SetStyle(RVStyle1.get());
+  ui->rv->setReadOnly(true);
+  ui->ElHTMLLabel1->SetImageNeeded([this](const QString& src) { return ElHTMLLabel1ImageNeeded(src); });
+
+  connect(ui->gbNextTip, &QPushButton::clicked, this, &TfrmDailyTip::gbNextTipClick);
+  connect(ui->ckShowTips, &QCheckBox::clicked, this, &TfrmDailyTip::ckShowTipsClick);
+  connect(ui->gbClose, &QPushButton::clicked, this, &TfrmDailyTip::gbCloseClick);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmDailyTip::~TfrmDailyTip() {
+  // The viewer goes before the style sheet it uses.
+  delete ui->rv;
+}
+
+void TfrmDailyTip::SetTexts(const QStringList& Values) {
+  const auto value = [&Values](int i) { return i < Values.size() ? Values[i] : QString(); };
+  ElFormCaption1->SetTexts(0, value(0));
+  FTipTitle = value(0);
+  ui->ElHTMLLabel1->SetCaption(QStringLiteral("<html><img src=\"Image2\"><b><font name=\"Times New Roman\" "
+                                              "color=\"#00455C\" size=\"30\">") +
+                               value(1) + QStringLiteral("</font></b>"));
+  ui->ckShowTips->setText(value(2));
+  ui->gbNextTip->setText(value(3));
+  ui->gbClose->setText(value(4));
+  for (int n = 0; n < kTipCount; ++n)
+    FTips[static_cast<size_t>(n)] = value(5 + n);
+}
+
+int TfrmDailyTip::Execute() { return ShowModal(*this); }
+
+QString TfrmDailyTip::Tip(int Index) const {
+  return Index >= 0 && Index < kTipCount ? FTips[static_cast<size_t>(Index)] : QString();
+}
+
+void TfrmDailyTip::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous())
+    FormShow();
+}
+
+void TfrmDailyTip::FormShow() {
+  Randomize();
+  FTipList.clear();
+  for (const QString& tip : FTips)
+    FTipList.append(tip);
+  // Any of the 18 tips may come first.
+  FTipNo = Random(kTipCount);
+  ShowTip();
+  ui->ckShowTips->setChecked(FState.ShowTipsAtStart);
+}
+
+void TfrmDailyTip::ShowTip() {
+  if (FTipList.isEmpty())
+    return;
+  QImage icon(16, 16, QImage::Format_BGR888);
+  icon.fill(Qt::white);
+  {
+    QPainter painter(&icon);
+    painter.drawImage(0, 0, IconResourceToBitmap("Dailytip"));
+  }
+  ui->rv->Clear();
+  ui->rv->AddPictureEx(QString(), icon, 0, TRVVAlign::rvvaMiddle);
+  ui->rv->AddTextNLW(QStringLiteral(" ") + FTipList[FTipNo], 0, -1, -1);
+  ui->rv->Format();
+  ElFormCaption1->SetTexts(0, FTipTitle + QStringLiteral(" #") + QString::number(FTipNo + 1));
+}
+
+void TfrmDailyTip::gbNextTipClick() {
+  ++FTipNo;
+  if (FTipNo >= FTipList.size())
+    FTipNo = 0;
+  ShowTip();
+}
+
+void TfrmDailyTip::ckShowTipsClick() { FState.ShowTipsAtStart = ui->ckShowTips->isChecked(); }
+
+void TfrmDailyTip::gbCloseClick() { reject(); }
+
+QPixmap TfrmDailyTip::ElHTMLLabel1ImageNeeded(const QString& Src) const {
+  if (Src != QLatin1String("Image2") || !FPicture)
+    return {};
+  const QImage logo = FPicture(2);
+  return logo.isNull() ? QPixmap() : QPixmap::fromImage(logo);
+}

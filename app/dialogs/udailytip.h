@@ -1,0 +1,73 @@
+#pragma once
+// TfrmDailyTip: the tip of the day. One of 18 tips with its icon, "Next Tip", which steps
+// through them (after the last comes the first), and "Show tips on startup", which is
+// the study state's ShowTipsAtStart. Each showing draws a tip at random among all 18.
+//
+// The main window makes one tip window at start and gives it the texts of each language
+// it applies (SetTexts); the window keeps the 18 tips, which the tray's balloon reads too.
+// Its heading shows the main window's logo (picture 2) as "Image2".
+
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TElFormCaption;
+class TRVStyle;
+struct TAppState;
+
+namespace Ui {
+class TfrmDailyTip;
+}
+
+class TfrmDailyTip : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int kTipCount = 18;
+  // The values of SetTexts, in this order (language file section "DailyTip", keys 0073 to
+  // 0095): caption, heading, check box, "Next Tip", "Close", then tips 0 to 17.
+  static constexpr int kTextCount = 5 + kTipCount;
+
+  // Picture(i): picture i of the main window's seven, null when there is none.
+  TfrmDailyTip(TAppState& State, std::function<QImage(int Index)> Picture, QWidget* parent = nullptr);
+  ~TfrmDailyTip() override;
+
+  // A language's texts; missing values count as empty.
+  void SetTexts(const QStringList& Values);
+  // Shows the window modally; returns the modal result.
+  int Execute();
+
+  QString Tip(int Index) const;
+  int TipNo() const { return FTipNo; }
+  const QStringList& TipList() const { return FTipList; }
+  QString TipTitle() const { return FTipTitle; }
+
+  // Handlers.
+  void FormShow();
+  void gbNextTipClick();
+  void ckShowTipsClick();
+  void gbCloseClick();
+  QPixmap ElHTMLLabel1ImageNeeded(const QString& Src) const;
+
+  Ui::TfrmDailyTip& Form() const { return *ui; }
+  TElFormCaption* ElFormCaption1 = nullptr;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void ShowTip();
+
+  std::unique_ptr<Ui::TfrmDailyTip> ui;
+  std::unique_ptr<TRVStyle> RVStyle1;
+  TAppState& FState;
+  std::function<QImage(int)> FPicture;
+  int FTipNo = 0;
+  QStringList FTipList;
+  std::array<QString, kTipCount> FTips;
+  QString FTipTitle;
+};

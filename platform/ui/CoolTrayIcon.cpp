@@ -1,0 +1,99 @@
+#include "platform/ui/CoolTrayIcon.h"
+
+#include <QEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/ui/ElMenus.h"
+
+namespace {
+
+std::optional<bool>& TrayAvailableSeam() {
+  static std::optional<bool> seam;
+  return seam;
+}
+
+}  // namespace
+
+TCoolTrayIcon::TCoolTrayIcon(QWidget* Owner) : FOwner(Owner) {
+  FTray = std::make_unique<QSystemTrayIcon>();
+  connect(FTray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && OnClick)
+      OnClick();
+  });
+  FOwner->installEventFilter(this);
+}
+
+TCoolTrayIcon::~TCoolTrayIcon() {
+  if (FOwner)
+    FOwner->removeEventFilter(this);
+}
+
+void TCoolTrayIcon::SetHint(const QString& Hint) {
+  FHint = Hint;
+  FTray->setToolTip(Hint);
+}
+
+void TCoolTrayIcon::SetIcon(const QIcon& Icon) {
+  FIcon = Icon;
+  UpdateIcon();
+}
+
+void TCoolTrayIcon::SetIconVisible(bool Visible) {
+  FIconVisible = Visible;
+  UpdateIcon();
+}
+
+void TCoolTrayIcon::SetPopupMenu(TElPopupMenu* Menu) {
+  FMenu = Menu;
+  FTray->setContextMenu(Menu ? Menu->Menu() : nullptr);
+}
+
+bool TCoolTrayIcon::TrayAvailable() {
+  if (TrayAvailableSeam())
+    return *TrayAvailableSeam();
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TCoolTrayIcon::SetTrayAvailableForTest(std::optional<bool> Available) { TrayAvailableSeam() = Available; }
+
+QRect TCoolTrayIcon::IconGeometry() const {
+  return TrayAvailable() && FTray->isVisible() ? FTray->geometry() : QRect();
+}
+
+void TCoolTrayIcon::UpdateIcon() {
+  FTray->setIcon(FIcon);
+  // QSystemTrayIcon warns when shown without a notification area.
+  FTray->setVisible(FIconVisible && !FIcon.isNull() && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TCoolTrayIcon::HideMainForm() {
+  if (FOwner)
+    FOwner->hide();
+}
+
+void TCoolTrayIcon::ShowMainForm() {
+  if (!FOwner)
+    return;
+  FOwner->setWindowState(FOwner->windowState() & ~Qt::WindowMinimized);
+  FOwner->show();
+  FOwner->raise();
+  FOwner->activateWindow();
+}
+
+bool TCoolTrayIcon::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FOwner && Event->type() == QEvent::WindowStateChange && FMinimizeToTray && TrayAvailable() &&
+      FOwner->isMinimized() && FOwner->isVisible()) {
+    if (OnMinimizeToTray)
+      OnMinimizeToTray();
+    // Hidden once the state change is through, then in its normal state for later.
+    QTimer::singleShot(0, this, [this] {
+      if (!FOwner || !FOwner->isMinimized())
+        return;
+      HideMainForm();
+      FOwner->setWindowState(FOwner->windowState() & ~Qt::WindowMinimized);
+    });
+  }
+  return QObject::eventFilter(Watched, Event);
+}

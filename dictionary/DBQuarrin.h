@@ -26,6 +26,7 @@
 // - Not re-entrant; one thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,6 +217,11 @@ private:
   static void CheckKeyLength(int32_t Length, int Index);
   // The comparison form of a stored (scrambled) key of Length bytes.
   std::u16string ComparisonForm(const uint8_t* KeyBytes, int Length, int Index) const;
+  // The same of unscrambled key bytes; Index names the record in the error of a key
+  // without a first line.
+  static std::u16string PlainForm(const uint8_t* Bytes, int Length, int Index);
+  // The comparison form a key will have once stored. REQUIRES: a checked key.
+  static std::u16string KeyForm(const std::u16string& Key);
   // The size N of the block at Pos, checked to lie within the data file.
   int32_t BlockSizeAt(int64_t Pos, int64_t StoreBytes);
   // Record's DataPos, checked to lie within the data file.
@@ -226,13 +232,34 @@ private:
   std::vector<uint8_t> PrepareCard(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
                                    const TDataArray& CodePages);
   void WritePacked(const std::vector<uint8_t>& Packed);
-  bool InsertPacked(const std::u16string& Key, const std::vector<uint8_t>& Packed, const TDataArray& Offsets,
-                    const TDataArray& CodePages);
+  // Stores the card as record P of Count, moving the later records and blocks up. Cursor: P.
+  void PlaceCard(int P, int Count, const std::u16string& Key, const std::vector<uint8_t>& Packed,
+                 const TDataArray& Offsets, const TDataArray& CodePages);
+  // Record Index's DataPos, checked; the data file's size for Index = Count.
+  int64_t DataPosOf(int Index, int Count);
+  void CheckGrowth(int64_t BlockSize);
   void RemoveAtCursor();
+
+  // Runs a change of the pair that writes no byte of the data file before StoreFrom nor of
+  // the index before IndexFrom, and grows them to at most StoreNeed / IndexNeed bytes: it
+  // happens whole or not at all. Space is reserved before anything moves; on a failure the
+  // pair is rolled back before the error comes through (if even that fails, the pair is
+  // closed and the next Open rolls it back).
+  void RunChange(int64_t StoreFrom, int64_t IndexFrom, int64_t StoreNeed, int64_t IndexNeed,
+                 const std::function<void()>& Body);
+  void CheckWritable() const;
+  std::string JournalPath() const;
+  std::string StoreFolder() const;
+  // A quick check that the pair is whole enough to be worth a backup.
+  bool LooksWhole();
 
   // Binary search for Text among Count records, leaving out record Skip (-1: none): the
   // index of an equal key or -1.
   int FindKey(const std::u16string& Text, int Count, int Skip);
+  // Among the records without record Skip (-1: none), Count of them, the first whose
+  // comparison form does not sort before Form; Count when every one does. The result
+  // counts the records without Skip.
+  int LowerBound(const std::u16string& Form, int Count, int Skip);
   int InsertPos(const std::u16string& Text, int Count, bool Prefix);
   bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
 
@@ -256,6 +283,7 @@ private:
   std::u16string FDefaultChildFolder;
   std::vector<std::u16string> FChildrenArray;
   bool FChildrenLevel = true;
+  bool FReadOnly = false;
 
   TDictEnv* FEnv;
   int FCursor = 0;

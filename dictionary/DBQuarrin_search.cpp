@@ -2,6 +2,7 @@
 // Every comparison reads its key from the index file; nothing is cached between calls.
 
 #include <string_view>
+#include <vector>
 
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/SpaceCollapse.h"
@@ -43,16 +44,26 @@ std::u16string TDBQuarrin::ComparisonForm(const uint8_t* KeyBytes, int Length, i
   uint8_t bytes[kKeyTextSize];
   std::copy(KeyBytes, KeyBytes + Length, bytes);
   CryptBuffer(bytes, Length, FPassword);
+  return PlainForm(bytes, Length, Index);
+}
+
+std::u16string TDBQuarrin::PlainForm(const uint8_t* Bytes, int Length, int Index) {
   std::u16string plain;
-  if (PlainKey(bytes, Length / 2, plain)) return plain;
+  if (PlainKey(Bytes, Length / 2, plain)) return plain;
   TWideStringList lines;
-  lines.LoadFromBytes(bytes, static_cast<size_t>(Length));
+  lines.LoadFromBytes(Bytes, static_cast<size_t>(Length));
   if (lines.Count() == 0)
     throw EDBQuarrinError("Damaged dictionary: the key of record " + std::to_string(Index) + " is empty");
   std::u16string line = lines[0];
   for (char16_t& c : line)
     if (c == u'@') c = u' ';
   return CollapseSpaces(line);
+}
+
+std::u16string TDBQuarrin::KeyForm(const std::u16string& Key) {
+  std::vector<uint8_t> bytes(2 * Key.size());
+  for (size_t i = 0; i < Key.size(); ++i) EncodeFixed16(&bytes[2 * i], Key[i]);
+  return PlainForm(bytes.data(), static_cast<int>(bytes.size()), -1);
 }
 
 std::u16string TDBQuarrin::ReadKey(int Index) {
@@ -87,6 +98,20 @@ int TDBQuarrin::FindKey(const std::u16string& Text, int Count, int Skip) {
       hi = mid;
   }
   return -1;
+}
+
+int TDBQuarrin::LowerBound(const std::u16string& Form, int Count, int Skip) {
+  int lo = 0;
+  int hi = Count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int physical = Skip >= 0 && mid >= Skip ? mid + 1 : mid;
+    if (CompareKeys(ReadKey(physical), Form) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 bool TDBQuarrin::KeyExists(const std::u16string& Text, int Count) {

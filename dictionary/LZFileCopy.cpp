@@ -18,6 +18,11 @@ struct FdGuard {
   ~FdGuard() {
     if (fd >= 0) ::close(fd);
   }
+  int release() {
+    const int f = fd;
+    fd = -1;
+    return f;
+  }
 };
 
 bool WriteAll(int fd, const char* p, ssize_t count) {
@@ -43,15 +48,16 @@ int CopyBytes(const std::string& source, const std::string& dest) {
     const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return kErrorRead;
-    if (n == 0) return 0;
+    if (n == 0) return ::close(out.release()) == 0 ? 0 : kErrorWrite;  // a late write error shows here
     if (!WriteAll(out.fd, buffer, n)) return kErrorWrite;
   }
 }
 
 }  // namespace
 
-void TransferFile(const std::string& Source, const std::string& Dest) {
+bool TransferFile(const std::string& Source, const std::string& Dest) {
   const int code = CopyBytes(Source, Dest);
   if (code < 0)
     ShowMessageDlg(TMsgDlgType::mtError, "File transfer failed!\rError code = " + std::to_string(code));
+  return code == 0;
 }

@@ -398,13 +398,17 @@ TEST_F(BackUpTest, EveryChangeCopiesThePairAsItWasBefore) {
 }
 
 TEST_F(BackUpTest, UnwritableBackupIsReportedOnceAndTheChangeIsMade) {
-  fs::create_directory(StoreBackup());  // cannot be opened for writing, even by root
+  db->BackUp();
+  const std::string indexBackup = ReadFile(IndexBackup());
+  fs::remove(StoreBackup());
+  fs::create_directory(StoreBackup());  // cannot be replaced by a file, even by root
   ASSERT_TRUE(Add(*db, u"dog"));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "File transfer failed!\rError code = -1");
+  EXPECT_EQ(messages[0], "File transfer failed!\rError code = -4");
   EXPECT_EQ(types[0], TMsgDlgType::mtError);
   EXPECT_EQ(db->RecordCount(), 4);
-  EXPECT_EQ(ReadFile(IndexBackup()).size(), 3u * kIndexRecordSize);
+  // The index backup is not replaced alone: it stays the partner of the older data copy.
+  EXPECT_EQ(ReadFile(IndexBackup()), indexBackup);
 }
 
 TEST_F(BackUpTest, BackupNamesFollowTheExtensionProperties) {

@@ -2,6 +2,10 @@
 // change leaves both files exactly as they were, also when the rollback itself cannot run
 // and the next Open must do it; backups are never taken from a damaged or half-changed pair.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
 
 #include "dbquarrin_test_util.h"
@@ -257,6 +261,63 @@ TEST_F(AtomicTest, ReadOnlyPairIsReadAndRefusesChanges) {
   }
   EXPECT_EQ(ReadFile(IndexPath()), snapshotIndex);
   EXPECT_EQ(ReadFile(StorePath()), snapshotStore);
+}
+
+TEST_F(AtomicTest, ReaderSurvivesAnotherProcessCuttingThePair) {
+  std::vector<std::u16string> keys;
+  for (int i = 0; i < 60; ++i) keys.push_back(u"w" + AnsiToWide(std::to_string(100 + i)));
+  Build(keys);
+  auto reader = OpenWith(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Deletes from the front and the back, then puts the cards back: the files shrink and
+    // grow under the reader's handle again and again.
+    try {
+      TDBQuarrin writer;
+      OpenIn(writer, dir);
+      for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 40; ++i) {
+          writer.MoveTo(i % 2 == 0 ? 0 : writer.RecordCount() - 1);
+          writer.DeleteRecord();
+        }
+        for (const auto& key : keys) Add(writer, key);
+      }
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  int reads = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    try {
+      const int n = reader->RecordCount();
+      for (int i = n - 1; i >= 0; --i) {
+        ReadAt(*reader, i);
+        ++reads;
+      }
+    } catch (const std::exception&) {
+      // A clear error while the pair changes is allowed; a crash is not.
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(ReadAll(*reader).size(), keys.size());
+}
+
+TEST(DictFile, EmptyReadsAndWritesTouchNoBuffer) {
+  TempDir dir;
+  const std::string path = (dir.Path() / "f").string();
+  auto file = DefaultDictEnv()->OpenFile(path, TDictOpenMode::CreateEmpty);
+  file->WriteAt(0, "abcd", 4);
+  // A block of size 0 reads into an empty vector, whose data() may be null.
+  EXPECT_EQ(file->ReadAt(2, nullptr, 0), 0);
+  file->WriteAt(4, nullptr, 0);
+  EXPECT_EQ(file->Size(), 4);
+  char buffer[8];
+  EXPECT_EQ(file->ReadAt(2, buffer, 8), 2);
 }
 
 }  // namespace

@@ -147,10 +147,7 @@ void TDBQuarrin::ShiftRecords(int First, int End, int Step, int64_t Delta, int64
                               ", outside its place in the data file");
     }
   };
-  // Damage found after some pieces moved would leave the index half shifted: when the
-  // records take more than one piece, all of them are checked first.
-  if (End - First > kShiftRecords)
-    for (int start = First; start < End; start += kShiftRecords) load(start, std::min(kShiftRecords, End - start));
+  // Damage found after some pieces moved raises, and the change's rollback puts them back.
   for (int done = 0; done < End - First;) {
     const int n = std::min(kShiftRecords, End - First - done);
     const int start = Step > 0 ? End - done - n : First + done;

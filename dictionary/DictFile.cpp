@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int64_t kEarlyWriteBack = 256 * 1024;
+
 [[noreturn]] void RaiseIoError(int code, const std::string& path) {
   throw EInOutError(code, path + ": " + std::strerror(code));
 }
@@ -52,6 +54,10 @@ public:
       if (n == 0) Fail(ENOSPC);
       done += n;
     }
+    // Large writes are moves and rollback copies, which a flush follows: the device starts
+    // on them now, while the next piece is prepared, instead of all at the flush.
+    if (count >= kEarlyWriteBack)
+      ::sync_file_range(FHandle, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
   }
 
   int64_t Size() override {
@@ -65,7 +71,8 @@ public:
   }
 
   void Sync() override {
-    if (::fsync(FHandle) != 0) Fail();
+    // The data and the size; a file's name is flushed with its folder.
+    if (::fdatasync(FHandle) != 0) Fail();
   }
 
   void Reserve(int64_t size) override {

@@ -1,7 +1,5 @@
 #include "dictionary/DictJournal.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -32,19 +30,58 @@ struct Header {
   int64_t IndexBytes() const { return indexSize - indexFrom; }
 };
 
-uint32_t Crc(uint32_t crc, const uint8_t* p, int64_t n) {
-  return static_cast<uint32_t>(crc32(crc, p, static_cast<uInt>(n)));
-}
+// The journal's checksum: four independent multiply-rotate lanes over 8-byte words, so it
+// runs at memory speed on tails of many megabytes. It finds damage, not attacks.
+class Checksum {
+public:
+  void Add(const uint8_t* p, int64_t n) {
+    for (; n > 0 && FPending > 0; --n) Push(*p++);
+    for (; n >= 32; n -= 32, p += 32)
+      for (int lane = 0; lane < 4; ++lane) Mix(lane, Load(p + 8 * lane));
+    for (; n > 0; --n) Push(*p++);
+  }
+  uint32_t Value() const {
+    uint64_t h = FTotal * 0x9E3779B97F4A7C15ull;
+    for (int lane = 0; lane < 4; ++lane) h = (h ^ FLanes[lane]) * 0xBF58476D1CE4E5B9ull;
+    for (int i = 0; i < FPending; ++i) h = (h ^ FBytes[i]) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
 
-// Copies count bytes from source at from to dest at to, adding them to crc.
+private:
+  static uint64_t Load(const uint8_t* p) {
+    return static_cast<uint32_t>(DecodeFixed32(p)) | static_cast<uint64_t>(static_cast<uint32_t>(DecodeFixed32(p + 4))) << 32;
+  }
+  void Mix(int lane, uint64_t word) {
+    uint64_t h = FLanes[lane] ^ (word * 0x9E3779B97F4A7C15ull);
+    FLanes[lane] = ((h << 31) | (h >> 33)) * 0xC2B2AE3D27D4EB4Full;
+    FTotal += 8;
+  }
+  // Bytes that do not fill a group of 32 wait here, so the value does not depend on how
+  // the stream was cut into pieces.
+  void Push(uint8_t byte) {
+    FBytes[FPending++] = byte;
+    if (FPending == 32) {
+      FPending = 0;
+      for (int lane = 0; lane < 4; ++lane) Mix(lane, Load(FBytes + 8 * lane));
+    }
+  }
+
+  uint64_t FLanes[4] = {1, 2, 3, 4};
+  uint64_t FTotal = 0;
+  uint8_t FBytes[32] = {};
+  int FPending = 0;
+};
+
+// Copies count bytes from source at from to dest at to, adding them to sum.
 void CopyRange(TDictFile& source, int64_t from, TDictFile& dest, int64_t to, int64_t count, std::vector<uint8_t>& buffer,
-               uint32_t& crc) {
+               Checksum& sum) {
   for (int64_t done = 0; done < count;) {
     const int64_t n = std::min(kChunk, count - done);
     buffer.resize(static_cast<size_t>(n));
     if (source.ReadAt(from + done, buffer.data(), n) != n)
       throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file while the change was being saved");
-    crc = Crc(crc, buffer.data(), n);
+    sum.Add(buffer.data(), n);
     dest.WriteAt(to + done, buffer.data(), n);
     done += n;
   }
@@ -76,12 +113,13 @@ void TDictJournal::Begin(TDictFile& Store, TDictFile& Index, int64_t StoreFrom, 
   EncodeFixed64(header + 32, h.indexFrom);
   file->Reserve(kHeaderSize + h.StoreBytes() + h.IndexBytes() + kTrailerSize);
   file->WriteAt(0, header, kHeaderSize);
-  uint32_t crc = Crc(static_cast<uint32_t>(crc32(0, nullptr, 0)), header, kHeaderSize);
+  Checksum sum;
+  sum.Add(header, kHeaderSize);
   std::vector<uint8_t> buffer;
-  CopyRange(Store, h.storeFrom, *file, kHeaderSize, h.StoreBytes(), buffer, crc);
-  CopyRange(Index, h.indexFrom, *file, kHeaderSize + h.StoreBytes(), h.IndexBytes(), buffer, crc);
+  CopyRange(Store, h.storeFrom, *file, kHeaderSize, h.StoreBytes(), buffer, sum);
+  CopyRange(Index, h.indexFrom, *file, kHeaderSize + h.StoreBytes(), h.IndexBytes(), buffer, sum);
   uint8_t trailer[kTrailerSize];
-  EncodeFixed32(trailer, static_cast<int32_t>(crc));
+  EncodeFixed32(trailer, static_cast<int32_t>(sum.Value()));
   file->WriteAt(kHeaderSize + h.StoreBytes() + h.IndexBytes(), trailer, kTrailerSize);
   file->Sync();
   FEnv.RenameFile(temporary, FPath);
@@ -96,14 +134,11 @@ void TDictJournal::Begin(TDictFile& Store, TDictFile& Index, int64_t StoreFrom, 
 }
 
 void TDictJournal::Remove() {
+  // The removal is not flushed on its own: the next change's journal flushes the folder.
+  // Should a power cut bring this journal back meanwhile, it rolls the pair back to the
+  // whole state before this change.
   FEnv.DeleteFile(FPath);
   FFile.reset();
-  try {
-    FEnv.SyncDirectory(FFolder);
-  } catch (const Exception&) {
-    // The journal's name is gone for every process; only a power cut could bring it back,
-    // and then it rolls back to a state that was whole too.
-  }
 }
 
 void TDictJournal::Commit(TDictFile& Store, TDictFile& Index) {
@@ -136,21 +171,21 @@ void TDictJournal::Restore(TDictFile& Journal, TDictFile& Store, TDictFile& Inde
       kHeaderSize + h.StoreBytes() + h.IndexBytes() + kTrailerSize != size)
     damaged("its sizes do not match its length of " + std::to_string(size) + " bytes");
   // The whole journal is checked before the first byte goes back.
-  uint32_t crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+  Checksum sum;
   std::vector<uint8_t> buffer;
   for (int64_t done = 0; done < size - kTrailerSize;) {
     const int64_t n = std::min(kChunk, size - kTrailerSize - done);
     buffer.resize(static_cast<size_t>(n));
     if (Journal.ReadAt(done, buffer.data(), n) != n) damaged("it ends early");
-    crc = Crc(crc, buffer.data(), n);
+    sum.Add(buffer.data(), n);
     done += n;
   }
   uint8_t trailer[kTrailerSize];
   if (Journal.ReadAt(size - kTrailerSize, trailer, kTrailerSize) != kTrailerSize ||
-      static_cast<uint32_t>(DecodeFixed32(trailer)) != crc)
+      static_cast<uint32_t>(DecodeFixed32(trailer)) != sum.Value())
     damaged("its checksum does not match");
 
-  uint32_t ignored = 0;
+  Checksum ignored;
   CopyRange(Journal, kHeaderSize, Store, h.storeFrom, h.StoreBytes(), buffer, ignored);
   CopyRange(Journal, kHeaderSize + h.StoreBytes(), Index, h.indexFrom, h.IndexBytes(), buffer, ignored);
   Store.Truncate(h.storeSize);

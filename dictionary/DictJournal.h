@@ -10,7 +10,7 @@
 //   0   8  magic "OrvJnl01"
 //   8  32  store size, index size, store offset, index offset (Int64 each, before the change)
 //  40   *  the store's bytes from its offset to its size, then the index's likewise
-//   *   4  CRC-32 of everything before it
+//   *   4  checksum of everything before it
 // The journal is written under Path + ".tmp" first, so a journal under Path is whole unless
 // the medium damaged it.
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int64_t kEarlyWriteBack = 256 * 1024;
+constexpr int64_t kEarlyWriteBack = 128 * 1024;
 
 [[noreturn]] void RaiseIoError(int code, const std::string& path) {
   throw EInOutError(code, path + ": " + std::strerror(code));

@@ -43,6 +43,13 @@ int CopyBytes(const std::string& source, const std::string& dest) {
   if (in.fd < 0) return kErrorOpen;  // an unreadable source leaves an older copy alone
   FdGuard out{::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
   if (out.fd < 0) return kErrorOpen;
+  // In the kernel where it can: no round trip of every byte through this process.
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, 1 << 30, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return ::close(out.release()) == 0 ? 0 : kErrorWrite;
+    if (n < 0) break;  // not between these files: copy by hand from where it stopped
+  }
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(in.fd, buffer, sizeof buffer);

@@ -473,6 +473,11 @@ void ShiftTail(int fd, int64_t from, int64_t by, std::vector<char>& buffer) {
   }
 }
 
+void Flush(const std::string& path) {
+  Fd file(path, O_RDONLY);
+  if (::fdatasync(file.fd) != 0) throw std::runtime_error("flush failed");
+}
+
 // Appends the bytes from `from` to the end of the file to `dest`: one read, one write.
 void CopyTail(int fd, int64_t from, int dest, std::vector<char>& buffer) {
   const int64_t size = ::lseek(fd, 0, SEEK_END);
@@ -486,7 +491,10 @@ void CopyTail(int fd, int64_t from, int dest, std::vector<char>& buffer) {
 // The least any insertion into this format costs: with backups on, copy both files once,
 // then move the data and index bytes behind the insertion point; with them off, copy the
 // bytes the move overwrites aside (what a rollback needs), then move them.
-void AddFloor(benchmark::State& state, bool backUp) {
+// With flush, every file the floor writes is flushed to the device as a change that must
+// survive a power cut needs: the rollback copy (the aside bytes or the backups) before the
+// move, the moved files after it.
+void AddFloor(benchmark::State& state, bool backUp, bool flush) {
   InsertSetup& s = Insert();
   const std::string store = (Temp().Path() / "floor.dbf").string();
   const std::string index = (Temp().Path() / "floor.nav").string();
@@ -508,6 +516,10 @@ void AddFloor(benchmark::State& state, bool backUp) {
     if (backUp) {
       PlainCopy(store, store + ".bak");
       PlainCopy(index, index + ".bak");
+      if (flush) {
+        Flush(store + ".bak");
+        Flush(index + ".bak");
+      }
     }
     Fd storeFile(store, O_RDWR);
     Fd indexFile(index, O_RDWR);
@@ -515,9 +527,12 @@ void AddFloor(benchmark::State& state, bool backUp) {
       Fd aside((Temp().Path() / "floor.aside").string(), O_WRONLY | O_CREAT | O_TRUNC);
       CopyTail(storeFile.fd, dataPos, aside.fd, buffer);
       CopyTail(indexFile.fd, int64_t(s.position) * kIndexRecordSize, aside.fd, buffer);
+      if (flush && ::fdatasync(aside.fd) != 0) throw std::runtime_error("flush failed");
     }
     ShiftTail(storeFile.fd, dataPos, s.blockSize, buffer);
     ShiftTail(indexFile.fd, int64_t(s.position) * kIndexRecordSize, kIndexRecordSize, buffer);
+    if (flush && (::fdatasync(storeFile.fd) != 0 || ::fdatasync(indexFile.fd) != 0))
+      throw std::runtime_error("flush failed");
     state.PauseTiming();
     if (::ftruncate(storeFile.fd, storeSize) != 0 || ::ftruncate(indexFile.fd, indexSize) != 0)
       state.SkipWithError("cannot restore the files");
@@ -527,13 +542,17 @@ void AddFloor(benchmark::State& state, bool backUp) {
       static_cast<double>(storeSize - dataPos + indexSize - int64_t(s.position) * kIndexRecordSize);
 }
 
-void BM_AddRecord_Floor(benchmark::State& state) { AddFloor(state, true); }
-void BM_AddRecord_FloorNoBackUp(benchmark::State& state) { AddFloor(state, false); }
+void BM_AddRecord_Floor(benchmark::State& state) { AddFloor(state, true, false); }
+void BM_AddRecord_FloorNoBackUp(benchmark::State& state) { AddFloor(state, false, false); }
+void BM_AddRecord_FloorFlushed(benchmark::State& state) { AddFloor(state, true, true); }
+void BM_AddRecord_FloorNoBackUpFlushed(benchmark::State& state) { AddFloor(state, false, true); }
 
 BENCHMARK(BM_AddRecord_MiddleWithBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AddRecord_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AddRecord_MiddleNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AddRecord_FloorNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRecord_FloorFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRecord_FloorNoBackUpFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

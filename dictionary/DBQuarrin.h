@@ -20,9 +20,20 @@
 //   Searches leave the cursor one past the last record they read: MoveTo before reading.
 // - File errors raise EInOutError with errno; a damaged pair raises EDBQuarrinError (or
 //   EDecompressionError for a block that does not inflate). Nothing is caught inside.
-// - With AutoBackUp, AddRecord, UpdateRecord, DeleteRecord and DeleteAll first copy both
-//   files to Common (EN).~dbf / .~nav beside the data file; a failed copy is shown to the
-//   user and the change goes on.
+// - AddRecord, UpdateRecord, DeleteRecord and DeleteAll each happen whole or not at all:
+//   before the pair is touched, a rollback journal (Common (EN).jnl beside the data file)
+//   holds every byte the change will overwrite and both sizes, flushed to the device; space
+//   is reserved before anything moves. A change that fails is rolled back before its error
+//   comes through; a change cut off (process killed, power gone) is rolled back by the next
+//   Open. The journal is removed when the change ends. The file format is unchanged.
+// - With AutoBackUp, those changes first copy both files to Common (EN).~dbf / .~nav beside
+//   the data file, under temporary names renamed into place once both copies are whole. A
+//   pair that fails a quick check (or has a change pending) is not copied over the last
+//   backups; that and a failed copy are shown to the user, and the change goes on.
+// - A pair whose files cannot be opened for writing opens read-only: it can be read and
+//   searched, and every change raises EInOutError(EACCES) saying it is read-only.
+// - Another process may change the pair meanwhile: reads may then fail with a clear error,
+//   never crash.
 // - Not re-entrant; one thread.
 
 #include <cstdint>
@@ -121,7 +132,9 @@ public:
   // opens the pair, or creates both files empty when neither exists. A pair of which only
   // one file exists is refused (EInOutError ENOENT naming the missing file) and nothing is
   // created, unless that file is empty (then both are created); an index whose size is not
-  // a multiple of 1320 is refused (EDBQuarrinError).
+  // a multiple of 1320 is refused (EDBQuarrinError). A journal left by a change cut off is
+  // rolled back first; a damaged journal is refused (EDBQuarrinError naming it and the
+  // pair), and nothing is changed. Files that cannot be written open read-only.
   // After a failure the pair is closed. Cursor: 0.
   bool Open();
   // Index file size / 1320.
@@ -134,13 +147,14 @@ public:
   bool Prior();
   bool Next();
   bool Last();
-  // Copies both files to their backup names when AutoBackUp is true.
+  // Copies both files to their backup names when AutoBackUp is true, unless the open pair
+  // looks damaged or a change is pending (then the old backups stay; a message says so).
   void BackUp();
 
   // --- Cards ---
 
-  // Inserts the card in key order; false (files unchanged) when a stored key's comparison
-  // form equals Key. Cursor: on the new card; when refused, one past the record holding
+  // Inserts the card in the order of comparison forms, placed by Key's own form (the text
+  // is stored as given); false (files unchanged) when a stored key has the same form. Cursor: on the new card; when refused, one past the record holding
   // the key. Raises EDBQuarrinError, before anything is written, for a key longer than
   // 256 code units or with no first line, arrays not of 100 entries, or data larger than
   // kMaxInflatedSize.
@@ -152,8 +166,9 @@ public:
   // each must have 100 entries. Nothing happens on an empty dictionary. Cursor: unchanged.
   void ReadRecord(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets, TDataArray* CodePages);
   // Replaces the card at the cursor, which then takes the sorted place of Key; the cursor
-  // ends on it. False when nothing was stored: an empty dictionary, or Key held by another
-  // card (the card at the cursor stays, the cursor too). Refuses input as AddRecord does.
+  // ends on it. False when nothing was stored: an empty dictionary, or Key's form held by
+  // another card (the card at the cursor stays, the cursor too). Remove and insertion are
+  // one change: it happens whole or not at all. Refuses input as AddRecord does.
   // One backup, of the state before the update.
   bool UpdateRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
                     const TDataArray& CodePages);

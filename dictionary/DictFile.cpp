@@ -21,7 +21,7 @@ constexpr int64_t kEarlyWriteBack = 128 * 1024;
 
 class TPosixDictFile final : public TDictFile {
 public:
-  TPosixDictFile(int fd, std::string path) : FHandle(fd), FPath(std::move(path)) {}
+  TPosixDictFile(int fd, std::string path, bool flush) : FHandle(fd), FPath(std::move(path)), FFlush(flush) {}
   ~TPosixDictFile() override { ::close(FHandle); }
   TPosixDictFile(const TPosixDictFile&) = delete;
   TPosixDictFile& operator=(const TPosixDictFile&) = delete;
@@ -56,7 +56,7 @@ public:
     }
     // Large writes are moves and rollback copies, which a flush follows: the device starts
     // on them now, while the next piece is prepared, instead of all at the flush.
-    if (count >= kEarlyWriteBack)
+    if (FFlush && count >= kEarlyWriteBack)
       ::sync_file_range(FHandle, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
   }
 
@@ -72,7 +72,7 @@ public:
 
   void Sync() override {
     // The data and the size; a file's name is flushed with its folder.
-    if (::fdatasync(FHandle) != 0) Fail();
+    if (FFlush && ::fdatasync(FHandle) != 0) Fail();
   }
 
   void Reserve(int64_t size) override {
@@ -105,10 +105,13 @@ private:
 
   int FHandle;
   std::string FPath;
+  bool FFlush;
 };
 
 class TPosixDictEnv final : public TDictEnv {
 public:
+  explicit TPosixDictEnv(bool flush) : FFlush(flush) {}
+
   bool FileExists(const std::string& path) override {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -129,7 +132,7 @@ public:
       fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) RaiseIoError(errno, path);
-    return std::make_unique<TPosixDictFile>(fd, path);
+    return std::make_unique<TPosixDictFile>(fd, path, FFlush);
   }
 
   void RenameFile(const std::string& from, const std::string& to) override {
@@ -141,6 +144,7 @@ public:
   }
 
   void SyncDirectory(const std::string& path) override {
+    if (!FFlush) return;
     int fd;
     do {
       fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -152,11 +156,19 @@ public:
     // Some file systems cannot flush a folder; their entries are as safe as they get.
     if (result != 0 && code != EINVAL && code != EROFS) RaiseIoError(code, path);
   }
+
+private:
+  bool FFlush;
 };
 
 }  // namespace
 
 TDictEnv* DefaultDictEnv() {
-  static TPosixDictEnv env;
+  static TPosixDictEnv env(true);
+  return &env;
+}
+
+TDictEnv* UnflushedDictEnv() {
+  static TPosixDictEnv env(false);
   return &env;
 }

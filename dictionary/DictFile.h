@@ -5,7 +5,8 @@
 //
 // Paths are in the system code page (UTF-8 here). Every failure raises EInOutError with
 // the operating system's code (errno). Files are shared (no locks) and unbuffered: a
-// write is in the file when WriteAt returns, and other handles see it.
+// write is in the file when WriteAt returns, and other handles see it; Sync puts it on the
+// device. Reads ask the file each time, so a file cut by another process reads short.
 
 #include <cstdint>
 #include <memory>
@@ -58,3 +59,7 @@ public:
 
 // The POSIX environment: pread/pwrite on plain file descriptors. Lives for the whole run.
 TDictEnv* DefaultDictEnv();
+// The same without flushes to the device (Sync and SyncDirectory do nothing): for scratch
+// pairs that need not survive a power cut, such as a dictionary built for a benchmark or a
+// fuzz run. A killed process still leaves nothing half done.
+TDictEnv* UnflushedDictEnv();

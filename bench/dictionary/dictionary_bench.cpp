@@ -257,41 +257,6 @@ BENCHMARK(BM_LevenshteinDistance);
 
 // ---- The engine ----
 
-// The real files without their flushes to the device: only for building the benchmark
-// dictionaries card by card, which would otherwise wait on the disk for every card.
-class UnflushedEnv final : public TDictEnv {
-public:
-  bool FileExists(const std::string& path) override { return Base()->FileExists(path); }
-  bool DirectoryExists(const std::string& path) override { return Base()->DirectoryExists(path); }
-  bool CreateDir(const std::string& path) override { return Base()->CreateDir(path); }
-  std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
-    return std::make_unique<File>(Base()->OpenFile(path, mode));
-  }
-  void RenameFile(const std::string& from, const std::string& to) override { Base()->RenameFile(from, to); }
-  void DeleteFile(const std::string& path) override { Base()->DeleteFile(path); }
-  void SyncDirectory(const std::string&) override {}
-
-private:
-  static TDictEnv* Base() { return DefaultDictEnv(); }
-  class File final : public TDictFile {
-  public:
-    explicit File(std::unique_ptr<TDictFile> base) : FBase(std::move(base)) {}
-    int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override { return FBase->ReadAt(offset, buffer, count); }
-    void WriteAt(int64_t offset, const void* buffer, int64_t count) override { FBase->WriteAt(offset, buffer, count); }
-    int64_t Size() override { return FBase->Size(); }
-    void Truncate(int64_t size) override { FBase->Truncate(size); }
-    void Sync() override {}
-    void Reserve(int64_t size) override { FBase->Reserve(size); }
-    bool TryLock() override { return FBase->TryLock(); }
-    bool Linked() override { return FBase->Linked(); }
-
-  private:
-    std::unique_ptr<TDictFile> FBase;
-  };
-};
-
-UnflushedEnv gUnflushed;
-
 // A component on the pair <folder>/store/en/<name>.dbf/.nav, opened.
 std::unique_ptr<TDBQuarrin> OpenDictionary(const std::string& name, bool autoBackUp) {
   std::filesystem::create_directories(Temp().Path() / "store" / "en");
@@ -317,7 +282,7 @@ void AddCard(TDBQuarrin& q, const std::u16string& key, const std::string& text) 
 // Keys in ascending order go to the end of the pair, so building moves nothing. The pair
 // is built unflushed, then opened again on the real files as every measure uses them.
 void Fill(TDBQuarrin& q, const std::vector<std::u16string>& keys, const std::vector<std::string>& texts) {
-  q.SetEnv(&gUnflushed);
+  q.SetEnv(UnflushedDictEnv());
   q.Open();
   for (size_t i = 0; i < keys.size(); ++i) AddCard(q, keys[i], texts[i]);
   q.SetEnv(nullptr);

@@ -163,6 +163,7 @@ int Main(const Options& o) {
   Model model;
   {
     TDBQuarrin db;
+    db.SetEnv(UnflushedDictEnv());  // the build need not wait on the disk
     OpenPair(db, dir);
     // Keys in ascending order go to the end: the build moves nothing.
     for (int i = 0; i < o.cards; ++i) {

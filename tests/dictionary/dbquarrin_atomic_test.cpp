@@ -292,11 +292,14 @@ TEST_F(AtomicTest, ReaderSurvivesAnotherProcessCuttingThePair) {
   int reads = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
     try {
+      // The searches read keys without asking the file's size first: the cut comes
+      // between the count and the reads.
       const int n = reader->RecordCount();
       for (int i = n - 1; i >= 0; --i) {
-        ReadAt(*reader, i);
+        reader->ReadKey(i);
         ++reads;
       }
+      if (n > 0) ReadAt(*reader, n - 1);
     } catch (const std::exception&) {
       // A clear error while the pair changes is allowed; a crash is not.
     }

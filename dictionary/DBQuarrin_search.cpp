@@ -67,16 +67,16 @@ std::u16string TDBQuarrin::KeyForm(const std::u16string& Key) {
 }
 
 std::u16string TDBQuarrin::ReadKey(int Index) {
-  // Only the key's own bytes are read: a search touches as little of the index as it can.
+  // The key text and its length, which follows it, in one read: a search reads no more of
+  // the index than it needs, and every read asks the file.
   // Not through the record buffer: a search may run inside a card operation.
   CheckOpen();
   const int64_t at = static_cast<int64_t>(Index) * kIndexRecordSize;
-  uint8_t field[4];
-  if (Index < 0 || FIndexFile->ReadAt(at + TIndexRecord::kKeyLengthOffset, field, 4) != 4) RaiseNoRecord(Index);
-  const int32_t length = DecodeFixed32(field);
+  constexpr int kHead = TIndexRecord::kKeyLengthOffset + 4;
+  uint8_t key[kHead];
+  if (Index < 0 || FIndexFile->ReadAt(at, key, kHead) != kHead) RaiseNoRecord(Index);
+  const int32_t length = DecodeFixed32(key + TIndexRecord::kKeyLengthOffset);
   CheckKeyLength(length, Index);
-  uint8_t key[kKeyTextSize];
-  if (FIndexFile->ReadAt(at, key, length) != length) RaiseNoRecord(Index);
   FCursor = Index + 1;
   return ComparisonForm(key, length, Index);
 }

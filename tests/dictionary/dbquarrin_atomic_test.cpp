@@ -210,6 +210,24 @@ TEST_F(AtomicTest, DamagedJournalIsRefusedNamingTheFiles) {
   EXPECT_TRUE(fs::exists(JournalPath()));
 }
 
+TEST_F(AtomicTest, JournalOfAChangeStillRunningIsLeftToIt) {
+  Build({u"ant", u"cow"});
+  WriteFile(JournalPath(), "a journal still being written");
+  // Locked, as a change running in another process holds it: Open neither rolls back
+  // from it nor refuses the pair.
+  auto running = DefaultDictEnv()->OpenFile(JournalPath().string(), TDictOpenMode::OpenExisting);
+  ASSERT_TRUE(running->TryLock());
+  {
+    auto db = OpenWith(nullptr);
+    EXPECT_EQ(db->RecordCount(), 2);
+  }
+  EXPECT_TRUE(fs::exists(JournalPath()));
+  running.reset();  // that process died: its journal is now to be rolled back, and is damaged
+  TDBQuarrin db;
+  EXPECT_THROW(OpenIn(db, dir), EDBQuarrinError);
+  EXPECT_EQ(ReadFile(IndexPath()), snapshotIndex);
+}
+
 TEST_F(AtomicTest, BackupIsNotTakenFromADamagedPair) {
   Build({u"ant", u"cow", u"eel"});
   std::vector<std::string> messages;

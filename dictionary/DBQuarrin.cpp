@@ -3,8 +3,12 @@
 
 #include "dictionary/DBQuarrin.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "dictionary/DictJournal.h"
 #include "dictionary/HelperRoutines.h"
@@ -142,6 +146,7 @@ bool TDBQuarrin::Open() {
   FStoreFile = std::move(store);
   FIndexFile = std::move(index);
   FReadOnly = readOnly;
+  FBackupValid = false;
   FCursor = 0;
   FStorePos = 0;
   return true;
@@ -197,10 +202,9 @@ bool TDBQuarrin::Last() {
 
 void TDBQuarrin::BackUp() {
   if (!FAutoBackUp) return;
-  // ".dbf" gives ".~dbf"; both backups take the data file's base name.
   const std::string store = WideToAnsi(FStorePath);
-  const std::string storeBackup = ReplaceExtension(store, ".~" + WideToAnsi(FDefaultStoreExt.substr(1)));
-  const std::string indexBackup = ReplaceExtension(store, ".~" + WideToAnsi(FDefaultIndexExt.substr(1)));
+  const std::string storeBackup = BackupName(FDefaultStoreExt);
+  const std::string indexBackup = BackupName(FDefaultIndexExt);
   // A backup is only ever replaced by a pair that looks whole and has no change pending;
   // a damaged pair must not overwrite the last good copy.
   if (FEnv->FileExists(JournalPath()) || (FIndexFile && FStoreFile && !LooksWhole())) {
@@ -208,11 +212,21 @@ void TDBQuarrin::BackUp() {
                                              " looks damaged or is in the middle of a change: its backup is kept as it was.");
     return;
   }
+  const std::string index = WideToAnsi(FIndexPath);
+  // When this component wrote the backups and nothing else touched the four files since,
+  // they differ from the pair only where its changes wrote: that part is copied.
+  if (FBackupValid && FBackupStamps == StampFiles(store, index, storeBackup, indexBackup)) {
+    if (TransferTail(store, storeBackup, FBackupStoreFrom) && TransferTail(index, indexBackup, FBackupIndexFrom)) {
+      MarkBackupCurrent(store, index, storeBackup, indexBackup);
+      return;
+    }
+  }
+  FBackupValid = false;
   // Copies under temporary names, renamed into place only when both are whole: a copy
   // that fails (a full disk) leaves the older backup as it was.
   const std::string storeTemporary = storeBackup + ".tmp";
   const std::string indexTemporary = indexBackup + ".tmp";
-  if (!TransferFile(store, storeTemporary) || !TransferFile(WideToAnsi(FIndexPath), indexTemporary)) return;
+  if (!TransferFile(store, storeTemporary) || !TransferFile(index, indexTemporary)) return;
   try {
     FEnv->RenameFile(storeTemporary, storeBackup);
     FEnv->RenameFile(indexTemporary, indexBackup);
@@ -220,7 +234,42 @@ void TDBQuarrin::BackUp() {
     // The older backup pair stays whole where it can: the index copy is not put in place
     // beside an older data copy.
     ShowMessageDlg(TMsgDlgType::mtError, "File transfer failed!\rError code = -4");
+    return;
   }
+  MarkBackupCurrent(store, index, storeBackup, indexBackup);
+}
+
+std::vector<int64_t> TDBQuarrin::StampFiles(const std::string& Store, const std::string& Index,
+                                            const std::string& StoreBackup, const std::string& IndexBackup) {
+  std::vector<int64_t> stamps;
+  for (const std::string* path : {&Store, &Index, &StoreBackup, &IndexBackup}) {
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) return {};
+    stamps.insert(stamps.end(), {static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+                                 static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)});
+  }
+  return stamps;
+}
+
+void TDBQuarrin::MarkBackupCurrent(const std::string& Store, const std::string& Index, const std::string& StoreBackup,
+                                   const std::string& IndexBackup) {
+  FBackupStamps = StampFiles(Store, Index, StoreBackup, IndexBackup);
+  FBackupValid = !FBackupStamps.empty();
+  FBackupStoreFrom = FBackupIndexFrom = std::numeric_limits<int64_t>::max();
+}
+
+void TDBQuarrin::NoteChangeForBackup(int64_t StoreFrom, int64_t IndexFrom) {
+  if (!FBackupValid) return;
+  const std::string store = WideToAnsi(FStorePath);
+  FBackupStoreFrom = std::min(FBackupStoreFrom, StoreFrom);
+  FBackupIndexFrom = std::min(FBackupIndexFrom, IndexFrom);
+  FBackupStamps = StampFiles(store, WideToAnsi(FIndexPath), BackupName(FDefaultStoreExt), BackupName(FDefaultIndexExt));
+  FBackupValid = !FBackupStamps.empty();
+}
+
+std::string TDBQuarrin::BackupName(const std::u16string& Ext) const {
+  // ".dbf" gives ".~dbf"; both backups take the data file's base name.
+  return ReplaceExtension(WideToAnsi(FStorePath), ".~" + WideToAnsi(Ext.substr(1)));
 }
 
 bool TDBQuarrin::LooksWhole() {
@@ -264,7 +313,9 @@ void TDBQuarrin::RunChange(int64_t StoreFrom, int64_t IndexFrom, int64_t StoreNe
     FIndexFile->Reserve(IndexNeed);
     Body();
     journal.Commit(*FStoreFile, *FIndexFile);
+    NoteChangeForBackup(StoreFrom, IndexFrom);
   } catch (...) {
+    FBackupValid = false;
     try {
       journal.Rollback(*FStoreFile, *FIndexFile);
     } catch (...) {

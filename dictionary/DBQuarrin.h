@@ -268,6 +268,17 @@ private:
   // A quick check that the pair is whole enough to be worth a backup.
   bool LooksWhole();
 
+  // What the component knows of its backups: after it wrote them they equal the pair,
+  // and after its own changes they differ from it only from the offsets the changes wrote
+  // from. The stamps (inode, size, time of change of the four files) tell whether anything
+  // else touched them since.
+  std::string BackupName(const std::u16string& Ext) const;
+  static std::vector<int64_t> StampFiles(const std::string& Store, const std::string& Index,
+                                         const std::string& StoreBackup, const std::string& IndexBackup);
+  void MarkBackupCurrent(const std::string& Store, const std::string& Index, const std::string& StoreBackup,
+                         const std::string& IndexBackup);
+  void NoteChangeForBackup(int64_t StoreFrom, int64_t IndexFrom);
+
   // Binary search for Text among Count records, leaving out record Skip (-1: none): the
   // index of an equal key or -1.
   int FindKey(const std::u16string& Text, int Count, int Skip);
@@ -299,6 +310,10 @@ private:
   std::vector<std::u16string> FChildrenArray;
   bool FChildrenLevel = true;
   bool FReadOnly = false;
+  bool FBackupValid = false;
+  int64_t FBackupStoreFrom = 0;
+  int64_t FBackupIndexFrom = 0;
+  std::vector<int64_t> FBackupStamps;
 
   TDictEnv* FEnv;
   int FCursor = 0;

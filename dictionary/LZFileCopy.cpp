@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/core/MessageHook.h"
@@ -67,4 +68,21 @@ bool TransferFile(const std::string& Source, const std::string& Dest) {
   if (code < 0)
     ShowMessageDlg(TMsgDlgType::mtError, "File transfer failed!\rError code = " + std::to_string(code));
   return code == 0;
+}
+
+bool TransferTail(const std::string& Source, const std::string& Dest, int64_t From) {
+  FdGuard in{::open(Source.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) return false;
+  FdGuard out{::open(Dest.c_str(), O_WRONLY | O_CLOEXEC)};
+  if (out.fd < 0) return false;
+  const off_t size = ::lseek(in.fd, 0, SEEK_END);
+  if (size < 0) return false;
+  const off_t from = static_cast<off_t>(std::min<int64_t>(From, size));
+  off_t inAt = from, outAt = from;
+  while (inAt < size) {
+    const ssize_t n = ::copy_file_range(in.fd, &inAt, out.fd, &outAt, static_cast<size_t>(size - inAt), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+  }
+  return ::ftruncate(out.fd, size) == 0 && ::close(out.release()) == 0;
 }

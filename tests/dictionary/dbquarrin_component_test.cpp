@@ -397,6 +397,33 @@ TEST_F(BackUpTest, EveryChangeCopiesThePairAsItWasBefore) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(BackUpTest, BackupFollowsChangesMadeThroughAnotherHandle) {
+  // After its first change the component refreshes only what its changes wrote; changes
+  // from elsewhere, to the pair or to a backup, make it copy whole again.
+  Add(*db, u"dog");
+  const std::pair<const char*, std::function<void()>> others[] = {
+      {"pair changed elsewhere",
+       [&] {
+         TDBQuarrin other;
+         OpenIn(other, dir);
+         other.MoveTo(0);
+         other.DeleteRecord();
+         Add(other, u"aardvark", std::string(500, 'z'));
+       }},
+      {"backup changed elsewhere", [&] { WriteFile(StoreBackup(), "scribbled over"); }},
+      {"nothing elsewhere", [] {}},
+  };
+  int n = 0;
+  for (const auto& [name, other] : others) {
+    other();
+    const std::string store = ReadFile(StorePath());
+    const std::string index = ReadFile(IndexPath());
+    ASSERT_TRUE(Add(*db, u"eel" + AnsiToWide(std::to_string(n++)))) << name;
+    EXPECT_EQ(ReadFile(StoreBackup()), store) << name;
+    EXPECT_EQ(ReadFile(IndexBackup()), index) << name;
+  }
+}
+
 TEST_F(BackUpTest, UnwritableBackupIsReportedOnceAndTheChangeIsMade) {
   db->BackUp();
   const std::string indexBackup = ReadFile(IndexBackup());

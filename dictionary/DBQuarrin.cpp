@@ -3,11 +3,17 @@
 
 #include "dictionary/DBQuarrin.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
+#include "dictionary/DictJournal.h"
 #include "dictionary/HelperRoutines.h"
 #include "dictionary/LZFileCopy.h"
+#include "platform/core/MessageHook.h"
 #include "platform/core/Random.h"
 #include "platform/core/WideConv.h"
 
@@ -104,7 +110,7 @@ bool TDBQuarrin::Open() {
   if (storeExists != indexExists) {
     // An empty lone file holds nothing: what a creation of the pair that failed half-way
     // leaves. The pair is created afresh.
-    if (FEnv->OpenFile(storeExists ? storePath : indexPath, TDictOpenMode::OpenExisting)->Size() == 0)
+    if (FEnv->OpenFile(storeExists ? storePath : indexPath, TDictOpenMode::ReadOnly)->Size() == 0)
       storeExists = indexExists = false;
   }
   if (storeExists != indexExists) {
@@ -114,8 +120,23 @@ bool TDBQuarrin::Open() {
     throw EInOutError(ENOENT, "Dictionary file missing: " + missing + " (its partner " + present + " exists)");
   }
   const TDictOpenMode mode = storeExists ? TDictOpenMode::OpenExisting : TDictOpenMode::CreateEmpty;
-  std::unique_ptr<TDictFile> store = FEnv->OpenFile(storePath, mode);
-  std::unique_ptr<TDictFile> index = FEnv->OpenFile(indexPath, mode);
+  std::unique_ptr<TDictFile> store;
+  std::unique_ptr<TDictFile> index;
+  bool readOnly = false;
+  try {
+    store = FEnv->OpenFile(storePath, mode);
+    index = FEnv->OpenFile(indexPath, mode);
+  } catch (const EInOutError& e) {
+    // Read-only files or media: the dictionary can still be looked up; changes are refused.
+    if (mode != TDictOpenMode::OpenExisting || (e.ErrorCode != EACCES && e.ErrorCode != EROFS && e.ErrorCode != EPERM))
+      throw;
+    store = FEnv->OpenFile(storePath, TDictOpenMode::ReadOnly);
+    index = FEnv->OpenFile(indexPath, TDictOpenMode::ReadOnly);
+    readOnly = true;
+  }
+  // A change cut off (the process killed, the power gone) is undone before anything reads.
+  if (storeExists)
+    TDictJournal::Recover(*FEnv, JournalPath(), StoreFolder(), *store, *index, storePath, indexPath, readOnly);
   const int64_t indexSize = index->Size();
   if (indexSize % kIndexRecordSize != 0)
     throw EDBQuarrinError("Damaged dictionary index " + indexPath + ": its size " + std::to_string(indexSize) +
@@ -123,6 +144,8 @@ bool TDBQuarrin::Open() {
 
   FStoreFile = std::move(store);
   FIndexFile = std::move(index);
+  FReadOnly = readOnly;
+  FBackupValid = false;
   FCursor = 0;
   FStorePos = 0;
   return true;
@@ -178,12 +201,129 @@ bool TDBQuarrin::Last() {
 
 void TDBQuarrin::BackUp() {
   if (!FAutoBackUp) return;
-  // ".dbf" gives ".~dbf"; both backups take the data file's base name.
   const std::string store = WideToAnsi(FStorePath);
-  const std::string storeBackup = ReplaceExtension(store, ".~" + WideToAnsi(FDefaultStoreExt.substr(1)));
-  const std::string indexBackup = ReplaceExtension(store, ".~" + WideToAnsi(FDefaultIndexExt.substr(1)));
-  TransferFile(store, storeBackup);
-  TransferFile(WideToAnsi(FIndexPath), indexBackup);
+  const std::string storeBackup = BackupName(FDefaultStoreExt);
+  const std::string indexBackup = BackupName(FDefaultIndexExt);
+  // A backup is only ever replaced by a pair that looks whole and has no change pending;
+  // a damaged pair must not overwrite the last good copy.
+  if (FEnv->FileExists(JournalPath()) || (FIndexFile && FStoreFile && !LooksWhole())) {
+    ShowMessageDlg(TMsgDlgType::mtError, "The dictionary " + store +
+                                             " looks damaged or is in the middle of a change: its backup is kept as it was.");
+    return;
+  }
+  const std::string index = WideToAnsi(FIndexPath);
+  // When this component wrote the backups and nothing else touched the four files since,
+  // they differ from the pair only where its changes wrote: that part is copied.
+  if (FBackupValid && FBackupStamps == StampFiles(store, index, storeBackup, indexBackup)) {
+    if (TransferTail(store, storeBackup, FBackupStoreFrom) && TransferTail(index, indexBackup, FBackupIndexFrom)) {
+      MarkBackupCurrent(store, index, storeBackup, indexBackup);
+      return;
+    }
+  }
+  FBackupValid = false;
+  // Copies under temporary names, renamed into place only when both are whole: a copy
+  // that fails (a full disk) leaves the older backup as it was.
+  const std::string storeTemporary = storeBackup + ".tmp";
+  const std::string indexTemporary = indexBackup + ".tmp";
+  if (!TransferFile(store, storeTemporary) || !TransferFile(index, indexTemporary)) return;
+  try {
+    FEnv->RenameFile(storeTemporary, storeBackup);
+    FEnv->RenameFile(indexTemporary, indexBackup);
+  } catch (const EInOutError&) {
+    // The older backup pair stays whole where it can: the index copy is not put in place
+    // beside an older data copy.
+    ShowMessageDlg(TMsgDlgType::mtError, "File transfer failed!\rError code = -4");
+    return;
+  }
+  MarkBackupCurrent(store, index, storeBackup, indexBackup);
+}
+
+std::vector<int64_t> TDBQuarrin::StampFiles(const std::string& Store, const std::string& Index,
+                                            const std::string& StoreBackup, const std::string& IndexBackup) {
+  std::vector<int64_t> stamps;
+  for (const std::string* path : {&Store, &Index, &StoreBackup, &IndexBackup}) {
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) return {};
+    stamps.insert(stamps.end(), {static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+                                 static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)});
+  }
+  return stamps;
+}
+
+void TDBQuarrin::MarkBackupCurrent(const std::string& Store, const std::string& Index, const std::string& StoreBackup,
+                                   const std::string& IndexBackup) {
+  FBackupStamps = StampFiles(Store, Index, StoreBackup, IndexBackup);
+  FBackupValid = !FBackupStamps.empty();
+  FBackupStoreFrom = FBackupIndexFrom = std::numeric_limits<int64_t>::max();
+}
+
+void TDBQuarrin::NoteChangeForBackup(int64_t StoreFrom, int64_t IndexFrom) {
+  if (!FBackupValid) return;
+  const std::string store = WideToAnsi(FStorePath);
+  FBackupStoreFrom = std::min(FBackupStoreFrom, StoreFrom);
+  FBackupIndexFrom = std::min(FBackupIndexFrom, IndexFrom);
+  FBackupStamps = StampFiles(store, WideToAnsi(FIndexPath), BackupName(FDefaultStoreExt), BackupName(FDefaultIndexExt));
+  FBackupValid = !FBackupStamps.empty();
+}
+
+std::string TDBQuarrin::BackupName(const std::u16string& Ext) const {
+  // ".dbf" gives ".~dbf"; both backups take the data file's base name.
+  return ReplaceExtension(WideToAnsi(FStorePath), ".~" + WideToAnsi(Ext.substr(1)));
+}
+
+bool TDBQuarrin::LooksWhole() {
+  try {
+    const int64_t indexBytes = FIndexFile->Size();
+    const int64_t storeBytes = StoreSize();
+    if (indexBytes % kIndexRecordSize != 0) return false;
+    const int count = static_cast<int>(indexBytes / kIndexRecordSize);
+    if (count == 0) return storeBytes == 0;
+    TIndexRecord last;
+    ReadIndexAt(count - 1, last);
+    const int64_t pos = CheckedDataPos(last, count - 1, storeBytes);
+    return pos + kBlockHeaderSize + BlockSizeAt(pos, storeBytes) == storeBytes;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+// --- Changes ---
+
+std::string TDBQuarrin::JournalPath() const { return ReplaceExtension(WideToAnsi(FStorePath), ".jnl"); }
+
+std::string TDBQuarrin::StoreFolder() const {
+  const std::string store = WideToAnsi(FStorePath);
+  const size_t slash = store.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : store.substr(0, slash + 1);
+}
+
+void TDBQuarrin::CheckWritable() const {
+  if (FReadOnly)
+    throw EInOutError(EACCES, "The dictionary " + WideToAnsi(FStorePath) +
+                                  " is read-only (its files or medium cannot be written): it cannot be changed");
+}
+
+void TDBQuarrin::RunChange(int64_t StoreFrom, int64_t IndexFrom, int64_t StoreNeed, int64_t IndexNeed,
+                           const std::function<void()>& Body) {
+  TDictJournal journal(*FEnv, JournalPath(), StoreFolder());
+  journal.Begin(*FStoreFile, *FIndexFile, StoreFrom, IndexFrom);
+  try {
+    FStoreFile->Reserve(StoreNeed);
+    FIndexFile->Reserve(IndexNeed);
+    Body();
+    journal.Commit(*FStoreFile, *FIndexFile);
+    NoteChangeForBackup(StoreFrom, IndexFrom);
+  } catch (...) {
+    FBackupValid = false;
+    try {
+      journal.Rollback(*FStoreFile, *FIndexFile);
+    } catch (...) {
+      // The journal stays in place; no read may see the half-changed pair until an Open
+      // rolls it back.
+      CloseFiles();
+    }
+    throw;
+  }
 }
 
 // --- Index records ---

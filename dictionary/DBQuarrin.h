@@ -20,12 +20,24 @@
 //   Searches leave the cursor one past the last record they read: MoveTo before reading.
 // - File errors raise EInOutError with errno; a damaged pair raises EDBQuarrinError (or
 //   EDecompressionError for a block that does not inflate). Nothing is caught inside.
-// - With AutoBackUp, AddRecord, UpdateRecord, DeleteRecord and DeleteAll first copy both
-//   files to Common (EN).~dbf / .~nav beside the data file; a failed copy is shown to the
-//   user and the change goes on.
+// - AddRecord, UpdateRecord, DeleteRecord and DeleteAll each happen whole or not at all:
+//   before the pair is touched, a rollback journal (Common (EN).jnl beside the data file)
+//   holds every byte the change will overwrite and both sizes, flushed to the device; space
+//   is reserved before anything moves. A change that fails is rolled back before its error
+//   comes through; a change cut off (process killed, power gone) is rolled back by the next
+//   Open. The journal is removed when the change ends. The file format is unchanged.
+// - With AutoBackUp, those changes first copy both files to Common (EN).~dbf / .~nav beside
+//   the data file, under temporary names renamed into place once both copies are whole. A
+//   pair that fails a quick check (or has a change pending) is not copied over the last
+//   backups; that and a failed copy are shown to the user, and the change goes on.
+// - A pair whose files cannot be opened for writing opens read-only: it can be read and
+//   searched, and every change raises EInOutError(EACCES) saying it is read-only.
+// - Another process may change the pair meanwhile: reads may then fail with a clear error,
+//   never crash.
 // - Not re-entrant; one thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,7 +132,9 @@ public:
   // opens the pair, or creates both files empty when neither exists. A pair of which only
   // one file exists is refused (EInOutError ENOENT naming the missing file) and nothing is
   // created, unless that file is empty (then both are created); an index whose size is not
-  // a multiple of 1320 is refused (EDBQuarrinError).
+  // a multiple of 1320 is refused (EDBQuarrinError). A journal left by a change cut off is
+  // rolled back first; a damaged journal is refused (EDBQuarrinError naming it and the
+  // pair), and nothing is changed. Files that cannot be written open read-only.
   // After a failure the pair is closed. Cursor: 0.
   bool Open();
   // Index file size / 1320.
@@ -133,13 +147,14 @@ public:
   bool Prior();
   bool Next();
   bool Last();
-  // Copies both files to their backup names when AutoBackUp is true.
+  // Copies both files to their backup names when AutoBackUp is true, unless the open pair
+  // looks damaged or a change is pending (then the old backups stay; a message says so).
   void BackUp();
 
   // --- Cards ---
 
-  // Inserts the card in key order; false (files unchanged) when a stored key's comparison
-  // form equals Key. Cursor: on the new card; when refused, one past the record holding
+  // Inserts the card in the order of comparison forms, placed by Key's own form (the text
+  // is stored as given); false (files unchanged) when a stored key has the same form. Cursor: on the new card; when refused, one past the record holding
   // the key. Raises EDBQuarrinError, before anything is written, for a key longer than
   // 256 code units or with no first line, arrays not of 100 entries, or data larger than
   // kMaxInflatedSize.
@@ -151,8 +166,9 @@ public:
   // each must have 100 entries. Nothing happens on an empty dictionary. Cursor: unchanged.
   void ReadRecord(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets, TDataArray* CodePages);
   // Replaces the card at the cursor, which then takes the sorted place of Key; the cursor
-  // ends on it. False when nothing was stored: an empty dictionary, or Key held by another
-  // card (the card at the cursor stays, the cursor too). Refuses input as AddRecord does.
+  // ends on it. False when nothing was stored: an empty dictionary, or Key's form held by
+  // another card (the card at the cursor stays, the cursor too). Remove and insertion are
+  // one change: it happens whole or not at all. Refuses input as AddRecord does.
   // One backup, of the state before the update.
   bool UpdateRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
                     const TDataArray& CodePages);
@@ -216,6 +232,11 @@ private:
   static void CheckKeyLength(int32_t Length, int Index);
   // The comparison form of a stored (scrambled) key of Length bytes.
   std::u16string ComparisonForm(const uint8_t* KeyBytes, int Length, int Index) const;
+  // The same of unscrambled key bytes; Index names the record in the error of a key
+  // without a first line.
+  static std::u16string PlainForm(const uint8_t* Bytes, int Length, int Index);
+  // The comparison form a key will have once stored. REQUIRES: a checked key.
+  static std::u16string KeyForm(const std::u16string& Key);
   // The size N of the block at Pos, checked to lie within the data file.
   int32_t BlockSizeAt(int64_t Pos, int64_t StoreBytes);
   // Record's DataPos, checked to lie within the data file.
@@ -226,13 +247,45 @@ private:
   std::vector<uint8_t> PrepareCard(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
                                    const TDataArray& CodePages);
   void WritePacked(const std::vector<uint8_t>& Packed);
-  bool InsertPacked(const std::u16string& Key, const std::vector<uint8_t>& Packed, const TDataArray& Offsets,
-                    const TDataArray& CodePages);
+  // Stores the card as record P of Count, moving the later records and blocks up. Cursor: P.
+  void PlaceCard(int P, int Count, const std::u16string& Key, const std::vector<uint8_t>& Packed,
+                 const TDataArray& Offsets, const TDataArray& CodePages);
+  // Record Index's DataPos, checked; the data file's size for Index = Count.
+  int64_t DataPosOf(int Index, int Count);
+  void CheckGrowth(int64_t BlockSize);
   void RemoveAtCursor();
+
+  // Runs a change of the pair that writes no byte of the data file before StoreFrom nor of
+  // the index before IndexFrom, and grows them to at most StoreNeed / IndexNeed bytes: it
+  // happens whole or not at all. Space is reserved before anything moves; on a failure the
+  // pair is rolled back before the error comes through (if even that fails, the pair is
+  // closed and the next Open rolls it back).
+  void RunChange(int64_t StoreFrom, int64_t IndexFrom, int64_t StoreNeed, int64_t IndexNeed,
+                 const std::function<void()>& Body);
+  void CheckWritable() const;
+  std::string JournalPath() const;
+  std::string StoreFolder() const;
+  // A quick check that the pair is whole enough to be worth a backup.
+  bool LooksWhole();
+
+  // What the component knows of its backups: after it wrote them they equal the pair,
+  // and after its own changes they differ from it only from the offsets the changes wrote
+  // from. The stamps (inode, size, time of change of the four files) tell whether anything
+  // else touched them since.
+  std::string BackupName(const std::u16string& Ext) const;
+  static std::vector<int64_t> StampFiles(const std::string& Store, const std::string& Index,
+                                         const std::string& StoreBackup, const std::string& IndexBackup);
+  void MarkBackupCurrent(const std::string& Store, const std::string& Index, const std::string& StoreBackup,
+                         const std::string& IndexBackup);
+  void NoteChangeForBackup(int64_t StoreFrom, int64_t IndexFrom);
 
   // Binary search for Text among Count records, leaving out record Skip (-1: none): the
   // index of an equal key or -1.
   int FindKey(const std::u16string& Text, int Count, int Skip);
+  // Among the records without record Skip (-1: none), Count of them, the first whose
+  // comparison form does not sort before Form; Count when every one does. The result
+  // counts the records without Skip.
+  int LowerBound(const std::u16string& Form, int Count, int Skip);
   int InsertPos(const std::u16string& Text, int Count, bool Prefix);
   bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
 
@@ -256,6 +309,11 @@ private:
   std::u16string FDefaultChildFolder;
   std::vector<std::u16string> FChildrenArray;
   bool FChildrenLevel = true;
+  bool FReadOnly = false;
+  bool FBackupValid = false;
+  int64_t FBackupStoreFrom = 0;
+  int64_t FBackupIndexFrom = 0;
+  std::vector<int64_t> FBackupStamps;
 
   TDictEnv* FEnv;
   int FCursor = 0;

@@ -147,10 +147,7 @@ void TDBQuarrin::ShiftRecords(int First, int End, int Step, int64_t Delta, int64
                               ", outside its place in the data file");
     }
   };
-  // Damage found after some pieces moved would leave the index half shifted: when the
-  // records take more than one piece, all of them are checked first.
-  if (End - First > kShiftRecords)
-    for (int start = First; start < End; start += kShiftRecords) load(start, std::min(kShiftRecords, End - start));
+  // Damage found after some pieces moved raises, and the change's rollback puts them back.
   for (int done = 0; done < End - First;) {
     const int n = std::min(kShiftRecords, End - First - done);
     const int start = Step > 0 ? End - done - n : First + done;
@@ -215,47 +212,38 @@ void TDBQuarrin::ReadAtCursor(TStream& KeyStream, TStream& DataStream, TDataArra
 
 // --- Cards ---
 
-bool TDBQuarrin::InsertPacked(const std::u16string& Key, const std::vector<uint8_t>& Packed,
-                              const TDataArray& Offsets, const TDataArray& CodePages) {
+void TDBQuarrin::PlaceCard(int P, int Count, const std::u16string& Key, const std::vector<uint8_t>& Packed,
+                           const TDataArray& Offsets, const TDataArray& CodePages) {
   const int64_t blockSize = kBlockHeaderSize + static_cast<int64_t>(Packed.size());
-  const int count = RecordCount();
   const int64_t storeBytes = StoreSize();
-  if (storeBytes + blockSize > kMaxDataFileSize)
-    throw EDBQuarrinError("The data file cannot grow beyond " + Count(kMaxDataFileSize) + " bytes");
-
-  auto append = [&] {
-    FStorePos = storeBytes;
-    FCursor = count;
-    WritePacked(Packed);
-    WriteIndexRecord(Key, static_cast<int32_t>(storeBytes), Offsets, CodePages);
-    FCursor = count;
-  };
-  if (count == 0) {
-    append();
-    return true;
+  int64_t dataPos = storeBytes;
+  if (P < Count) {
+    // Inside or in front: every later record moves up by one, every later block by the
+    // new block's size.
+    TIndexRecord target;
+    ReadIndexAt(P, target);
+    dataPos = CheckedDataPos(target, P, storeBytes);
+    ShiftRecords(P, Count, +1, blockSize, dataPos, storeBytes);
+    MoveBlocks(dataPos, dataPos + blockSize);
   }
-  if (KeyExists(Key, count)) return false;
-  const std::u16string first = ReadKey(0);
-  const std::u16string last = ReadKey(count - 1);
-  if (CompareKeys(Key, last) > 0) {
-    append();
-    return true;
-  }
-
-  // Inside or in front: every later record moves up by one, every later block by the new
-  // block's size.
-  const int p = CompareKeys(Key, first) > 0 ? FindInsertPos(Key, count) + 1 : 0;
-  TIndexRecord target;
-  ReadIndexAt(p, target);
-  const int64_t dataPos = CheckedDataPos(target, p, storeBytes);
-  ShiftRecords(p, count, +1, blockSize, dataPos, storeBytes);
-  MoveBlocks(dataPos, dataPos + blockSize);
   FStorePos = dataPos;
-  FCursor = p;
+  FCursor = P;
   WritePacked(Packed);
   WriteIndexRecord(Key, static_cast<int32_t>(dataPos), Offsets, CodePages);
-  FCursor = p;
-  return true;
+  FCursor = P;
+}
+
+int64_t TDBQuarrin::DataPosOf(int Index, int Count) {
+  const int64_t storeBytes = StoreSize();
+  if (Index >= Count) return storeBytes;
+  TIndexRecord record;
+  ReadIndexAt(Index, record);
+  return CheckedDataPos(record, Index, storeBytes);
+}
+
+void TDBQuarrin::CheckGrowth(int64_t BlockSize) {
+  if (StoreSize() + BlockSize > kMaxDataFileSize)
+    throw EDBQuarrinError("The data file cannot grow beyond " + Count(kMaxDataFileSize) + " bytes");
 }
 
 std::vector<uint8_t> TDBQuarrin::PrepareCard(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
@@ -268,8 +256,21 @@ std::vector<uint8_t> TDBQuarrin::PrepareCard(const std::u16string& Key, TStream&
 bool TDBQuarrin::AddRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
                            const TDataArray& CodePages) {
   const std::vector<uint8_t> packed = PrepareCard(Key, Data, Offsets, CodePages);
+  CheckWritable();
   BackUp();
-  return InsertPacked(Key, packed, Offsets, CodePages);
+  // Placed and refused by the form every search compares, not by the text as given.
+  const std::u16string form = KeyForm(Key);
+  const int count = RecordCount();
+  const int p = count == 0 ? 0 : LowerBound(form, count, -1);
+  if (p < count && CompareKeys(ReadKey(p), form) == 0) return false;  // cursor: one past it
+  const int64_t blockSize = kBlockHeaderSize + static_cast<int64_t>(packed.size());
+  CheckGrowth(blockSize);
+  const int64_t storeBytes = StoreSize();
+  RunChange(DataPosOf(p, count), static_cast<int64_t>(p) * kIndexRecordSize, storeBytes + blockSize,
+            static_cast<int64_t>(count + 1) * kIndexRecordSize,
+            [&] { PlaceCard(p, count, Key, packed, Offsets, CodePages); });
+  FCursor = p;
+  return true;
 }
 
 void TDBQuarrin::ReadRecord(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets,
@@ -327,15 +328,23 @@ void TDBQuarrin::RemoveAtCursor() {
 
 void TDBQuarrin::DeleteRecord() {
   CheckOpen();
+  CheckWritable();
   BackUp();
-  RemoveAtCursor();
+  const int c = FCursor;
+  const int count = RecordCount();
+  if (count == 0) return;
+  if (c < 0 || c >= count) RaiseNoRecord(c);
+  RunChange(DataPosOf(c, count), static_cast<int64_t>(c) * kIndexRecordSize, 0, 0, [&] { RemoveAtCursor(); });
 }
 
 void TDBQuarrin::DeleteAll() {
   CheckOpen();
+  CheckWritable();
   BackUp();
-  FStoreFile->Truncate(0);
-  FIndexFile->Truncate(0);
+  RunChange(0, 0, 0, 0, [&] {
+    FStoreFile->Truncate(0);
+    FIndexFile->Truncate(0);
+  });
   FCursor = 0;
   FStorePos = 0;
 }
@@ -343,20 +352,34 @@ void TDBQuarrin::DeleteAll() {
 bool TDBQuarrin::UpdateRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
                               const TDataArray& CodePages) {
   const std::vector<uint8_t> packed = PrepareCard(Key, Data, Offsets, CodePages);
+  CheckWritable();
   // One backup, of the dictionary before the update, so that it still holds the old card.
   BackUp();
   const int count = RecordCount();
   if (count == 0) return false;
   const int c = FCursor;
-  if (c < 0 || c >= count)
-    RaiseNoRecord(c);
-  // The search the insertion will make once record c is gone: if it would find Key, the
-  // new card would be refused after the old one was deleted. Keep the old one instead.
-  const bool heldElsewhere = count > 1 && FindKey(Key, count - 1, c) >= 0;
+  if (c < 0 || c >= count) RaiseNoRecord(c);
+  // The new card's place among the others, and whether one of them holds its form: then
+  // nothing changes and the old card stays.
+  const std::u16string form = KeyForm(Key);
+  const int q = LowerBound(form, count - 1, c);
+  const bool heldElsewhere = q < count - 1 && CompareKeys(ReadKey(q >= c ? q + 1 : q), form) == 0;
   FCursor = c;
   if (heldElsewhere) return false;
-  RemoveAtCursor();
-  return InsertPacked(Key, packed, Offsets, CodePages);
+  const int64_t blockSize = kBlockHeaderSize + static_cast<int64_t>(packed.size());
+  CheckGrowth(blockSize);
+  // The removal writes from record c on, the insertion from record q on: one change
+  // saves both and happens whole.
+  const int first = std::min(c, q);
+  const int64_t storeBytes = StoreSize();
+  RunChange(DataPosOf(first, count), static_cast<int64_t>(first) * kIndexRecordSize, storeBytes + blockSize,
+            static_cast<int64_t>(count) * kIndexRecordSize, [&] {
+              FCursor = c;
+              RemoveAtCursor();
+              PlaceCard(q, count - 1, Key, packed, Offsets, CodePages);
+            });
+  FCursor = q;
+  return true;
 }
 
 bool TDBQuarrin::SameData(TStream& Data) {

@@ -2,6 +2,7 @@
 // Every comparison reads its key from the index file; nothing is cached between calls.
 
 #include <string_view>
+#include <vector>
 
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/SpaceCollapse.h"
@@ -43,10 +44,14 @@ std::u16string TDBQuarrin::ComparisonForm(const uint8_t* KeyBytes, int Length, i
   uint8_t bytes[kKeyTextSize];
   std::copy(KeyBytes, KeyBytes + Length, bytes);
   CryptBuffer(bytes, Length, FPassword);
+  return PlainForm(bytes, Length, Index);
+}
+
+std::u16string TDBQuarrin::PlainForm(const uint8_t* Bytes, int Length, int Index) {
   std::u16string plain;
-  if (PlainKey(bytes, Length / 2, plain)) return plain;
+  if (PlainKey(Bytes, Length / 2, plain)) return plain;
   TWideStringList lines;
-  lines.LoadFromBytes(bytes, static_cast<size_t>(Length));
+  lines.LoadFromBytes(Bytes, static_cast<size_t>(Length));
   if (lines.Count() == 0)
     throw EDBQuarrinError("Damaged dictionary: the key of record " + std::to_string(Index) + " is empty");
   std::u16string line = lines[0];
@@ -55,17 +60,23 @@ std::u16string TDBQuarrin::ComparisonForm(const uint8_t* KeyBytes, int Length, i
   return CollapseSpaces(line);
 }
 
+std::u16string TDBQuarrin::KeyForm(const std::u16string& Key) {
+  std::vector<uint8_t> bytes(2 * Key.size());
+  for (size_t i = 0; i < Key.size(); ++i) EncodeFixed16(&bytes[2 * i], Key[i]);
+  return PlainForm(bytes.data(), static_cast<int>(bytes.size()), -1);
+}
+
 std::u16string TDBQuarrin::ReadKey(int Index) {
-  // Only the key's own bytes are read: a search touches as little of the index as it can.
+  // The key text and its length, which follows it, in one read: a search reads no more of
+  // the index than it needs, and every read asks the file.
   // Not through the record buffer: a search may run inside a card operation.
   CheckOpen();
   const int64_t at = static_cast<int64_t>(Index) * kIndexRecordSize;
-  uint8_t field[4];
-  if (Index < 0 || FIndexFile->ReadAt(at + TIndexRecord::kKeyLengthOffset, field, 4) != 4) RaiseNoRecord(Index);
-  const int32_t length = DecodeFixed32(field);
+  constexpr int kHead = TIndexRecord::kKeyLengthOffset + 4;
+  uint8_t key[kHead];
+  if (Index < 0 || FIndexFile->ReadAt(at, key, kHead) != kHead) RaiseNoRecord(Index);
+  const int32_t length = DecodeFixed32(key + TIndexRecord::kKeyLengthOffset);
   CheckKeyLength(length, Index);
-  uint8_t key[kKeyTextSize];
-  if (FIndexFile->ReadAt(at, key, length) != length) RaiseNoRecord(Index);
   FCursor = Index + 1;
   return ComparisonForm(key, length, Index);
 }
@@ -87,6 +98,20 @@ int TDBQuarrin::FindKey(const std::u16string& Text, int Count, int Skip) {
       hi = mid;
   }
   return -1;
+}
+
+int TDBQuarrin::LowerBound(const std::u16string& Form, int Count, int Skip) {
+  int lo = 0;
+  int hi = Count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int physical = Skip >= 0 && mid >= Skip ? mid + 1 : mid;
+    if (CompareKeys(ReadKey(physical), Form) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 bool TDBQuarrin::KeyExists(const std::u16string& Text, int Count) {

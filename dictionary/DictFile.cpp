@@ -1,22 +1,19 @@
 #include "dictionary/DictFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/SysUtils.h"
 
 namespace {
 
-// Counts the truncations made through any handle of this process. A handle whose size was
-// seen before the latest one asks the file again before it trusts its mapping: a page past
-// a file's end raises SIGBUS, and another component on the same pair may have cut it.
-std::atomic<uint64_t> gTruncations{0};
+constexpr int64_t kEarlyWriteBack = 128 * 1024;
 
 [[noreturn]] void RaiseIoError(int code, const std::string& path) {
   throw EInOutError(code, path + ": " + std::strerror(code));
@@ -24,40 +21,15 @@ std::atomic<uint64_t> gTruncations{0};
 
 class TPosixDictFile final : public TDictFile {
 public:
-  TPosixDictFile(int fd, std::string path) : FHandle(fd), FPath(std::move(path)) {}
-  ~TPosixDictFile() override { Unmap(); ::close(FHandle); }
+  TPosixDictFile(int fd, std::string path, bool flush) : FHandle(fd), FPath(std::move(path)), FFlush(flush) {}
+  ~TPosixDictFile() override { ::close(FHandle); }
   TPosixDictFile(const TPosixDictFile&) = delete;
   TPosixDictFile& operator=(const TPosixDictFile&) = delete;
 
-  void Unmap() {
-    if (FMap) ::munmap(FMap, FMapSize);
-    FMap = nullptr;
-    FMapSize = 0;
-  }
-
   int64_t ReadAt(int64_t offset, void* buffer, int64_t count) override {
-    // Key reads are many and small: they go through a read-only mapping, which serves
-    // only what the last Size() saw, so it never touches a page past the file's end.
-    // Writes go through pwrite and show in the mapping at once (the same page cache).
-    if (offset >= 0 && offset + count <= FSeenSize && FSeenTruncations != gTruncations.load()) Size();
-    if (offset >= 0 && offset + count <= FSeenSize) {
-      if (FSeenSize > static_cast<int64_t>(FMapSize)) {
-        // Reserved with room to grow, so that a file growing by a record at a time is not
-        // mapped anew after every write; pages past the end are never read.
-        Unmap();
-        size_t length = 64 * 1024;
-        while (length < static_cast<size_t>(FSeenSize)) length *= 2;
-        void* m = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, FHandle, 0);
-        if (m != MAP_FAILED) {
-          FMap = m;
-          FMapSize = length;
-        }
-      }
-      if (FMap && offset + count <= FSeenSize) {
-        std::memcpy(buffer, static_cast<const char*>(FMap) + offset, size_t(count));
-        return count;
-      }
-    }
+    // Every read asks the file itself, never a mapping: another process may cut the file
+    // at any moment, and a mapped page past its end would kill this one with SIGBUS.
+    if (count <= 0) return 0;
     auto* p = static_cast<unsigned char*>(buffer);
     int64_t done = 0;
     while (done < count) {
@@ -82,20 +54,50 @@ public:
       if (n == 0) Fail(ENOSPC);
       done += n;
     }
+    // Large writes are moves and rollback copies, which a flush follows: the device starts
+    // on them now, while the next piece is prepared, instead of all at the flush.
+    if (FFlush && count >= kEarlyWriteBack)
+      ::sync_file_range(FHandle, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
   }
 
   int64_t Size() override {
-    FSeenTruncations = gTruncations.load();
     struct stat st {};
     if (::fstat(FHandle, &st) != 0) Fail();
-    FSeenSize = static_cast<int64_t>(st.st_size);
-    return FSeenSize;
+    return static_cast<int64_t>(st.st_size);
   }
 
   void Truncate(int64_t size) override {
-    if (size < FSeenSize) FSeenSize = size;
-    ++gTruncations;
     if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) Fail();
+  }
+
+  void Sync() override {
+    // The data and the size; a file's name is flushed with its folder.
+    if (FFlush && ::fdatasync(FHandle) != 0) Fail();
+  }
+
+  void Reserve(int64_t size) override {
+    const int64_t current = Size();
+    if (size <= current) return;
+    if (::fallocate(FHandle, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(current), static_cast<off_t>(size - current)) ==
+        0)
+      return;
+    if (errno == EOPNOTSUPP || errno == ENOSYS) return;  // the writes themselves will tell
+    Fail();
+  }
+
+  bool TryLock() override {
+    for (;;) {
+      if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno == EWOULDBLOCK) return false;
+      Fail();
+    }
+  }
+
+  bool Linked() override {
+    struct stat st {};
+    if (::fstat(FHandle, &st) != 0) Fail();
+    return st.st_nlink > 0;
   }
 
 private:
@@ -103,14 +105,13 @@ private:
 
   int FHandle;
   std::string FPath;
-  int64_t FSeenSize = 0;
-  uint64_t FSeenTruncations = 0;
-  void* FMap = nullptr;
-  size_t FMapSize = 0;
+  bool FFlush;
 };
 
 class TPosixDictEnv final : public TDictEnv {
 public:
+  explicit TPosixDictEnv(bool flush) : FFlush(flush) {}
+
   bool FileExists(const std::string& path) override {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -124,20 +125,50 @@ public:
   bool CreateDir(const std::string& path) override { return ::mkdir(path.c_str(), 0777) == 0; }
 
   std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
-    int flags = O_RDWR | O_CLOEXEC;
+    int flags = (mode == TDictOpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     if (mode == TDictOpenMode::CreateEmpty) flags |= O_CREAT | O_TRUNC;
     int fd;
     do {
       fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) RaiseIoError(errno, path);
-    return std::make_unique<TPosixDictFile>(fd, path);
+    return std::make_unique<TPosixDictFile>(fd, path, FFlush);
   }
+
+  void RenameFile(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) RaiseIoError(errno, from + " -> " + to);
+  }
+
+  void DeleteFile(const std::string& path) override {
+    if (::unlink(path.c_str()) != 0) RaiseIoError(errno, path);
+  }
+
+  void SyncDirectory(const std::string& path) override {
+    if (!FFlush) return;
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) RaiseIoError(errno, path);
+    const int result = ::fsync(fd);
+    const int code = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder; their entries are as safe as they get.
+    if (result != 0 && code != EINVAL && code != EROFS) RaiseIoError(code, path);
+  }
+
+private:
+  bool FFlush;
 };
 
 }  // namespace
 
 TDictEnv* DefaultDictEnv() {
-  static TPosixDictEnv env;
+  static TPosixDictEnv env(true);
+  return &env;
+}
+
+TDictEnv* UnflushedDictEnv() {
+  static TPosixDictEnv env(false);
   return &env;
 }

@@ -5,7 +5,8 @@
 //
 // Paths are in the system code page (UTF-8 here). Every failure raises EInOutError with
 // the operating system's code (errno). Files are shared (no locks) and unbuffered: a
-// write is in the file when WriteAt returns, and other handles see it.
+// write is in the file when WriteAt returns, and other handles see it; Sync puts it on the
+// device. Reads ask the file each time, so a file cut by another process reads short.
 
 #include <cstdint>
 #include <memory>
@@ -22,11 +23,22 @@ public:
   virtual int64_t Size() = 0;
   // Cuts (or extends with zeros) the file to size bytes.
   virtual void Truncate(int64_t size) = 0;
+  // Flushes the file's data and size to the device (fsync).
+  virtual void Sync() = 0;
+  // Makes sure the file can grow to size bytes without running out of space; its size
+  // stays. Nothing happens where the file system cannot reserve.
+  virtual void Reserve(int64_t size) = 0;
+  // Takes an exclusive advisory lock without waiting; false when another handle holds it.
+  // The lock ends with the handle, also when its process dies.
+  virtual bool TryLock() = 0;
+  // False once the file's last name was removed.
+  virtual bool Linked() = 0;
 };
 
 enum class TDictOpenMode {
   OpenExisting,  // read and write an existing file
   CreateEmpty,   // create the file, or empty an existing one, for reading and writing
+  ReadOnly,      // read an existing file
 };
 
 class TDictEnv {
@@ -38,7 +50,16 @@ public:
   // Creates one folder level; returns false when that fails.
   virtual bool CreateDir(const std::string& path) = 0;
   virtual std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) = 0;
+  // Replaces to by from in one step.
+  virtual void RenameFile(const std::string& from, const std::string& to) = 0;
+  virtual void DeleteFile(const std::string& path) = 0;
+  // Flushes a folder's entries (names made, renamed or removed) to the device.
+  virtual void SyncDirectory(const std::string& path) = 0;
 };
 
 // The POSIX environment: pread/pwrite on plain file descriptors. Lives for the whole run.
 TDictEnv* DefaultDictEnv();
+// The same without flushes to the device (Sync and SyncDirectory do nothing): for scratch
+// pairs that need not survive a power cut, such as a dictionary built for a benchmark or a
+// fuzz run. A killed process still leaves nothing half done.
+TDictEnv* UnflushedDictEnv();

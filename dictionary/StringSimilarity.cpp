@@ -12,9 +12,6 @@ namespace {
 
 constexpr int kLevenshteinCut = 99;
 
-// The work rows of LevenshteinDistance, reused by every call.
-int32_t LevenshteinRow0[kLevenshteinCut + 1];
-int32_t LevenshteinRow1[kLevenshteinCut + 1];
 
 // S with every code point replaced by its simple case folding. Simple folding keeps a
 // code point in its plane, so the result has S's length and pieces keep their places.
@@ -179,8 +176,12 @@ int LevenshteinDistance(const std::u16string& S1, const std::u16string& S2) {
   const int n2 = static_cast<int>(std::min<size_t>(S2.size(), kLevenshteinCut));
   if (n1 == 0) return n2;
   if (n2 == 0) return n1;
-  int32_t* above = LevenshteinRow0;
-  int32_t* row = LevenshteinRow1;
+  // Rows of the caller's own, 100 entries each: distances computed in several threads at
+  // once do not share them.
+  int32_t row0[kLevenshteinCut + 1];
+  int32_t row1[kLevenshteinCut + 1];
+  int32_t* above = row0;
+  int32_t* row = row1;
   for (int j = 0; j <= n2; ++j) above[j] = j;
   for (int i = 1; i <= n1; ++i) {
     row[0] = i;

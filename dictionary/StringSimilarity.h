@@ -2,7 +2,7 @@
 // String measures of the dictionary's similarity search: n-gram similarity, a phonetic
 // code and the edit distance. Strings are UTF-16, compared by code unit unless said.
 //
-// LevenshteinDistance works in two module-level rows and is not re-entrant.
+// Every routine here is safe to call from several threads at once.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 // Speed of the dictionary engine's searches against SQLite's indexed point query on the
-// same cards, and the cost of an insertion with backups against the floor the file format
-// sets (one copy of both files plus one shift of the bytes behind the insertion point).
+// same cards, and the cost of an insertion against the floor the file format sets: with
+// backups, one copy of both files plus one shift of the bytes behind the insertion point;
+// without, that shift plus one copy of the bytes it overwrites.
 //
 // The dictionaries and the SQLite database are built once per run in a temporary folder.
 
@@ -22,6 +23,7 @@
 
 #include "dictionary/Coding.h"
 #include "dictionary/DBQuarrin.h"
+#include "dictionary/DictFile.h"
 #include "dictionary/DictRecord.h"
 #include "dictionary/StringSimilarity.h"
 #include "platform/core/Classes.h"
@@ -277,9 +279,14 @@ void AddCard(TDBQuarrin& q, const std::u16string& key, const std::string& text) 
   if (!q.AddRecord(key, data, offsets, codePages)) throw std::runtime_error("a benchmark card was refused");
 }
 
-// Keys in ascending order go to the end of the pair, so building moves nothing.
+// Keys in ascending order go to the end of the pair, so building moves nothing. The pair
+// is built unflushed, then opened again on the real files as every measure uses them.
 void Fill(TDBQuarrin& q, const std::vector<std::u16string>& keys, const std::vector<std::string>& texts) {
+  q.SetEnv(UnflushedDictEnv());
+  q.Open();
   for (size_t i = 0; i < keys.size(); ++i) AddCard(q, keys[i], texts[i]);
+  q.SetEnv(nullptr);
+  q.Open();
   if (q.RecordCount() != static_cast<int>(keys.size())) throw std::runtime_error("the dictionary was not built");
 }
 
@@ -380,9 +387,10 @@ InsertSetup& Insert() {
   return setup;
 }
 
-void BM_AddRecord_MiddleWithBackUp(benchmark::State& state) {
+void AddInTheMiddle(benchmark::State& state, bool autoBackUp) {
   InsertSetup& s = Insert();
   TDBQuarrin& q = *s.q;
+  q.SetAutoBackUp(autoBackUp);
   const int count = q.RecordCount();
   for (auto _ : state) {
     AddCard(q, s.key, s.text);
@@ -394,6 +402,9 @@ void BM_AddRecord_MiddleWithBackUp(benchmark::State& state) {
   }
   state.counters["cards"] = count;
 }
+
+void BM_AddRecord_MiddleWithBackUp(benchmark::State& state) { AddInTheMiddle(state, true); }
+void BM_AddRecord_MiddleNoBackUp(benchmark::State& state) { AddInTheMiddle(state, false); }
 
 struct Fd {
   int fd;
@@ -427,9 +438,28 @@ void ShiftTail(int fd, int64_t from, int64_t by, std::vector<char>& buffer) {
   }
 }
 
-// The least any insertion into this format costs with backups on: copy both files once,
-// then move the data and index bytes behind the insertion point.
-void BM_AddRecord_Floor(benchmark::State& state) {
+void Flush(const std::string& path) {
+  Fd file(path, O_RDONLY);
+  if (::fdatasync(file.fd) != 0) throw std::runtime_error("flush failed");
+}
+
+// Appends the bytes from `from` to the end of the file to `dest`: one read, one write.
+void CopyTail(int fd, int64_t from, int dest, std::vector<char>& buffer) {
+  const int64_t size = ::lseek(fd, 0, SEEK_END);
+  buffer.resize(static_cast<size_t>(size - from));
+  if (::pread(fd, buffer.data(), buffer.size(), from) != static_cast<ssize_t>(buffer.size()) ||
+      ::write(dest, buffer.data(), buffer.size()) != static_cast<ssize_t>(buffer.size())) {
+    throw std::runtime_error("copy failed");
+  }
+}
+
+// The least any insertion into this format costs: with backups on, copy both files once,
+// then move the data and index bytes behind the insertion point; with them off, copy the
+// bytes the move overwrites aside (what a rollback needs), then move them.
+// With flush, every file the floor writes is flushed to the device as a change that must
+// survive a power cut needs: the rollback copy (the aside bytes or the backups) before the
+// move, the moved files after it.
+void AddFloor(benchmark::State& state, bool backUp, bool flush) {
   InsertSetup& s = Insert();
   const std::string store = (Temp().Path() / "floor.dbf").string();
   const std::string index = (Temp().Path() / "floor.nav").string();
@@ -448,12 +478,26 @@ void BM_AddRecord_Floor(benchmark::State& state) {
   const auto indexSize = static_cast<off_t>(std::filesystem::file_size(index));
   std::vector<char> buffer;
   for (auto _ : state) {
-    PlainCopy(store, store + ".bak");
-    PlainCopy(index, index + ".bak");
+    if (backUp) {
+      PlainCopy(store, store + ".bak");
+      PlainCopy(index, index + ".bak");
+      if (flush) {
+        Flush(store + ".bak");
+        Flush(index + ".bak");
+      }
+    }
     Fd storeFile(store, O_RDWR);
     Fd indexFile(index, O_RDWR);
+    if (!backUp) {
+      Fd aside((Temp().Path() / "floor.aside").string(), O_WRONLY | O_CREAT | O_TRUNC);
+      CopyTail(storeFile.fd, dataPos, aside.fd, buffer);
+      CopyTail(indexFile.fd, int64_t(s.position) * kIndexRecordSize, aside.fd, buffer);
+      if (flush && ::fdatasync(aside.fd) != 0) throw std::runtime_error("flush failed");
+    }
     ShiftTail(storeFile.fd, dataPos, s.blockSize, buffer);
     ShiftTail(indexFile.fd, int64_t(s.position) * kIndexRecordSize, kIndexRecordSize, buffer);
+    if (flush && (::fdatasync(storeFile.fd) != 0 || ::fdatasync(indexFile.fd) != 0))
+      throw std::runtime_error("flush failed");
     state.PauseTiming();
     if (::ftruncate(storeFile.fd, storeSize) != 0 || ::ftruncate(indexFile.fd, indexSize) != 0)
       state.SkipWithError("cannot restore the files");
@@ -463,8 +507,17 @@ void BM_AddRecord_Floor(benchmark::State& state) {
       static_cast<double>(storeSize - dataPos + indexSize - int64_t(s.position) * kIndexRecordSize);
 }
 
+void BM_AddRecord_Floor(benchmark::State& state) { AddFloor(state, true, false); }
+void BM_AddRecord_FloorNoBackUp(benchmark::State& state) { AddFloor(state, false, false); }
+void BM_AddRecord_FloorFlushed(benchmark::State& state) { AddFloor(state, true, true); }
+void BM_AddRecord_FloorNoBackUpFlushed(benchmark::State& state) { AddFloor(state, false, true); }
+
 BENCHMARK(BM_AddRecord_MiddleWithBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_AddRecord_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRecord_MiddleNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRecord_FloorNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRecord_FloorFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRecord_FloorNoBackUpFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

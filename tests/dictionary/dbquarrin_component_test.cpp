@@ -397,14 +397,45 @@ TEST_F(BackUpTest, EveryChangeCopiesThePairAsItWasBefore) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(BackUpTest, BackupFollowsChangesMadeThroughAnotherHandle) {
+  // After its first change the component refreshes only what its changes wrote; changes
+  // from elsewhere, to the pair or to a backup, make it copy whole again.
+  Add(*db, u"dog");
+  const std::pair<const char*, std::function<void()>> others[] = {
+      {"pair changed elsewhere",
+       [&] {
+         TDBQuarrin other;
+         OpenIn(other, dir);
+         other.MoveTo(0);
+         other.DeleteRecord();
+         Add(other, u"aardvark", std::string(500, 'z'));
+       }},
+      {"backup changed elsewhere", [&] { WriteFile(StoreBackup(), "scribbled over"); }},
+      {"nothing elsewhere", [] {}},
+  };
+  int n = 0;
+  for (const auto& [name, other] : others) {
+    other();
+    const std::string store = ReadFile(StorePath());
+    const std::string index = ReadFile(IndexPath());
+    ASSERT_TRUE(Add(*db, u"eel" + AnsiToWide(std::to_string(n++)))) << name;
+    EXPECT_EQ(ReadFile(StoreBackup()), store) << name;
+    EXPECT_EQ(ReadFile(IndexBackup()), index) << name;
+  }
+}
+
 TEST_F(BackUpTest, UnwritableBackupIsReportedOnceAndTheChangeIsMade) {
-  fs::create_directory(StoreBackup());  // cannot be opened for writing, even by root
+  db->BackUp();
+  const std::string indexBackup = ReadFile(IndexBackup());
+  fs::remove(StoreBackup());
+  fs::create_directory(StoreBackup());  // cannot be replaced by a file, even by root
   ASSERT_TRUE(Add(*db, u"dog"));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "File transfer failed!\rError code = -1");
+  EXPECT_EQ(messages[0], "File transfer failed!\rError code = -4");
   EXPECT_EQ(types[0], TMsgDlgType::mtError);
   EXPECT_EQ(db->RecordCount(), 4);
-  EXPECT_EQ(ReadFile(IndexBackup()).size(), 3u * kIndexRecordSize);
+  // The index backup is not replaced alone: it stays the partner of the older data copy.
+  EXPECT_EQ(ReadFile(IndexBackup()), indexBackup);
 }
 
 TEST_F(BackUpTest, BackupNamesFollowTheExtensionProperties) {

@@ -111,9 +111,9 @@ TEST_F(RecordsTest, AddOfAnExistingKeyChangesNothing) {
 TEST_F(RecordsTest, StoredKeyIsComparedByItsComparisonForm) {
   ASSERT_TRUE(Add(*db, u"a@b"));
   EXPECT_FALSE(Add(*db, u"a b"));        // equals the stored key's form
-  EXPECT_TRUE(Add(*db, u"a  b"));        // a double blank never equals a form: added again
-  EXPECT_EQ(db->RecordCount(), 2);
-  EXPECT_FALSE(db->KeyExists(u"a  b", 2));
+  EXPECT_FALSE(Add(*db, u"a  b"));       // its own form is that too: refused alike
+  EXPECT_EQ(db->RecordCount(), 1);
+  EXPECT_FALSE(db->KeyExists(u"a  b", 1));  // the search compares the text as given
 }
 
 TEST_F(RecordsTest, DeleteKeepsTheCursorOnTheSameIndex) {

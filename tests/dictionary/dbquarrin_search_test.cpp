@@ -147,6 +147,49 @@ int ModelNearest(const std::vector<std::u16string>& keys, const std::u16string& 
   return text < keys[static_cast<size_t>(r)].substr(0, text.size()) ? r - 1 : r;
 }
 
+TEST_F(SearchTest, KeysArePlacedByTheFormTheyAreSearchedBy) {
+  // Keys whose text differs from their form, among plain keys, added in every order: each
+  // is found by its form, the index stays in order, the text stays as given, and a key of
+  // a form already held is refused.
+  const std::vector<std::u16string> folded = {u"b@a", u"a  b", u" c", u"x\r\ny"};
+  const std::vector<std::u16string> plain = {u"a", u"b", u"b b", u"d"};
+  const std::map<std::u16string, std::u16string> forms = {{u"b@a", u"b a"}, {u"a  b", u"a b"}, {u" c", u"c"},
+                                                           {u"x\r\ny", u"x"}};
+  std::vector<std::u16string> order = folded;
+  std::sort(order.begin(), order.end());
+  do {
+    for (bool plainFirst : {true, false}) {
+      db->DeleteAll();
+      std::vector<std::u16string> keys = order;
+      keys.insert(plainFirst ? keys.begin() : keys.end(), plain.begin(), plain.end());
+      for (const auto& key : keys) ASSERT_TRUE(Add(*db, key)) << WideToAnsi(key);
+      const int n = db->RecordCount();
+      const std::vector<std::u16string> stored = Keys();
+      ASSERT_TRUE(std::is_sorted(stored.begin(), stored.end())) << WideToAnsi(keys[0]);
+      for (const auto& key : keys) {
+        const auto form = forms.count(key) ? forms.at(key) : key;
+        ASSERT_TRUE(db->KeyExists(form, n)) << WideToAnsi(form);
+        EXPECT_EQ(FromUtf16Le(ReadAt(*db, db->RecNo() - 1).key), key);
+        EXPECT_FALSE(Add(*db, form == key ? u"@" + key : form)) << WideToAnsi(form);
+      }
+      EXPECT_EQ(db->RecordCount(), n);
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(SearchTest, UpdateRefusesAFormAnotherCardHolds) {
+  AddAll({u"ant", u"a b", u"cow"});  // in form order: a b, ant, cow
+  TMemoryStream s;
+  s.WriteBuffer("x", 1);
+  db->MoveTo(2);
+  EXPECT_FALSE(db->UpdateRecord(u"a@b", s, Offsets(), CodePages()));
+  EXPECT_EQ(db->RecNo(), 2);
+  db->MoveTo(1);
+  EXPECT_TRUE(db->UpdateRecord(u" ant ", s, Offsets(), CodePages()));  // its own card's form
+  EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"a b", u"ant", u"cow"}));
+  EXPECT_EQ(FromUtf16Le(ReadAt(*db, 1).key), u" ant ");
+}
+
 TEST_F(SearchTest, RandomChangesAgreeWithASortedModel) {
   std::mt19937 rng(20070801);
   std::vector<std::u16string> model;

@@ -156,24 +156,47 @@ protected:
   std::unique_ptr<TDBQuarrin> db;
 };
 
-// A file environment over the real one whose files fail on demand: the n-th read, write
-// or truncation from now (counting from 1) raises EInOutError(EIO).
+// A file environment over the real one whose files fail on demand: the n-th operation of
+// the chosen kind from now (counting from 1) raises EInOutError(EIO). Change counts every
+// operation that alters or flushes a file or a name: writes, truncations, reservations,
+// flushes of files and folders, renames and deletions. With Sticky, every later one of
+// that kind fails too until Heal, as a disk that is gone or full.
 class FaultyDictEnv : public TDictEnv {
 public:
-  enum class Op { Read, Write, Truncate };
+  enum class Op { Read, Write, Truncate, Sync, Change };
 
-  void FailAt(Op op, int n) {
+  void FailAt(Op op, int n, bool sticky = false) {
     FOp = op;
     FCountdown = n;
+    FSticky = sticky;
+    FFailing = false;
   }
-  void Heal() { FCountdown = 0; }
+  void Heal() {
+    FCountdown = 0;
+    FFailing = false;
+  }
   int Writes() const { return FWrites; }
+  // Opens for writing fail with EACCES, as on read-only files or media.
+  void SetReadOnly(bool value) { FReadOnly = value; }
 
   bool FileExists(const std::string& path) override { return DefaultDictEnv()->FileExists(path); }
   bool DirectoryExists(const std::string& path) override { return DefaultDictEnv()->DirectoryExists(path); }
   bool CreateDir(const std::string& path) override { return DefaultDictEnv()->CreateDir(path); }
   std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
+    if (FReadOnly && mode != TDictOpenMode::ReadOnly) throw EInOutError(EACCES, path + ": Permission denied");
     return std::make_unique<File>(*this, DefaultDictEnv()->OpenFile(path, mode));
+  }
+  void RenameFile(const std::string& from, const std::string& to) override {
+    Tick(Op::Change);
+    DefaultDictEnv()->RenameFile(from, to);
+  }
+  void DeleteFile(const std::string& path) override {
+    Tick(Op::Change);
+    DefaultDictEnv()->DeleteFile(path);
+  }
+  void SyncDirectory(const std::string& path) override {
+    Tick(Op::Sync);
+    DefaultDictEnv()->SyncDirectory(path);
   }
 
 private:
@@ -194,6 +217,16 @@ private:
       FEnv.Tick(Op::Truncate);
       FBase->Truncate(size);
     }
+    void Sync() override {
+      FEnv.Tick(Op::Sync);
+      FBase->Sync();
+    }
+    void Reserve(int64_t size) override {
+      FEnv.Tick(Op::Truncate);
+      FBase->Reserve(size);
+    }
+    bool TryLock() override { return FBase->TryLock(); }
+    bool Linked() override { return FBase->Linked(); }
 
   private:
     FaultyDictEnv& FEnv;
@@ -201,11 +234,19 @@ private:
   };
 
   void Tick(Op op) {
-    if (FCountdown > 0 && op == FOp && --FCountdown == 0) throw EInOutError(EIO, "injected I/O failure");
+    const bool matches = op == FOp || (FOp == Op::Change && op != Op::Read);
+    if (!matches) return;
+    if (FFailing || (FCountdown > 0 && --FCountdown == 0)) {
+      FFailing = FSticky;
+      throw EInOutError(EIO, "injected I/O failure");
+    }
   }
 
   Op FOp = Op::Read;
   int FCountdown = 0;
+  bool FSticky = false;
+  bool FFailing = false;
+  bool FReadOnly = false;
   int FWrites = 0;
 };
 

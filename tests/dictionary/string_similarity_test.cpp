@@ -4,6 +4,8 @@
 
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dictionary/StringSimilarity.h"
 
@@ -148,6 +150,30 @@ TEST(LevenshteinDistance, LooksAtTheFirst99CodeUnitsOnly) {
   EXPECT_EQ(LevenshteinDistance(std::u16string(200, u'b'), u""), 99);
   EXPECT_EQ(LevenshteinDistance(std::u16string(500, u'b'), std::u16string(500, u'c')), 99);
   EXPECT_EQ(LevenshteinDistance(std::u16string(98, u'a') + u"x", base), 1);
+}
+
+TEST(LevenshteinDistance, ThreadsComputingAtOnceGetTheirOwnResults) {
+  // Pairs of long, different lengths, so rows shared between threads would mix.
+  std::mt19937 rng(7);
+  std::vector<std::pair<std::u16string, std::u16string>> pairs;
+  std::vector<int> expected;
+  for (int i = 0; i < 200; ++i) {
+    std::u16string a, b;
+    for (size_t n = 20 + rng() % 80; a.size() < n;) a += static_cast<char16_t>(u'a' + rng() % 4);
+    for (size_t n = 20 + rng() % 80; b.size() < n;) b += static_cast<char16_t>(u'a' + rng() % 4);
+    expected.push_back(LevenshteinDistance(a, b));
+    pairs.emplace_back(std::move(a), std::move(b));
+  }
+  std::vector<int> wrong(8, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < wrong.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round)
+        for (size_t i = (t * 37) % pairs.size(), k = 0; k < pairs.size(); ++k, i = (i + 1) % pairs.size())
+          if (LevenshteinDistance(pairs[i].first, pairs[i].second) != expected[i]) ++wrong[t];
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t t = 0; t < wrong.size(); ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST(Similarity, CombinesTheThreeMeasures) {

@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   WriteWhole(Folder() / "store/en/Common (EN).dbf", input.data);
   TDBQuarrin db;
   db.SetInitialDir(Folder().u16string() + u"/");
+  db.SetEnv(UnflushedDictEnv());  // a scratch pair: waiting on the disk would only slow the run
   db.SetActive(true);
   Try([&] {
     db.Open();

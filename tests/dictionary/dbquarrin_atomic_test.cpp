@@ -1,0 +1,344 @@
+// Changes happen whole or not at all: a failure at any write, flush or size change of a
+// change leaves both files exactly as they were, also when the rollback itself cannot run
+// and the next Open must do it; backups are never taken from a damaged or half-changed pair.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
+#include "dbquarrin_test_util.h"
+#include "platform/core/MessageHook.h"
+
+namespace {
+
+using namespace dbtest;
+
+struct StoredCard {
+  std::string key;
+  std::string data;
+  TDataArray offsets;
+  TDataArray codePages;
+  bool operator==(const StoredCard&) const = default;
+};
+
+std::vector<StoredCard> ReadAll(TDBQuarrin& db) {
+  std::vector<StoredCard> cards;
+  for (int i = 0; i < db.RecordCount(); ++i) {
+    db.MoveTo(i);
+    TMemoryStream key, data;
+    StoredCard card{{}, {}, TDataArray(kSegmentCount), TDataArray(kSegmentCount)};
+    db.ReadRecord(key, data, &card.offsets, &card.codePages);
+    card.key = StreamText(key);
+    card.data = StreamText(data);
+    cards.push_back(std::move(card));
+  }
+  return cards;
+}
+
+bool Put(TDBQuarrin& db, const std::u16string& key, const std::string& data, int seed, bool update) {
+  TMemoryStream s;
+  s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+  return update ? db.UpdateRecord(key, s, Offsets(seed), CodePages(seed)) : db.AddRecord(key, s, Offsets(seed), CodePages(seed));
+}
+
+struct Change {
+  const char* name;
+  std::function<void(TDBQuarrin&)> run;
+};
+
+// Moves the cursor to the card whose comparison form is key, then runs f.
+std::function<void(TDBQuarrin&)> At(const std::u16string& key, std::function<void(TDBQuarrin&)> f) {
+  return [key, f](TDBQuarrin& db) {
+    int i = 0;
+    while (db.ReadKey(i) != key) ++i;
+    db.MoveTo(i);
+    f(db);
+  };
+}
+
+class AtomicTest : public ::testing::Test {
+protected:
+  void SetUp() override { dir.MakeLanguageFolder(); }
+  fs::path StorePath() const { return dir.Path() / "store/en/Common (EN).dbf"; }
+  fs::path IndexPath() const { return dir.Path() / "store/en/Common (EN).nav"; }
+  fs::path JournalPath() const { return dir.Path() / "store/en/Common (EN).jnl"; }
+
+  std::unique_ptr<TDBQuarrin> OpenWith(TDictEnv* files) {
+    auto db = std::make_unique<TDBQuarrin>();
+    db->SetEnv(files);
+    EXPECT_TRUE(OpenIn(*db, dir));
+    return db;
+  }
+  void Build(const std::vector<std::u16string>& keys) {
+    auto db = OpenWith(nullptr);
+    for (size_t i = 0; i < keys.size(); ++i)
+      ASSERT_TRUE(Put(*db, keys[i], DataFor(keys[i]), static_cast<int>(i), false));
+    snapshotStore = ReadFile(StorePath());
+    snapshotIndex = ReadFile(IndexPath());
+  }
+  void Restore() {
+    WriteFile(StorePath(), snapshotStore);
+    WriteFile(IndexPath(), snapshotIndex);
+  }
+  // Fails the n-th change operation from 1 on until one run goes through; every run must
+  // end in the old pair, byte for byte, or in the new cards whole.
+  void FailEverywhere(const Change& change, bool sticky) {
+    Restore();
+    std::vector<StoredCard> expected;
+    {
+      auto db = OpenWith(nullptr);
+      change.run(*db);
+      expected = ReadAll(*db);
+    }
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(change.name) + (sticky ? ", disk gone" : ", one failure") + " at operation " +
+                   std::to_string(n));
+      Restore();
+      bool failed = false;
+      {
+        auto db = OpenWith(&env);
+        env.FailAt(FaultyDictEnv::Op::Change, n, sticky);
+        try {
+          change.run(*db);
+        } catch (const Exception&) {
+          failed = true;
+        }
+        env.Heal();
+      }
+      auto db = OpenWith(nullptr);
+      EXPECT_FALSE(fs::exists(JournalPath()));
+      if (failed) {
+        ASSERT_EQ(ReadFile(StorePath()), snapshotStore);
+        ASSERT_EQ(ReadFile(IndexPath()), snapshotIndex);
+        continue;
+      }
+      ASSERT_EQ(ReadAll(*db), expected);
+      ExpectBlocksBackToBack(IndexPath(), StorePath());
+      ASSERT_GT(n, 4) << "the change wrote nothing to fail at";
+      return;
+    }
+  }
+
+  TempDir dir;
+  FaultyDictEnv env;
+  std::string snapshotStore, snapshotIndex;
+};
+
+TEST_F(AtomicTest, EveryChangeFailedAnywhereLeavesTheOldPairOrTheNewOne) {
+  Build({u"ant", u"cow", u"eel", u"gnu"});
+  const std::string big(3000, 'q');
+  const Change changes[] = {
+      {"add in the middle", [](TDBQuarrin& db) { Put(db, u"bee", DataFor(u"bee"), 9, false); }},
+      {"add in front", [](TDBQuarrin& db) { Put(db, u"aardvark", "a", 9, false); }},
+      {"add at the end", [](TDBQuarrin& db) { Put(db, u"zebra", DataFor(u"zebra"), 9, false); }},
+      {"update to an earlier key", At(u"cow", [](TDBQuarrin& db) { Put(db, u"cat", "meow", 9, true); })},
+      {"update to a later key", At(u"ant", [&](TDBQuarrin& db) { Put(db, u"yak", big, 9, true); })},
+      {"update in place", At(u"eel", [](TDBQuarrin& db) { Put(db, u"eel", "", 9, true); })},
+      {"delete in the middle", At(u"cow", [](TDBQuarrin& db) { db.DeleteRecord(); })},
+      {"delete the last", At(u"gnu", [](TDBQuarrin& db) { db.DeleteRecord(); })},
+      {"delete all", [](TDBQuarrin& db) { db.DeleteAll(); }},
+  };
+  for (const Change& change : changes)
+    for (bool sticky : {false, true}) FailEverywhere(change, sticky);
+}
+
+TEST_F(AtomicTest, ChangesThatMoveSeveralPiecesAreWholeToo) {
+  // More records than one piece of the index shift, and blocks over one piece of the data.
+  std::vector<std::u16string> keys;
+  for (int i = 0; i < 300; ++i) keys.push_back(u"k" + AnsiToWide(std::to_string(1000 + i)));
+  Build(keys);
+  const std::string noise = [] {
+    std::string s;
+    uint32_t x = 1;
+    for (int i = 0; i < 400000; ++i) s += static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    return s;
+  }();
+  const Change changes[] = {
+      {"add a large card in front", [&](TDBQuarrin& db) { Put(db, u"a", noise, 1, false); }},
+      {"delete the first", At(u"k1000", [](TDBQuarrin& db) { db.DeleteRecord(); })},
+  };
+  for (const Change& change : changes)
+    for (bool sticky : {false, true}) FailEverywhere(change, sticky);
+}
+
+TEST_F(AtomicTest, FullDiskFailsTheAddCleanlyAndTheRetryWorks) {
+  Build({u"ant", u"cow", u"eel", u"gnu"});
+  auto db = OpenWith(&env);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    env.FailAt(FaultyDictEnv::Op::Write, 3 + attempt, true);
+    EXPECT_THROW(Add(*db, u"bee"), EInOutError);
+    env.Heal();
+    EXPECT_EQ(ReadFile(IndexPath()), snapshotIndex);
+    EXPECT_EQ(ReadFile(StorePath()), snapshotStore);
+  }
+  // The failed tries left nothing behind: the card goes in, the others keep their data.
+  db = OpenWith(&env);
+  ASSERT_TRUE(Add(*db, u"bee"));
+  const char16_t* keys[] = {u"ant", u"bee", u"cow", u"eel", u"gnu"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadAt(*db, i).data, DataFor(keys[i]));
+}
+
+TEST_F(AtomicTest, DamagedJournalIsRefusedNamingTheFiles) {
+  Build({u"ant", u"cow", u"eel"});
+  {
+    auto db = OpenWith(&env);
+    db->MoveTo(0);
+    // The disk goes after the journal is in place: the pair is half changed and stays so.
+    env.FailAt(FaultyDictEnv::Op::Truncate, 2, true);
+    EXPECT_THROW(db->DeleteRecord(), EInOutError);
+    env.Heal();
+    EXPECT_THROW(db->RecordCount(), EInOutError) << "a half-changed pair must not stay open";
+  }
+  ASSERT_TRUE(fs::exists(JournalPath()));
+  std::string journal = ReadFile(JournalPath());
+  journal[journal.size() / 2] ^= 1;
+  WriteFile(JournalPath(), journal);
+  const std::string store = ReadFile(StorePath());
+  TDBQuarrin db;
+  try {
+    OpenIn(db, dir);
+    FAIL() << "a damaged journal was accepted";
+  } catch (const EDBQuarrinError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find(JournalPath().string()), std::string::npos) << message;
+    EXPECT_NE(message.find(StorePath().string()), std::string::npos) << message;
+    EXPECT_NE(message.find(IndexPath().string()), std::string::npos) << message;
+  }
+  EXPECT_EQ(ReadFile(StorePath()), store);
+  EXPECT_TRUE(fs::exists(JournalPath()));
+}
+
+TEST_F(AtomicTest, JournalOfAChangeStillRunningIsLeftToIt) {
+  Build({u"ant", u"cow"});
+  WriteFile(JournalPath(), "a journal still being written");
+  // Locked, as a change running in another process holds it: Open neither rolls back
+  // from it nor refuses the pair.
+  auto running = DefaultDictEnv()->OpenFile(JournalPath().string(), TDictOpenMode::OpenExisting);
+  ASSERT_TRUE(running->TryLock());
+  {
+    auto db = OpenWith(nullptr);
+    EXPECT_EQ(db->RecordCount(), 2);
+  }
+  EXPECT_TRUE(fs::exists(JournalPath()));
+  running.reset();  // that process died: its journal is now to be rolled back, and is damaged
+  TDBQuarrin db;
+  EXPECT_THROW(OpenIn(db, dir), EDBQuarrinError);
+  EXPECT_EQ(ReadFile(IndexPath()), snapshotIndex);
+}
+
+TEST_F(AtomicTest, BackupIsNotTakenFromADamagedPair) {
+  Build({u"ant", u"cow", u"eel"});
+  std::vector<std::string> messages;
+  const TMessageHandler previous =
+      SetMessageHandler([&](TMsgDlgType, const std::string& text) { messages.push_back(text); });
+  const fs::path storeBackup = dir.Path() / "store/en/Common (EN).~dbf";
+  const fs::path indexBackup = dir.Path() / "store/en/Common (EN).~nav";
+  {
+    auto db = OpenWith(nullptr);
+    db->SetAutoBackUp(true);
+    db->BackUp();
+  }
+  // The data file loses its last bytes: the last block no longer ends the file.
+  WriteFile(StorePath(), snapshotStore.substr(0, snapshotStore.size() - 3));
+  auto db = OpenWith(nullptr);
+  db->SetAutoBackUp(true);
+  db->MoveTo(0);
+  try {
+    db->DeleteRecord();  // may go through or find the damage; the backup is the point
+  } catch (const Exception&) {
+  }
+  SetMessageHandler(previous);
+  EXPECT_EQ(ReadFile(storeBackup), snapshotStore);
+  EXPECT_EQ(ReadFile(indexBackup), snapshotIndex);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("damaged"), std::string::npos);
+}
+
+TEST_F(AtomicTest, ReadOnlyPairIsReadAndRefusesChanges) {
+  Build({u"ant", u"cow"});
+  env.SetReadOnly(true);
+  auto db = OpenWith(&env);
+  EXPECT_EQ(ReadAt(*db, 1).data, DataFor(u"cow"));
+  EXPECT_TRUE(db->KeyExists(u"ant", 2));
+  const std::function<void()> changes[] = {
+      [&] { Add(*db, u"bee"); },
+      [&] { Put(*db, u"cat", "x", 0, true); },
+      [&] { db->DeleteRecord(); },
+      [&] { db->DeleteAll(); },
+  };
+  for (const auto& change : changes) {
+    try {
+      change();
+      ADD_FAILURE() << "a read-only pair was changed";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode, EACCES);
+      EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadFile(IndexPath()), snapshotIndex);
+  EXPECT_EQ(ReadFile(StorePath()), snapshotStore);
+}
+
+TEST_F(AtomicTest, ReaderSurvivesAnotherProcessCuttingThePair) {
+  std::vector<std::u16string> keys;
+  for (int i = 0; i < 60; ++i) keys.push_back(u"w" + AnsiToWide(std::to_string(100 + i)));
+  Build(keys);
+  auto reader = OpenWith(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Deletes from the front and the back, then puts the cards back: the files shrink and
+    // grow under the reader's handle again and again.
+    try {
+      TDBQuarrin writer;
+      OpenIn(writer, dir);
+      for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 40; ++i) {
+          writer.MoveTo(i % 2 == 0 ? 0 : writer.RecordCount() - 1);
+          writer.DeleteRecord();
+        }
+        for (const auto& key : keys) Add(writer, key);
+      }
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  int reads = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    try {
+      // The searches read keys without asking the file's size first: the cut comes
+      // between the count and the reads.
+      const int n = reader->RecordCount();
+      for (int i = n - 1; i >= 0; --i) {
+        reader->ReadKey(i);
+        ++reads;
+      }
+      if (n > 0) ReadAt(*reader, n - 1);
+    } catch (const std::exception&) {
+      // A clear error while the pair changes is allowed; a crash is not.
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(ReadAll(*reader).size(), keys.size());
+}
+
+TEST(DictFile, EmptyReadsAndWritesTouchNoBuffer) {
+  TempDir dir;
+  const std::string path = (dir.Path() / "f").string();
+  auto file = DefaultDictEnv()->OpenFile(path, TDictOpenMode::CreateEmpty);
+  file->WriteAt(0, "abcd", 4);
+  // A block of size 0 reads into an empty vector, whose data() may be null.
+  EXPECT_EQ(file->ReadAt(2, nullptr, 0), 0);
+  file->WriteAt(4, nullptr, 0);
+  EXPECT_EQ(file->Size(), 4);
+  char buffer[8];
+  EXPECT_EQ(file->ReadAt(2, buffer, 8), 2);
+}
+
+}  // namespace

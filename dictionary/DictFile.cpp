@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/FileIO.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -58,30 +59,13 @@ public:
         return count;
       }
     }
-    auto* p = static_cast<unsigned char*>(buffer);
-    int64_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pread(FHandle, p + done, static_cast<size_t>(count - done),
-                                static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail();
-      if (n == 0) break;
-      done += n;
-    }
-    return done;
+    size_t done = 0;
+    if (count > 0 && !ReadFullyAt(FHandle, buffer, static_cast<size_t>(count), offset, done)) Fail();
+    return static_cast<int64_t>(done);
   }
 
   void WriteAt(int64_t offset, const void* buffer, int64_t count) override {
-    const auto* p = static_cast<const unsigned char*>(buffer);
-    int64_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pwrite(FHandle, p + done, static_cast<size_t>(count - done),
-                                 static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail();
-      if (n == 0) Fail(ENOSPC);
-      done += n;
-    }
+    if (count > 0 && !WriteFullyAt(FHandle, buffer, static_cast<size_t>(count), offset)) Fail();
   }
 
   int64_t Size() override {
@@ -126,10 +110,7 @@ public:
   std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
     int flags = O_RDWR | O_CLOEXEC;
     if (mode == TDictOpenMode::CreateEmpty) flags |= O_CREAT | O_TRUNC;
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(path, flags);
     if (fd < 0) RaiseIoError(errno, path);
     return std::make_unique<TPosixDictFile>(fd, path);
   }

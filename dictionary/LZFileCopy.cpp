@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/core/FileIO.h"
 #include "platform/core/MessageHook.h"
 
 namespace {
@@ -13,38 +14,19 @@ constexpr int kErrorOpen = -1;
 constexpr int kErrorRead = -3;
 constexpr int kErrorWrite = -4;
 
-struct FdGuard {
-  int fd;
-  ~FdGuard() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-bool WriteAll(int fd, const char* p, ssize_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, p, static_cast<size_t>(count));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    count -= n;
-  }
-  return true;
-}
-
 // Returns 0 or one of the negative codes above.
 int CopyBytes(const std::string& source, const std::string& dest) {
   // The destination is closed before the source, as the guards unwind in reverse order.
-  FdGuard in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) return kErrorOpen;  // an unreadable source leaves an older copy alone
-  FdGuard out{::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-  if (out.fd < 0) return kErrorOpen;
+  TFileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.Valid()) return kErrorOpen;  // an unreadable source leaves an older copy alone
+  TFileHandle out(::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!out.Valid()) return kErrorOpen;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kErrorRead;
+    size_t n = 0;
+    if (!ReadFully(in.Get(), buffer, sizeof buffer, n)) return kErrorRead;
     if (n == 0) return 0;
-    if (!WriteAll(out.fd, buffer, n)) return kErrorWrite;
+    if (!WriteFully(out.Get(), buffer, n)) return kErrorWrite;
   }
 }
 

@@ -2,15 +2,10 @@
 // dictionary of the text's language folder, the three ways of opening a document after
 // start-up, the editor actions' New/Open/Save events and the editor routines.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFileInfo>
 #include <QPainter>
 
 #include <bitset>
-#include <cerrno>
 #include <memory>
 
 #include "app/documents/Documents.h"
@@ -24,6 +19,7 @@
 #include "app/start/UnitRecentList.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/HelperRoutines.h"
+#include "platform/core/FileIO.h"
 #include "platform/richview/RVFileIO.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/richview/RichView.h"
@@ -82,36 +78,9 @@ QString DocumentLetters(const QString& text) {
 
 // Reads a whole file for reading only; EInOutError with errno when it cannot.
 QByteArray ReadWholeFile(const QString& fileName) {
-  struct TFd {
-    int Handle;
-    ~TFd() {
-      if (Handle >= 0)
-        ::close(Handle);
-    }
-  };
-  const TFd fd{::open(fileName.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)};
-  if (fd.Handle < 0)
-    throw EInOutError(errno);
-  struct stat info {};
-  if (::fstat(fd.Handle, &info) != 0)
-    throw EInOutError(errno);
-  if (!S_ISREG(info.st_mode))
-    throw EInOutError(EISDIR);
-  if (info.st_size > kRVMaxFileSize)
-    throw EInOutError(EFBIG);
-  QByteArray bytes(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd.Handle, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      throw EInOutError(errno);
-    if (got == 0)
-      break;
-    done += got;
-  }
-  bytes.truncate(done);
+  QByteArray bytes;
+  if (const int error = ::ReadWholeFile(fileName.toLocal8Bit().toStdString(), kRVMaxFileSize, bytes))
+    throw EInOutError(error);
   return bytes;
 }
 

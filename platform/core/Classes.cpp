@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/FileIO.h"
 #include "platform/core/SysUtils.h"
 
 int64_t TStream::Size() {
@@ -157,28 +158,17 @@ TFileStream::~TFileStream() {
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
-  int64_t done = 0;
-  auto* p = static_cast<unsigned char*>(buffer);
-  while (done < count) {
-    const ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done == 0 ? -1 : done;
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
+  if (count <= 0) return 0;
+  size_t done = 0;
+  if (!ReadFully(FHandle, buffer, static_cast<size_t>(count), done) && done == 0) return -1;
+  return static_cast<int64_t>(done);
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
-  int64_t done = 0;
-  const auto* p = static_cast<const unsigned char*>(buffer);
-  while (done < count) {
-    const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done == 0 ? -1 : done;
-    done += n;
-  }
-  return done;
+  if (count <= 0) return 0;
+  size_t done = 0;
+  if (!WriteFully(FHandle, buffer, static_cast<size_t>(count), done) && done == 0) return -1;
+  return static_cast<int64_t>(done);
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -9,12 +9,14 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Classes.h"
+#include "platform/core/FileIO.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/richview/RVFormat.h"
 #include "platform/richview/RichView.h"
@@ -31,21 +33,9 @@ QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(cod
 }  // namespace
 
 bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit, QString* error) {
-  QFile f(FileName);
-  if (QFileInfo(FileName).isDir()) return Fail(error, SystemReason(EISDIR));
-  if (!f.open(QIODevice::ReadOnly)) return Fail(error, f.errorString());
-  if (f.size() > limit) return Fail(error, SystemReason(EFBIG));
-  // In pieces: devices and procfs files report no size and may never end.
-  data.clear();
-  data.reserve(f.size());
-  char piece[65536];
-  for (;;) {
-    const qint64 n = f.read(piece, sizeof piece);
-    if (n < 0) return Fail(error, f.errorString());
-    if (n == 0) return true;
-    if (data.size() + n > limit) return Fail(error, SystemReason(EFBIG));
-    data.append(piece, n);
-  }
+  const int code = ReadWholeFile(QFile::encodeName(FileName).toStdString(),
+                                 static_cast<size_t>(std::max<qint64>(limit, 0)), data);
+  return code == 0 || Fail(error, SystemReason(code));
 }
 
 bool RVWriteFile(const QString& FileName, const QByteArray& data, QString* error) {

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/core/FileIO.h"
+#include "platform/core/Fnv1a.h"
 
 namespace {
 
@@ -36,12 +37,8 @@ std::string FoldedCopy(std::string_view s) {
 
 // FNV-1a over folded names; a key's hash continues its section's after a LF, which no name
 // holds.
-constexpr uint64_t kFnvBasis = 14695981039346656037ull;
 uint64_t HashMore(uint64_t h, std::string_view s) {
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(Fold(c));
-    h *= 1099511628211ull;
-  }
+  for (char c : s) h = Fnv1aStep(h, static_cast<unsigned char>(Fold(c)));
   return h;
 }
 uint64_t KeyHashOf(uint64_t sectionHash, std::string_view key) {
@@ -169,14 +166,14 @@ void TMemIniFile::Parse() {
         const std::string_view name = Trim(line.substr(1, close - 1));
         FSections.push_back({static_cast<uint32_t>(name.data() - text.data()),
                              static_cast<uint32_t>(name.size()), static_cast<uint32_t>(next),
-                             HashMore(kFnvBasis, name)});
+                             HashMore(kFnv1aBasis, name)});
         current = static_cast<int64_t>(FSections.size()) - 1;
       }
     } else if (!line.empty() && line.front() != ';') {
       const size_t eq = line.find('=');
       if (eq != std::string_view::npos && !Trim(line.substr(0, eq)).empty()) {
         if (current < 0) {
-          FSections.push_back({0, 0, 0, kFnvBasis});
+          FSections.push_back({0, 0, 0, kFnv1aBasis});
           current = 0;
         }
         TSectionRef& s = FSections[static_cast<size_t>(current)];
@@ -210,7 +207,7 @@ std::string_view TMemIniFile::RawValue(const TKeyRef& k) const {
 int64_t TMemIniFile::FindKey(std::string_view section, std::string_view ident) const {
   section = Trim(section);
   ident = Trim(ident);
-  const uint64_t h = KeyHashOf(HashMore(kFnvBasis, section), ident);
+  const uint64_t h = KeyHashOf(HashMore(kFnv1aBasis, section), ident);
   auto it = std::lower_bound(FIndex.begin(), FIndex.end(), h,
                              [this](uint32_t i, uint64_t v) { return FKeys[i].Hash < v; });
   for (; it != FIndex.end() && FKeys[*it].Hash == h; ++it) {

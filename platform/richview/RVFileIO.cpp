@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Classes.h"
 #include "platform/core/FileIO.h"
 #include "platform/richview/RVCodePage.h"
@@ -59,10 +60,10 @@ bool RVIsUtf16LE(const QByteArray& bytes) {
   const bool bom = units > 0 && b[0] == 0xFF && b[1] == 0xFE;
   bool lowChar = false;
   for (qsizetype i = 0; i < units; ++i) {
-    const unsigned unit = b[2 * i] | (b[2 * i + 1] << 8);
+    const unsigned unit = LoadLE16(b + 2 * i);
     if (unit < 0x100) lowChar = true;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
-      const unsigned next = i + 1 < units ? (b[2 * i + 2] | (b[2 * i + 3] << 8)) : 0;
+      const unsigned next = i + 1 < units ? LoadLE16(b + 2 * i + 2) : 0;
       if (next < 0xDC00 || next > 0xDFFF) return false;
       ++i;
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {

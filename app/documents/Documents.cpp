@@ -11,6 +11,7 @@
 #include "app/documents/Documents.h"
 
 #include "app/core/CPUtils.h"
+#include "app/core/WideStrCore.h"
 #include "app/documents/dmActions.h"
 #include "app/graphics/ImageList.h"
 #include "app/graphics/uresource.h"
@@ -45,30 +46,12 @@ QString FolderNameOf(const QString& path) {
   return QString::fromStdString(LastFolderName(path.toStdString()));
 }
 
-// The code units that count as no letter of a document.
-bool IsExcludedUnit(char16_t unit) {
-  if (unit == 0x0000 || unit == 0x000A || unit == 0x000D)
-    return true;
-  if ((unit >= 0x0020 && unit <= 0x0040) || (unit >= 0x005B && unit <= 0x0060) ||
-      (unit >= 0x007B && unit <= 0x007E))
-    return true;
-  switch (unit) {
-    case 0x00A0: case 0x00A1: case 0x00A6: case 0x00A7: case 0x00A8: case 0x00A9: case 0x00AB:
-    case 0x00AD: case 0x00AE: case 0x00AF: case 0x00B1: case 0x00B4: case 0x00B6: case 0x00B7:
-    case 0x00B9: case 0x00BB: case 0x00BF: case 0x00F7:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The distinct lower-cased letters of a text in ascending code-unit order, tabs left out.
+// The distinct lower-cased letters of a text in ascending code-unit order.
 QString DocumentLetters(const QString& text) {
   auto seen = std::make_unique<std::bitset<0x10000>>();
   for (const QChar ch : text)
-    if (!IsExcludedUnit(ch.unicode()))
+    if (!IsDocumentNonLetter(ch.unicode()))
       seen->set(ch.toLower().unicode());
-  seen->reset(u'\t');
   QString letters;
   for (size_t unit = 0; unit < seen->size(); ++unit)
     if (seen->test(unit))

@@ -69,11 +69,7 @@ QByteArray ReadWholeFile(const QString& fileName) {
 
 // An icon stored as a raw-data resource, centred on a transparent picture of the list's size.
 QImage ReadIconResource(const std::string& name, const TImageList& list) {
-  TMemoryStream stream;
-  LoadResourceToStream(name, stream);
-  QImage icon;
-  if (!icon.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "ICO"))
-    throw EInvalidGraphic("Icon image is not valid");
+  const QImage icon = LoadRCDataPicture(name, "ICO");
   QImage fitted(list.Width(), list.Height(), QImage::Format_ARGB32);
   fitted.fill(Qt::transparent);
   QPainter painter(&fitted);

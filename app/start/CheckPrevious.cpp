@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/core/ByteOrder.h"
+#include "platform/core/FileIO.h"
 #include "platform/core/Fnv1a.h"
 #include "platform/core/SysUtils.h"
 
@@ -112,7 +113,8 @@ TInstanceRecord::~TInstanceRecord() {
 InstanceInfo TInstanceRecord::Read() const {
   unsigned char b[8] = {};
   InstanceInfo info;
-  if (FHandle >= 0 && ::pread(FHandle, b, 8, 0) == 8) {
+  size_t got = 0;
+  if (FHandle >= 0 && ReadFullyAt(FHandle, b, 8, 0, got) && got == 8) {
     info.Wnd = LoadLE32(b);
     info.Count = static_cast<int32_t>(LoadLE32(b + 4));
   }
@@ -123,7 +125,7 @@ void TInstanceRecord::Write(const InstanceInfo& info) const {
   unsigned char b[8];
   StoreLE32(b, info.Wnd);
   StoreLE32(b + 4, static_cast<uint32_t>(info.Count));
-  if (::pwrite(FHandle, b, 8, 0) != 8) throw EInOutError(errno);
+  if (!WriteFullyAt(FHandle, b, 8, 0)) throw EInOutError(errno);
 }
 
 bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {

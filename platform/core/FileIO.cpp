@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 TFileHandle::~TFileHandle() {
   if (FFd >= 0) ::close(FFd);
@@ -94,6 +95,7 @@ bool WriteFullyAt(int fd, const void* buffer, size_t count, int64_t offset) {
 int ReadWholeFileInto(const std::string& fileName, size_t maxSize, void* bytes,
                       char* (*resize)(void* bytes, size_t size)) {
   resize(bytes, 0);
+  maxSize = std::min(maxSize, std::numeric_limits<size_t>::max() - 1);  // room for the probe byte
   // Non-blocking, so that a FIFO in the file's place cannot hold the program.
   TFileHandle fd(OpenRetrying(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.Valid()) return errno;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,9 @@ TEST_F(FileIO, ReadWholeFileReadsFilesThatReportNoSize) {
   std::vector<unsigned char> maps;
   ASSERT_EQ(ReadWholeFile("/proc/self/maps", 1 << 20, maps), 0);
   EXPECT_GT(maps.size(), 100u);
+  std::vector<unsigned char> unlimited;  // "no limit" must not wrap around while growing
+  ASSERT_EQ(ReadWholeFile("/proc/self/maps", SIZE_MAX, unlimited), 0);
+  EXPECT_GT(unlimited.size(), 100u);
   EXPECT_EQ(ReadWholeFile("/proc/self/maps", 50, maps), EFBIG);
   EXPECT_TRUE(maps.empty());
 }

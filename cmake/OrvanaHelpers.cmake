@@ -9,6 +9,8 @@ endfunction()
 function(orvana_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  # Includes name their folder from the root ("platform/core/Classes.h"); which folder may
+  # include which is held by the include_layering test against DEPS.
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   orvana_warnings(${name})

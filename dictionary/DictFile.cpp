@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/FileIO.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -127,10 +128,7 @@ public:
   std::unique_ptr<TDictFile> OpenFile(const std::string& path, TDictOpenMode mode) override {
     int flags = (mode == TDictOpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     if (mode == TDictOpenMode::CreateEmpty) flags |= O_CREAT | O_TRUNC;
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(path, flags);
     if (fd < 0) RaiseIoError(errno, path);
     return std::make_unique<TPosixDictFile>(fd, path, FFlush);
   }

@@ -1,5 +1,6 @@
 #include "sound/WavFile.h"
 
+#include "platform/core/ByteOrder.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -21,7 +22,9 @@ TChunkHead ReadChunkHead(TStream& stream, int64_t pos) {
   TChunkHead head;
   stream.SetPosition(pos);
   stream.ReadBuffer(head.Id.data(), 4);
-  stream.ReadBuffer(&head.Size, 4);
+  unsigned char size[4];
+  stream.ReadBuffer(size, 4);
+  head.Size = LoadLE32(size);
   return head;
 }
 

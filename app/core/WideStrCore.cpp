@@ -4,6 +4,7 @@
 #include <unicode/unorm2.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/core/CodePages.h"
@@ -20,9 +21,25 @@ constexpr char16_t kNonLetters[] = {
     0x00B9, 0x00BB, 0x00BF, 0x00F7,
 };
 
-bool IsNonLetter(char16_t c) {
-  return std::find(std::begin(kNonLetters), std::end(kNonLetters), c) != std::end(kNonLetters);
-}
+// What a document's letters leave out beyond kNonLetters.
+constexpr char16_t kDocumentNonLetters[] = {0x0000, 0x000A, 0x000D, 0x00A9, 0x00AD, 0x00AE};
+
+// Both tables as bits over the units they name (all below U+0100): bit 0 kNonLetters,
+// bit 1 kDocumentNonLetters.
+constexpr std::array<uint8_t, 0x100> kNonLetterBits = [] {
+  std::array<uint8_t, 0x100> bits{};
+  for (const char16_t c : kNonLetters) bits[c] |= 1;
+  for (const char16_t c : kDocumentNonLetters) bits[c] |= 2;
+  return bits;
+}();
+
+}  // namespace
+
+bool IsNonLetter(char16_t c) { return c < 0x100 && (kNonLetterBits[c] & 1) != 0; }
+
+bool IsDocumentNonLetter(char16_t c) { return c < 0x100 && kNonLetterBits[c] != 0; }
+
+namespace {
 
 constexpr char32_t kBadUnit = 0xFFFFFFFF;  // a lone surrogate
 

@@ -11,6 +11,16 @@
 // Line breaks stay.
 std::u16string StripNonLetters(const std::u16string& Text);
 
+// Whether c is one of the units StripNonLetters deletes.
+bool IsNonLetter(char16_t c);
+
+// Whether c counts as no letter when a document's distinct letters are collected for its
+// code-page guess: the units StripNonLetters deletes and also NUL, LF, CR, U+00A9, U+00AD
+// and U+00AE, which a document's text holds but no translation's guess needs to drop.
+// StripNonLetters keeps the line breaks on purpose: the caret after a selection is put by
+// the count of what it leaves, where a line break is one character.
+bool IsDocumentNonLetter(char16_t c);
+
 // Text as ANSI bytes in the Windows code page CodePage ("CP1251" and so on for iconv).
 // A base letter followed by a non-spacing mark becomes the code page's precomposed letter
 // where it has one; a mark the code page lacks is dropped; any other character it lacks,

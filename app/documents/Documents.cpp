@@ -11,12 +11,12 @@
 #include <QPainter>
 
 #include <bitset>
-#include <cerrno>
 #include <memory>
 
 #include "app/documents/Documents.h"
 
 #include "app/core/CPUtils.h"
+#include "app/core/WideStrCore.h"
 #include "app/documents/dmActions.h"
 #include "app/graphics/ImageList.h"
 #include "app/graphics/uresource.h"
@@ -27,6 +27,7 @@
 #include "dictionary/HelperRoutines.h"
 #include "platform/richview/RVActionUtil.h"
 #include "platform/richview/RVCodePage.h"
+#include "platform/core/FileIO.h"
 #include "platform/richview/RVFileIO.h"
 #include "platform/richview/RVFormat.h"
 #include "platform/richview/RVPopupMenu.h"
@@ -53,30 +54,12 @@ QString FolderNameOf(const QString& path) {
   return QString::fromStdString(LastFolderName(path.toStdString()));
 }
 
-// The code units that count as no letter of a document.
-bool IsExcludedUnit(char16_t unit) {
-  if (unit == 0x0000 || unit == 0x000A || unit == 0x000D)
-    return true;
-  if ((unit >= 0x0020 && unit <= 0x0040) || (unit >= 0x005B && unit <= 0x0060) ||
-      (unit >= 0x007B && unit <= 0x007E))
-    return true;
-  switch (unit) {
-    case 0x00A0: case 0x00A1: case 0x00A6: case 0x00A7: case 0x00A8: case 0x00A9: case 0x00AB:
-    case 0x00AD: case 0x00AE: case 0x00AF: case 0x00B1: case 0x00B4: case 0x00B6: case 0x00B7:
-    case 0x00B9: case 0x00BB: case 0x00BF: case 0x00F7:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The distinct lower-cased letters of a text in ascending code-unit order, tabs left out.
+// The distinct lower-cased letters of a text in ascending code-unit order.
 QString DocumentLetters(const QString& text) {
   auto seen = std::make_unique<std::bitset<0x10000>>();
   for (const QChar ch : text)
-    if (!IsExcludedUnit(ch.unicode()))
+    if (!IsDocumentNonLetter(ch.unicode()))
       seen->set(ch.toLower().unicode());
-  seen->reset(u'\t');
   QString letters;
   for (size_t unit = 0; unit < seen->size(); ++unit)
     if (seen->test(unit))
@@ -86,36 +69,9 @@ QString DocumentLetters(const QString& text) {
 
 // Reads a whole file for reading only; EInOutError with errno when it cannot.
 QByteArray ReadWholeFile(const QString& fileName) {
-  struct TFd {
-    int Handle;
-    ~TFd() {
-      if (Handle >= 0)
-        ::close(Handle);
-    }
-  };
-  const TFd fd{::open(fileName.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)};
-  if (fd.Handle < 0)
-    throw EInOutError(errno);
-  struct stat info {};
-  if (::fstat(fd.Handle, &info) != 0)
-    throw EInOutError(errno);
-  if (!S_ISREG(info.st_mode))
-    throw EInOutError(EISDIR);
-  if (info.st_size > kRVMaxFileSize)
-    throw EInOutError(EFBIG);
-  QByteArray bytes(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(fd.Handle, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      throw EInOutError(errno);
-    if (got == 0)
-      break;
-    done += got;
-  }
-  bytes.truncate(done);
+  QByteArray bytes;
+  if (const int error = ::ReadWholeFile(fileName.toLocal8Bit().toStdString(), kRVMaxFileSize, bytes))
+    throw EInOutError(error);
   return bytes;
 }
 
@@ -135,11 +91,7 @@ void MakeEditorsFile(TCustomRichView* editor, const QString& fileName, TRVFileFo
 
 // An icon stored as a raw-data resource, centred on a transparent picture of the list's size.
 QImage ReadIconResource(const std::string& name, const TImageList& list) {
-  TMemoryStream stream;
-  LoadResourceToStream(name, stream);
-  QImage icon;
-  if (!icon.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "ICO"))
-    throw EInvalidGraphic("Icon image is not valid");
+  const QImage icon = LoadRCDataPicture(name, "ICO");
   QImage fitted(list.Width(), list.Height(), QImage::Format_ARGB32);
   fitted.fill(Qt::transparent);
   QPainter painter(&fitted);

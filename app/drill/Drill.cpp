@@ -9,7 +9,7 @@
 #include "app/drill/DrillHost.h"
 #include "app/shell/MainServices.h"
 #include "app/text/WideStrUtils.h"
-#include "app/wordlist/TreeRows.h"
+#include "app/trees/TreeRows.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Random.h"
 #include "platform/ui/ElToolbar.h"

@@ -80,11 +80,7 @@ void SetPixelFormat(QImage& bitmap, TPixelFormat format) {
 }
 
 QImage IconResourceToBitmap(const std::string& name) {
-  TMemoryStream stream;
-  LoadResourceToStream(name, stream);
-  QImage icon;
-  if (!icon.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "ICO"))
-    throw EInvalidGraphic("Icon image is not valid");
+  const QImage icon = LoadRCDataPicture(name, "ICO");
   QImage bitmap(icon.width(), icon.height(), QImage::Format_BGR888);
   bitmap.fill(Qt::white);  // a new bitmap of the class library starts white
   QPainter painter(&bitmap);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QResource>
 #include <map>
+#include <string_view>
 
 // The resource collection is compiled into a static library; naming its initialiser here
 // keeps the linker from dropping it.
@@ -78,6 +79,13 @@ void LoadResourceToStream(const std::string& name, TMemoryStream& stream) {
   TResourceStream resource(name, TResourceType::RCData);
   stream.WriteBuffer(resource.Memory(), resource.Size());
   stream.SetPosition(0);
+}
+
+QImage LoadRCDataPicture(const std::string& name, const char* format) {
+  const QString path = FindResourcePath(name, TResourceType::RCData);
+  if (path.isEmpty()) throw EResNotFound(name);
+  const bool icon = std::string_view(format) == "ICO";
+  return ReadPicture(path, format, icon ? "Icon image is not valid" : "Bitmap image is not valid");
 }
 
 QImage LoadBitmapResource(const std::string& name) {

@@ -55,6 +55,12 @@ private:
 // EResNotFound and leaves Stream as it was.
 void LoadResourceToStream(const std::string& name, TMemoryStream& stream);
 
+// The picture held by the raw-data resource Name in Format ("ICO" for an icon, "BMP" for
+// a Windows bitmap), as it decodes. Raises EResNotFound for an unknown name,
+// EInvalidGraphic ("Icon image is not valid", "Bitmap image is not valid") when the data
+// is no such picture.
+QImage LoadRCDataPicture(const std::string& name, const char* format);
+
 // The bitmap resource Name as a 24-bit bitmap (QImage::Format_BGR888). Raises EResNotFound
 // for an unknown name, EInvalidGraphic when the data is no picture.
 QImage LoadBitmapResource(const std::string& name);

@@ -250,14 +250,8 @@ void Tfrmorv::ShowAudioError(const QString& Msg, int ErrorCode) {
 void Tfrmorv::MakeImages() {
   FImages.clear();
   // 0 and 1 are Windows bitmaps drawn transparent.
-  TMemoryStream stream;
   for (const char* name : {"HintInfo", "Search"}) {
-    stream.SetSize(0);
-    LoadResourceToStream(name, stream);
-    QImage bitmap;
-    if (!bitmap.loadFromData(static_cast<const uchar*>(stream.Memory()), static_cast<int>(stream.Size()), "BMP"))
-      throw EInvalidGraphic("Bitmap image is not valid");
-    FImages.push_back(TransparentBitmap(bitmap.convertToFormat(QImage::Format_BGR888)));
+    FImages.push_back(TransparentBitmap(LoadRCDataPicture(name, "BMP").convertToFormat(QImage::Format_BGR888)));
     if (FImages.size() == 2)
       uiReading->ElHTMLLabel1->SetCaption(QStringLiteral(
           "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"

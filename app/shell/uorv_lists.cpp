@@ -6,7 +6,7 @@
 #include "app/cards/CardPages.h"
 #include "app/drill/Drill.h"
 #include "app/shell/uorv.h"
-#include "app/wordlist/TreeRows.h"
+#include "app/trees/TreeRows.h"
 #include "app/wordlist/WordList.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/ui/ElMenus.h"

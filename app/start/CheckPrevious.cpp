@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/ByteOrder.h"
+#include "platform/core/FileIO.h"
+#include "platform/core/Fnv1a.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -21,13 +24,8 @@ std::function<void(const std::string&, uint32_t)>& ActivateHandler() {
 
 // FNV-1a: keeps the record's file name short whatever the path's length.
 std::string HashName(const std::string& s) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
   char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv1a(s)));
   return buf;
 }
 
@@ -63,14 +61,6 @@ bool Lock(int fd, short type, off_t at, bool wait) {
     if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
     if (errno != EINTR) return false;
   }
-}
-
-void EncodeLE32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-uint32_t DecodeLE32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
@@ -123,18 +113,19 @@ TInstanceRecord::~TInstanceRecord() {
 InstanceInfo TInstanceRecord::Read() const {
   unsigned char b[8] = {};
   InstanceInfo info;
-  if (FHandle >= 0 && ::pread(FHandle, b, 8, 0) == 8) {
-    info.Wnd = DecodeLE32(b);
-    info.Count = static_cast<int32_t>(DecodeLE32(b + 4));
+  size_t got = 0;
+  if (FHandle >= 0 && ReadFullyAt(FHandle, b, 8, 0, got) && got == 8) {
+    info.Wnd = LoadLE32(b);
+    info.Count = static_cast<int32_t>(LoadLE32(b + 4));
   }
   return info;
 }
 
 void TInstanceRecord::Write(const InstanceInfo& info) const {
   unsigned char b[8];
-  EncodeLE32(b, info.Wnd);
-  EncodeLE32(b + 4, static_cast<uint32_t>(info.Count));
-  if (::pwrite(FHandle, b, 8, 0) != 8) throw EInOutError(errno);
+  StoreLE32(b, info.Wnd);
+  StoreLE32(b + 4, static_cast<uint32_t>(info.Count));
+  if (!WriteFullyAt(FHandle, b, 8, 0)) throw EInOutError(errno);
 }
 
 bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {

@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/wordlist/TreeRows.h"
+#include "app/trees/TreeRows.h"
 
 class QPainter;
 class QRect;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/core/FileIO.h"
 #include "platform/core/SysUtils.h"
 
 int64_t TStream::Size() {
@@ -171,36 +172,24 @@ TFileStream::~TFileStream() {
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   FLastFailure.clear();
-  int64_t done = 0;
-  auto* p = static_cast<unsigned char*>(buffer);
-  while (done < count) {
-    const ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      FLastFailure = "Cannot read file \"" + FFileName + "\". " + std::strerror(errno);
-      return done == 0 ? -1 : done;
-    }
-    if (n == 0) break;
-    done += n;
+  if (count <= 0) return 0;
+  size_t done = 0;
+  if (!ReadFully(FHandle, buffer, static_cast<size_t>(count), done)) {
+    FLastFailure = "Cannot read file \"" + FFileName + "\". " + std::strerror(errno);
+    if (done == 0) return -1;
   }
-  return done;
+  return static_cast<int64_t>(done);
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   FLastFailure.clear();
-  int64_t done = 0;
-  const auto* p = static_cast<const unsigned char*>(buffer);
-  while (done < count) {
-    const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // write gives 0 only for a count of 0, which the loop never asks for.
-      FLastFailure = "Cannot write file \"" + FFileName + "\". " + std::strerror(n < 0 ? errno : EIO);
-      return done == 0 ? -1 : done;
-    }
-    done += n;
+  if (count <= 0) return 0;
+  size_t done = 0;
+  if (!WriteFully(FHandle, buffer, static_cast<size_t>(count), done)) {
+    FLastFailure = "Cannot write file \"" + FFileName + "\". " + std::strerror(errno != 0 ? errno : EIO);
+    if (done == 0) return -1;
   }
-  return done;
+  return static_cast<int64_t>(done);
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/core/ByteOrder.h"
 #include "platform/core/WideConv.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::string Convert(iconv_t cd, const char* in, size_t inLeft, const std::string
     size_t skip = unitSize;
     if (unitSize == 2 && inLeft >= 4) {
       const auto* u = reinterpret_cast<const unsigned char*>(in);
-      const unsigned hi = u[0] | (u[1] << 8), lo = u[2] | (u[3] << 8);
+      const unsigned hi = LoadLE16(u), lo = LoadLE16(u + 2);
       if (hi >= 0xD800 && hi < 0xDC00 && lo >= 0xDC00 && lo < 0xE000) skip = 4;
     }
     if (skip > inLeft) skip = inLeft;
@@ -98,10 +99,7 @@ bool TCodePageEncoder::Encode(char32_t c, std::string& out) {
     units[0] = static_cast<char16_t>(c);
   }
   unsigned char bytes[4];  // little-endian, whatever the machine
-  for (size_t k = 0; k < inLeft / 2; ++k) {
-    bytes[2 * k] = static_cast<unsigned char>(units[k] & 0xFF);
-    bytes[2 * k + 1] = static_cast<unsigned char>(units[k] >> 8);
-  }
+  for (size_t k = 0; k < inLeft / 2; ++k) StoreLE16(bytes + 2 * k, units[k]);
   char* in = reinterpret_cast<char*>(bytes);
   char buffer[16];
   char* outPtr = buffer;

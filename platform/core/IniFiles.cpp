@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "platform/core/FileIO.h"
+#include "platform/core/Fnv1a.h"
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
@@ -34,12 +37,8 @@ std::string FoldedCopy(std::string_view s) {
 
 // FNV-1a over folded names; a key's hash continues its section's after a LF, which no name
 // holds.
-constexpr uint64_t kFnvBasis = 14695981039346656037ull;
 uint64_t HashMore(uint64_t h, std::string_view s) {
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(Fold(c));
-    h *= 1099511628211ull;
-  }
+  for (char c : s) h = Fnv1aStep(h, static_cast<unsigned char>(Fold(c)));
   return h;
 }
 uint64_t KeyHashOf(uint64_t sectionHash, std::string_view key) {
@@ -76,37 +75,10 @@ void CheckNames(std::string_view section, std::string_view ident) {
     throw EIniFileException("Invalid INI key name");
 }
 
-class TFd {
-public:
-  explicit TFd(int fd) : FFd(fd) {}
-  ~TFd() { if (FFd >= 0) ::close(FFd); }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return FFd; }
-  // Closes now and reports whether the close succeeded.
-  bool Close() {
-    const int fd = FFd;
-    FFd = -1;
-    return ::close(fd) == 0;
-  }
-
-private:
-  int FFd;
-};
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+bool WriteAll(int fd, const std::string& bytes) { return WriteFully(fd, bytes.data(), bytes.size()); }
 
 bool WriteInPlace(const std::string& fileName, const std::string& bytes) {
-  TFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  TFileHandle fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   return fd.Get() >= 0 && WriteAll(fd.Get(), bytes) && fd.Close();
 }
 
@@ -117,7 +89,7 @@ bool WriteReplacing(const std::string& fileName, const std::string& bytes) {
   const bool exists = ::lstat(fileName.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(fileName, bytes);
   const std::string temp = fileName + ".~" + std::to_string(::getpid());
-  TFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  TFileHandle fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.Get() < 0) return WriteInPlace(fileName, bytes);
   if (exists) ::fchmod(fd.Get(), old.st_mode & 07777);
   if (WriteAll(fd.Get(), bytes) && fd.Close() && ::rename(temp.c_str(), fileName.c_str()) == 0)
@@ -160,31 +132,7 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
 }
 
 bool LoadSmallFile(const std::string& fileName, size_t maxSize, std::string& bytes) {
-  bytes.clear();
-  // Non-blocking, so that a FIFO in the file's place cannot hold the program.
-  TFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat st {};
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > maxSize)
-    return false;
-  bytes.resize(static_cast<size_t>(st.st_size) + 1);
-  size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) {
-      if (got > maxSize) break;  // the file grew past the limit
-      bytes.resize(std::min(maxSize + 1, got * 2 + 1));
-    }
-    const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    if (n == 0) {
-      bytes.resize(got);
-      return true;
-    }
-    got += static_cast<size_t>(n);
-  }
-  bytes.clear();
-  return false;
+  return ReadWholeFile(fileName, maxSize, bytes) == 0;
 }
 
 TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName)) {
@@ -218,14 +166,14 @@ void TMemIniFile::Parse() {
         const std::string_view name = Trim(line.substr(1, close - 1));
         FSections.push_back({static_cast<uint32_t>(name.data() - text.data()),
                              static_cast<uint32_t>(name.size()), static_cast<uint32_t>(next),
-                             HashMore(kFnvBasis, name)});
+                             HashMore(kFnv1aBasis, name)});
         current = static_cast<int64_t>(FSections.size()) - 1;
       }
     } else if (!line.empty() && line.front() != ';') {
       const size_t eq = line.find('=');
       if (eq != std::string_view::npos && !Trim(line.substr(0, eq)).empty()) {
         if (current < 0) {
-          FSections.push_back({0, 0, 0, kFnvBasis});
+          FSections.push_back({0, 0, 0, kFnv1aBasis});
           current = 0;
         }
         TSectionRef& s = FSections[static_cast<size_t>(current)];
@@ -259,7 +207,7 @@ std::string_view TMemIniFile::RawValue(const TKeyRef& k) const {
 int64_t TMemIniFile::FindKey(std::string_view section, std::string_view ident) const {
   section = Trim(section);
   ident = Trim(ident);
-  const uint64_t h = KeyHashOf(HashMore(kFnvBasis, section), ident);
+  const uint64_t h = KeyHashOf(HashMore(kFnv1aBasis, section), ident);
   auto it = std::lower_bound(FIndex.begin(), FIndex.end(), h,
                              [this](uint32_t i, uint64_t v) { return FKeys[i].Hash < v; });
   for (; it != FIndex.end() && FKeys[*it].Hash == h; ++it) {

@@ -1,5 +1,7 @@
 #include "platform/core/WideConv.h"
 
+#include "platform/core/ByteOrder.h"
+
 std::string WideToAnsi(const std::u16string& s) {
   std::string out;
   out.reserve(s.size());
@@ -70,17 +72,13 @@ std::u16string AnsiToWide(const std::string& s) {
 
 std::string WideToUtf16LE(const std::u16string& s) {
   std::string out(2 * s.size(), '\0');
-  for (size_t i = 0; i < s.size(); ++i) {
-    out[2 * i] = static_cast<char>(s[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(s[i] >> 8);
-  }
+  for (size_t i = 0; i < s.size(); ++i) StoreLE16(out.data() + 2 * i, s[i]);
   return out;
 }
 
 std::u16string Utf16LEToWide(const std::string& bytes) {
   std::u16string out(bytes.size() / 2, u'\0');
   for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    out[i] = static_cast<char16_t>(LoadLE16(bytes.data() + 2 * i));
   return out;
 }

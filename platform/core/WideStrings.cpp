@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 
@@ -18,8 +19,8 @@ void TWideStringList::LoadFromBytes(const void* data, size_t size) {
   size_t i = 0;
   bool swapped = false;
   auto unitAt = [&](size_t k) {
-    const char16_t lo = p[2 * k], hi = p[2 * k + 1];
-    return swapped ? static_cast<char16_t>((lo << 8) | hi) : static_cast<char16_t>(lo | (hi << 8));
+    const char16_t unit = LoadLE16(p + 2 * k);
+    return swapped ? static_cast<char16_t>((unit << 8) | (unit >> 8)) : unit;
   };
   if (i < units && unitAt(i) == 0xFEFF) {
     ++i;

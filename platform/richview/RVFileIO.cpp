@@ -9,12 +9,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Classes.h"
+#include "platform/core/FileIO.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/richview/RVFormat.h"
 #include "platform/richview/RichView.h"
@@ -31,21 +34,9 @@ QString SystemReason(int code) { return QString::fromLocal8Bit(std::strerror(cod
 }  // namespace
 
 bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit, QString* error) {
-  QFile f(FileName);
-  if (QFileInfo(FileName).isDir()) return Fail(error, SystemReason(EISDIR));
-  if (!f.open(QIODevice::ReadOnly)) return Fail(error, f.errorString());
-  if (f.size() > limit) return Fail(error, SystemReason(EFBIG));
-  // In pieces: devices and procfs files report no size and may never end.
-  data.clear();
-  data.reserve(f.size());
-  char piece[65536];
-  for (;;) {
-    const qint64 n = f.read(piece, sizeof piece);
-    if (n < 0) return Fail(error, f.errorString());
-    if (n == 0) return true;
-    if (data.size() + n > limit) return Fail(error, SystemReason(EFBIG));
-    data.append(piece, n);
-  }
+  const int code = ReadWholeFile(QFile::encodeName(FileName).toStdString(),
+                                 static_cast<size_t>(std::max<qint64>(limit, 0)), data);
+  return code == 0 || Fail(error, SystemReason(code));
 }
 
 bool RVWriteFile(const QString& FileName, const QByteArray& data, QString* error) {
@@ -69,10 +60,10 @@ bool RVIsUtf16LE(const QByteArray& bytes) {
   const bool bom = units > 0 && b[0] == 0xFF && b[1] == 0xFE;
   bool lowChar = false;
   for (qsizetype i = 0; i < units; ++i) {
-    const unsigned unit = b[2 * i] | (b[2 * i + 1] << 8);
+    const unsigned unit = LoadLE16(b + 2 * i);
     if (unit < 0x100) lowChar = true;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
-      const unsigned next = i + 1 < units ? (b[2 * i + 2] | (b[2 * i + 3] << 8)) : 0;
+      const unsigned next = i + 1 < units ? LoadLE16(b + 2 * i + 2) : 0;
       if (next < 0xDC00 || next > 0xDFFF) return false;
       ++i;
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/ByteOrder.h"
+
 namespace {
 
 constexpr char kSignature[4] = {'I', 'T', 'S', 'F'};
@@ -16,24 +18,14 @@ constexpr char kSignature[4] = {'I', 'T', 'S', 'F'};
 constexpr qint64 kHeaderSize = 0x58;
 constexpr qint64 kHeaderSizeV3 = 0x60;
 
-quint64 Le64(const QByteArray& b, qsizetype at) {
-  quint64 v = 0;
-  for (int i = 7; i >= 0; --i)
-    v = v << 8 | static_cast<unsigned char>(b[at + i]);
-  return v;
-}
+quint64 Le64(const QByteArray& b, qsizetype at) { return LoadLE64(b.constData() + at); }
 
 // Whether [offset, offset + length) lies inside a file of size bytes, without overflow.
 bool InsideFile(quint64 offset, quint64 length, quint64 size) {
   return offset <= size && length <= size - offset;
 }
 
-quint32 Le32(const QByteArray& b, qsizetype at) {
-  quint32 v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = v << 8 | static_cast<unsigned char>(b[at + i]);
-  return v;
-}
+quint32 Le32(const QByteArray& b, qsizetype at) { return LoadLE32(b.constData() + at); }
 
 // chmlib walks the directory's chunks without guarding against loops: a chunk chain or an
 // index tree that leads back to a chunk it has passed makes it read forever. The walk
@@ -231,9 +223,8 @@ QString TChmFile::SystemEntry(int code) const {
   const QByteArray& s = *system;
   qsizetype pos = 4;
   while (pos + 4 <= s.size()) {
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(s[i]); };
-    const int entryCode = byte(pos) | byte(pos + 1) << 8;
-    const qsizetype length = byte(pos + 2) | byte(pos + 3) << 8;
+    const int entryCode = LoadLE16(s.constData() + pos);
+    const qsizetype length = LoadLE16(s.constData() + pos + 2);
     pos += 4;
     if (pos + length > s.size())
       break;

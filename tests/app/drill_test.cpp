@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "app/drill/Drill.h"
-#include "app/wordlist/TreeRows.h"
+#include "app/trees/TreeRows.h"
 #include "app/drill/DrillHost.h"
 #include "app/text/WideStrUtils.h"
 #include "platform/core/Random.h"

@@ -15,7 +15,7 @@
 #include "app/drill/Drill.h"
 #include "app/shell/uorv.h"
 #include "app/text/WideStrUtils.h"
-#include "app/wordlist/TreeRows.h"
+#include "app/trees/TreeRows.h"
 #include "app/wordlist/WordList.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElToolbar.h"

@@ -172,6 +172,26 @@ TEST(Resources, UnknownNamesRaiseTheMissingResourceError) {
   EXPECT_FALSE(ResourceExists(std::string("EN\0x", 4)));
 }
 
+TEST(Resources, RawDataPicturesDecodeInTheirFormatOrSayWhichIsBroken) {
+  EXPECT_EQ(LoadRCDataPicture("EN", "ICO").size(), QImage::fromData(Bytes("EN"), "ICO").size());
+  EXPECT_FALSE(LoadRCDataPicture("HintInfo", "BMP").isNull());
+  struct Broken {
+    const char* name;
+    const char* format;
+    const char* message;
+  };
+  for (const Broken& c : {Broken{"HintInfo", "ICO", "Icon image is not valid"},
+                          Broken{"EN", "BMP", "Bitmap image is not valid"}}) {
+    try {
+      LoadRCDataPicture(c.name, c.format);
+      ADD_FAILURE() << c.name << " decoded as " << c.format;
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  EXPECT_THROW(LoadRCDataPicture("Nope", "ICO"), EResNotFound);
+}
+
 TEST(Resources, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(Bytes("zeduzuravi"), Bytes("Zeduzuravi"));
   EXPECT_EQ(Bytes("pt_br"), Bytes("PT_BR"));

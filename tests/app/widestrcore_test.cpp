@@ -21,6 +21,17 @@ TEST(StripNonLetters, DeletesPunctuationDigitsBlanksAndSomeLatin1Signs) {
   EXPECT_EQ(StripNonLetters(kept), kept);
 }
 
+TEST(NonLetters, ADocumentsTableIsTheFilterWithNulLineBreaksAndThreeSigns) {
+  const std::u16string extra(u"\u0000\n\r\u00A9\u00AD\u00AE", 6);
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    const auto unit = static_cast<char16_t>(c);
+    EXPECT_EQ(IsNonLetter(unit), StripNonLetters(std::u16string(1, unit)).empty()) << int(c);
+    const bool inExtra = extra.find(unit) != std::u16string::npos;
+    EXPECT_EQ(IsDocumentNonLetter(unit), IsNonLetter(unit) || inExtra) << int(c);
+  }
+  EXPECT_TRUE(IsDocumentNonLetter(u'\t'));
+}
+
 struct AnsiCase {
   const char* name;
   uint16_t codePage;

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/ByteOrder.h"
 #include "platform/core/Classes.h"
+#include "platform/core/Fnv1a.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/WideConv.h"
 #include "platform/core/WideStrings.h"
@@ -85,6 +87,29 @@ TEST(FileStream, ReadAndWriteErrorsGiveTheSystemsReason) {
   } catch (const EReadError& e) {
     EXPECT_EQ(e.Message(), "Stream read error");
   }
+}
+
+TEST(ByteOrder, FieldsAreLittleEndianWhateverTheirHighBits) {
+  // Bytes with the high bit set catch a sign-extending load.
+  const unsigned char bytes[8] = {0x81, 0xF2, 0x03, 0xE4, 0x05, 0x96, 0x07, 0xF8};
+  EXPECT_EQ(LoadLE16(bytes), 0xF281u);
+  EXPECT_EQ(LoadLE32(bytes), 0xE403F281u);
+  EXPECT_EQ(LoadLE64(bytes), 0xF8079605E403F281ull);
+  EXPECT_EQ(LoadLE32(bytes + 3), 0x079605E4u);  // unaligned
+  unsigned char out[6] = {};
+  StoreLE32(out + 1, 0xE403F281u);
+  EXPECT_EQ(std::memcmp(out + 1, bytes, 4), 0);
+  StoreLE16(out, 0xF281);
+  EXPECT_EQ(std::memcmp(out, bytes, 2), 0);
+}
+
+TEST(Fnv1a, MatchesTheReferenceValuesAndContinues) {
+  // The published 64-bit FNV-1a values.
+  EXPECT_EQ(Fnv1a(""), 0xcbf29ce484222325ull);
+  EXPECT_EQ(Fnv1a("a"), 0xaf63dc4c8601ec8cull);
+  EXPECT_EQ(Fnv1a("foobar"), 0x85944171f73967e8ull);
+  EXPECT_EQ(Fnv1a("bar", Fnv1a("foo")), Fnv1a("foobar"));
+  EXPECT_EQ(Fnv1a("\xff"), Fnv1aStep(kFnv1aBasis, 0xFF));
 }
 
 TEST(InOutError, CarriesTheCode) {

@@ -1,7 +1,7 @@
 // Rows, sections, cell controls and column menus of the word list's and the drill's
 // trees, and the reading of a card's texts for them.
 
-#include "app/wordlist/TreeRows.h"
+#include "app/trees/TreeRows.h"
 
 #include <QPainter>
 

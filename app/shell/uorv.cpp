@@ -11,6 +11,8 @@
 #include <QShowEvent>
 
 #include "app/cards/CardPages.h"
+#include "app/cardsound/CardSound.h"
+#include "app/dictimport/DictImport.h"
 #include "app/core/Settings.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
@@ -113,6 +115,8 @@ Tfrmorv::~Tfrmorv() {
     StopAudio();
   FState->TopEditor = nullptr;
   // The units and the controls go before the style sheet and the components they use.
+  FSoundPage.reset();
+  FDictImport.reset();
   FDocuments.reset();
   FCardPages.reset();
   FLanguages.reset();

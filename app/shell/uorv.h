@@ -37,6 +37,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/cardsound/CardSoundHost.h"
+#include "app/dictimport/DictImportHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommonTypes.h"
@@ -47,6 +49,8 @@
 
 class QEnterEvent;
 class TCardPages;
+class TCardSound;
+class TDictImport;
 class TDebugLog;
 class TDocuments;
 class TElFolderDialog;
@@ -102,7 +106,7 @@ struct TfrmorvOptions {
   std::function<DWORD()> AudioVersion;
 };
 
-class Tfrmorv : public QMainWindow, public TMainServices {
+class Tfrmorv : public QMainWindow, public TMainServices, public TCardSoundHost, public TDictImportHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -159,6 +163,27 @@ public:
   void ElToolButton1Click(int Index);
   void ElEdit4Change();
 
+  // --- Card sound (TCardSound) ---
+  bool ImportSoundFile(const QString& Path, bool ShowInfo);
+  void ElFileNameEdit1DialogExecute();
+  void tbAddSoundClick();
+  void tbDelSoundClick();
+  void tbSoundUpClick();
+  void miWaveSter1Click(int Index);
+  void TimerVUTimer();
+  void TimerPosTimer();
+  // The card pages' sound for the card sound (TCardSoundHost).
+  TMemoryStream& CardSound() override;
+  void ClearCardSound() override;
+  TMemoryStream& ReplaceCardSound() override;
+  HSTREAM SoundChannel() const override;
+  void SetSoundChannel(HSTREAM Channel) override;
+  void SetSoundFileName(const QString& FileName) override;
+
+  // --- Dictionary import and extension (TDictImport) ---
+  void ConvBtnClick();
+  void tbExtendDBClick();
+
   // --- Languages (TLanguages) ---
   void ApplyLanguage();
   void MenuItemOnClick(TElMenuItem* Sender);
@@ -185,6 +210,8 @@ public:
   TDocuments& Documents() const { return *FDocuments; }
   TCardPages& CardPages() const { return *FCardPages; }
   TLanguages& Languages() const { return *FLanguages; }
+  TCardSound& SoundPage() const { return *FSoundPage; }
+  TDictImport& DictImport() const { return *FDictImport; }
   uint16_t DocCodePage() const;
   uint8_t Charset() const { return FState->Charset; }
   uint8_t ReadingFrame() const { return FReadingFrame; }
@@ -255,6 +282,8 @@ private:
   void ShowOpenedDictionary();
   // The card pages' buttons, search box and keyboard to their handlers.
   void ConnectCardPages();
+  // The sound page, the import modes, the two sound timers and the bulk commands.
+  void MakeSoundAndImportUnits();
   // Runs one step; an error it raises is shown and the caller goes on.
   void RunStep(const std::function<void()>& step);
 
@@ -273,6 +302,8 @@ private:
   std::unique_ptr<TDocuments> FDocuments;
   std::unique_ptr<TCardPages> FCardPages;
   std::unique_ptr<TLanguages> FLanguages;
+  std::unique_ptr<TCardSound> FSoundPage;
+  std::unique_ptr<TDictImport> FDictImport;
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;

@@ -139,12 +139,17 @@ struct Fd {
   ~Fd() { ::close(fd); }
 };
 
+// Grows the buffer without shrinking it, so no pass pays for zeroing it again.
+void Reserve(std::vector<char>& buffer, size_t bytes) {
+  if (buffer.size() < bytes) buffer.resize(bytes);
+}
+
 void PlainCopy(const std::string& source, const std::string& dest, std::vector<char>& buffer) {
   Fd in(source, O_RDONLY);
   Fd out(dest, O_WRONLY | O_CREAT | O_TRUNC);
-  buffer.resize(1 << 20);
+  Reserve(buffer, 1 << 20);
   for (;;) {
-    const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(in.fd, buffer.data(), 1 << 20);
     if (n < 0) throw std::runtime_error("read failed");
     if (n == 0) return;
     if (::write(out.fd, buffer.data(), static_cast<size_t>(n)) != n) throw std::runtime_error("write failed");
@@ -154,7 +159,7 @@ void PlainCopy(const std::string& source, const std::string& dest, std::vector<c
 // Makes room of `by` bytes at `at` (moving what lies behind it) and writes them.
 void Insert(int fd, int64_t at, int64_t by, std::vector<char>& buffer) {
   const int64_t size = ::lseek(fd, 0, SEEK_END);
-  buffer.resize(static_cast<size_t>(std::max<int64_t>(size - at, by)));
+  Reserve(buffer, static_cast<size_t>(std::max<int64_t>(size - at, by)));
   const auto tail = static_cast<size_t>(size - at);
   if (tail > 0 && (::pread(fd, buffer.data(), tail, at) != static_cast<ssize_t>(tail) ||
                    ::pwrite(fd, buffer.data(), tail, at + by) != static_cast<ssize_t>(tail)))

@@ -142,14 +142,14 @@ void TCardSound::tbAddSoundClick() {
   FHost.SetSoundFileName(fileName);
   ImportSoundFile(fileName, true);
   FControls.SoundFile->SetFileName(QString());
-  FHost.tbUpdateRecClick();
+  FHost.UpdateCardFromFields();
 }
 
 void TCardSound::tbDelSoundClick() {
   // Also a stored sound that was not loaded (card sounds off) goes, so the update removes it.
   FHost.ClearCardSound();
   FHost.SetSoundFileName(QString());
-  FHost.tbUpdateRecClick();
+  FHost.UpdateCardFromFields();
 }
 
 void TCardSound::tbSoundUpClick() {
@@ -171,7 +171,7 @@ void TCardSound::tbSoundUpClick() {
   if (index == -1)
     return;
   dictionary.MoveTo(index);
-  FHost.ShowCard(cpSound);
+  FHost.ShowCardPart(cpSound);
   SetTimers(true);
 }
 

@@ -26,7 +26,7 @@ public:
   // The sound file chosen last (long form).
   virtual void SetSoundFileName(const QString& FileName) = 0;
   // Replaces the current card by the card fields, after the confirmation.
-  virtual void tbUpdateRecClick() = 0;
+  virtual void UpdateCardFromFields() = 0;
   // Shows a part of the card at the dictionary's cursor; the sound parts play it.
-  virtual void ShowCard(TCardPart Part) = 0;
+  virtual void ShowCardPart(TCardPart Part) = 0;
 };

@@ -84,7 +84,7 @@ void TDictImport::ConvBtnClick() {
           continue;
         FQuarrin2.SetDatabaseName(database.toStdU16String());
         FQuarrin2.Open();
-        if (!CopyDictionary() || FHost.Closed())
+        if (!CopyDictionary() || FHost.WindowClosed())
           break;
       }
     }
@@ -101,7 +101,7 @@ bool TDictImport::CopyDictionary() {
     return false;
   TDBQuarrin& working = FState.Quarrin1;
   TMemoryStream key, data, blob;
-  for (int j = 0; j < count && !FHost.Closed(); ++j) {
+  for (int j = 0; j < count && !FHost.WindowClosed(); ++j) {
     key.Clear();
     data.Clear();
     TDataArray offsets(kOffsetCount, 0), codePages(kOffsetCount, 0);
@@ -141,11 +141,11 @@ void TDictImport::tbExtendDBClick() {
   TMemoryStream blob;
   const TDataArray offsets(kOffsetCount, 0);
   TDataArray codePages(kOffsetCount, 0);
-  codePages[0] = FHost.DocCodePage();
+  codePages[0] = FHost.DocumentCodePage();
   TDBQuarrin& working = FState.Quarrin1;
   TWordCounter counter;
   const int count = counter.CountWords(*FControls.Editor);
-  for (int i = 1; i <= count && !FHost.Closed(); ++i) {
+  for (int i = 1; i <= count && !FHost.WindowClosed(); ++i) {
     QString word;
     if (WordAtIndex(*FControls.Editor, i, word)) {
       blob.SetPosition(0);
@@ -156,7 +156,7 @@ void TDictImport::tbExtendDBClick() {
   }
   if (working.RecordCount() > 0) {
     working.MoveTo(0);
-    FHost.ShowCard(cpAll);
+    FHost.ShowCardPart(cpAll);
   }
 }
 
@@ -170,5 +170,5 @@ void TDictImport::ShowProgress(long long Done, long long Steps) {
 
 void TDictImport::ShowFirstCard() {
   FState.Quarrin1.MoveTo(0);
-  FHost.ShowCard(cpAll);
+  FHost.ShowCardPart(cpAll);
 }

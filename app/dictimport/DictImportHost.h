@@ -11,9 +11,9 @@ public:
   virtual ~TDictImportHost() = default;
 
   // Shows a part of the card at the working dictionary's cursor (the card pages).
-  virtual void ShowCard(TCardPart Part) = 0;
+  virtual void ShowCardPart(TCardPart Part) = 0;
   // The code page of the open document's text.
-  virtual uint16_t DocCodePage() const = 0;
+  virtual uint16_t DocumentCodePage() const = 0;
   // True once the window has closed: a running command stops at its next card.
-  virtual bool Closed() const = 0;
+  virtual bool WindowClosed() const = 0;
 };

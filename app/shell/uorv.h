@@ -179,6 +179,12 @@ public:
   HSTREAM SoundChannel() const override;
   void SetSoundChannel(HSTREAM Channel) override;
   void SetSoundFileName(const QString& FileName) override;
+  void UpdateCardFromFields() override;
+  // The card pages' card and the document for the bulk commands (TDictImportHost); the
+  // card sound shows its card the same way.
+  void ShowCardPart(TCardPart Part) override;
+  uint16_t DocumentCodePage() const override;
+  bool WindowClosed() const override;
 
   // --- Dictionary import and extension (TDictImport) ---
   void ConvBtnClick();

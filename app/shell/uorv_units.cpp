@@ -228,6 +228,10 @@ TMemoryStream& Tfrmorv::ReplaceCardSound() { return FCardPages->ReplaceCardSound
 HSTREAM Tfrmorv::SoundChannel() const { return FCardPages->SoundChannel(); }
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
 void Tfrmorv::SetSoundFileName(const QString& FileName) { FCardPages->Sound().FileName = FileName; }
+void Tfrmorv::UpdateCardFromFields() { tbUpdateRecClick(); }
+void Tfrmorv::ShowCardPart(TCardPart Part) { ShowCard(Part); }
+uint16_t Tfrmorv::DocumentCodePage() const { return DocCodePage(); }
+bool Tfrmorv::WindowClosed() const { return FClosed; }
 
 // --- Dictionary import and extension ---
 void Tfrmorv::ConvBtnClick() { FDictImport->ConvBtnClick(); }

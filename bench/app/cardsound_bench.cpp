@@ -39,8 +39,8 @@ public:
     FChannel = Channel;
   }
   void SetSoundFileName(const QString&) override {}
-  void tbUpdateRecClick() override {}
-  void ShowCard(TCardPart) override {}
+  void UpdateCardFromFields() override {}
+  void ShowCardPart(TCardPart) override {}
 
 private:
   TMemoryStream FSound;

@@ -40,9 +40,9 @@ constexpr int kCount = 10000;
 
 class THost : public TDictImportHost {
 public:
-  void ShowCard(TCardPart) override {}
-  uint16_t DocCodePage() const override { return 1252; }
-  bool Closed() const override { return false; }
+  void ShowCardPart(TCardPart) override {}
+  uint16_t DocumentCodePage() const override { return 1252; }
+  bool WindowClosed() const override { return false; }
 };
 
 QTemporaryDir& Temp() {

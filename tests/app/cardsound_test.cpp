@@ -67,11 +67,11 @@ public:
   HSTREAM SoundChannel() const override { return Cards->SoundChannel(); }
   void SetSoundChannel(HSTREAM Channel) override { Cards->SetSoundChannel(Channel); }
   void SetSoundFileName(const QString& FileName) override { Cards->Sound().FileName = FileName; }
-  void tbUpdateRecClick() override {
+  void UpdateCardFromFields() override {
     ++Updates;
     Cards->tbUpdateRecClick();
   }
-  void ShowCard(TCardPart Part) override { Cards->ShowCard(Part); }
+  void ShowCardPart(TCardPart Part) override { Cards->ShowCard(Part); }
 };
 
 class CardSoundTest : public UiTest {

@@ -84,12 +84,12 @@ public:
 class THost : public TDictImportHost {
 public:
   explicit THost(TAppState& state) : FState(state) {}
-  void ShowCard(TCardPart Part) override {
+  void ShowCardPart(TCardPart Part) override {
     Shown.push_back(Part);
     if (FState.Quarrin1.RecordCount() > 0) ShownKey = Read(FState.Quarrin1, FState.Quarrin1.RecNo()).Key;
   }
-  uint16_t DocCodePage() const override { return 1251; }
-  bool Closed() const override { return false; }
+  uint16_t DocumentCodePage() const override { return 1251; }
+  bool WindowClosed() const override { return false; }
 
   std::vector<TCardPart> Shown;
   std::u16string ShownKey;

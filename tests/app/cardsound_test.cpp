@@ -28,6 +28,8 @@
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
+#include "platform/ui/ElXTree.h"
+#include "platform/ui/ElXTreeCells.h"
 #include "platform/ui/Timer.h"
 #include "sound/AudioEngine.h"
 #include "sound/WavFile.h"
@@ -435,6 +437,32 @@ TEST_F(CardSoundTest, SoundUpPlaysWithTheLevelMeterAndTheTabLock) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Main->isTabEnabled(i));
   EXPECT_EQ(LevelBar.LightValue(), 0);
   EXPECT_EQ(LevelBar.DarkValue(), 0);
+}
+
+// A row's cell bar fills with the level and starts again once full; a bar left full goes
+// back to its minimum when the sound ends.
+TEST_F(CardSoundTest, CellProgressAdvancesAndWrapsAround) {
+  TElXTree tree;
+  tree.AddSection();
+  tree.AddSection();
+  tree.AddItem(nullptr);
+  TElXTreeItem* row = tree.AddItem(nullptr);
+  auto* bar = new TElCellProgressBar;
+  bar->SetMaxValue(100);
+  row->SetCellControl(1, bar);
+  struct {
+    int Amount, Expected;
+  } const steps[] = {{60, 60}, {30, 90}, {0, 90}, {20, 0}, {100, 0}};
+  for (const auto& step : steps) {
+    AdvanceCellProgress(&tree, 1, step.Amount, 1);
+    EXPECT_EQ(bar->Value(), step.Expected) << step.Amount;
+  }
+  // Rows, columns and trees without a bar are left alone.
+  AdvanceCellProgress(&tree, 0, 50, 1);
+  AdvanceCellProgress(&tree, 1, 50, 0);
+  AdvanceCellProgress(&tree, 1, 50, 7);
+  AdvanceCellProgress(nullptr, 1, 50, 1);
+  EXPECT_EQ(bar->Value(), 0);
 }
 
 TEST_F(CardSoundTest, ImportModeMenuChecksOneItem) {

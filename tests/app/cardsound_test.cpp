@@ -81,16 +81,7 @@ protected:
   void SetUp() override {
     UiTest::SetUp();
     ASSERT_TRUE(FFolder.isValid());
-    QDir().mkpath(FFolder.path() + QStringLiteral("/store/en"));
-    TDBQuarrin& dictionary = State.Quarrin1;
-    dictionary.SetInitialDir(FFolder.path().toStdU16String() + u"/");
-    dictionary.SetRootDirStore(u"store/");
-    dictionary.SetDefaultStoreExt(u".dbf");
-    dictionary.SetDefaultIndexExt(u".nav");
-    dictionary.SetDefaultChildFolder(u"en/");
-    dictionary.SetDatabaseName(u"Common (EN)");
-    dictionary.SetActive(true);
-    dictionary.Open();
+    OpenStorePair(State.Quarrin1, FFolder.path() + QLatin1Char('/'), QStringLiteral("en"), QStringLiteral("Common (EN)"));
     ASSERT_NE(BASS_Init(-1, 44100, 0, nullptr, nullptr), BASS_FALSE);
 
     // The main pages with the card pages on the reading page, as the window lays them out.

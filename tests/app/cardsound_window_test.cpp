@@ -135,15 +135,7 @@ TEST_F(CardSoundWindowTest, BulkCommandsFillTheWorkingDictionary) {
   // Another program folder's English dictionaries.
   const QString other = FProgram.path() + QStringLiteral("/other/");
   TDBQuarrin source;
-  QDir().mkpath(other + QStringLiteral("store/en"));
-  source.SetInitialDir(other.toStdU16String());
-  source.SetRootDirStore(u"store/");
-  source.SetDefaultStoreExt(u".dbf");
-  source.SetDefaultIndexExt(u".nav");
-  source.SetDefaultChildFolder(u"en/");
-  source.SetDatabaseName(u"Common (EN)");
-  source.SetActive(true);
-  source.Open();
+  OpenStorePair(source, other, QStringLiteral("en"), QStringLiteral("Common (EN)"));
   AddCard(source, u"about", "\xEE", u"[\u0259\u02C8ba\u028At]");
   AddCard(source, u"tone", "other", u"[x]");
   Control<QAbstractButton>("ConvBtn")->setEnabled(true);  // the editing mode enables it

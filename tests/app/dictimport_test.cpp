@@ -18,6 +18,7 @@
 #include "platform/core/WideConv.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElFolderDialog.h"
+#include "tests/app/app_fixtures.h"
 #include "tests/app/fake_services.h"
 #include "tests/platform/ui_test_app.h"
 
@@ -29,19 +30,6 @@ struct TStoredCard {
   TDataArray Offsets = TDataArray(kSegmentCount, 0);
   TDataArray CodePages = TDataArray(kSegmentCount, 0);
 };
-
-// Opens (or creates) the pair Root + "store/" + Folder + "/" + Name.
-void OpenPair(TDBQuarrin& dictionary, const QString& root, const QString& folder, const QString& name) {
-  QDir().mkpath(root + QStringLiteral("store/") + folder);
-  dictionary.SetInitialDir(root.toStdU16String());
-  dictionary.SetRootDirStore(u"store/");
-  dictionary.SetDefaultStoreExt(u".dbf");
-  dictionary.SetDefaultIndexExt(u".nav");
-  dictionary.SetDefaultChildFolder((folder + QLatin1Char('/')).toStdU16String());
-  dictionary.SetDatabaseName(name.toStdU16String());
-  dictionary.SetActive(true);
-  dictionary.Open();
-}
 
 void Add(TDBQuarrin& dictionary, const std::u16string& key, const TCard& card) {
   TMemoryStream blob;
@@ -107,7 +95,7 @@ protected:
     // The document lies in a folder named FR; its dictionary under the program's store.
     State.DocDir = Base + QStringLiteral("docs/FR/");
     QDir().mkpath(State.DocDir);
-    OpenPair(State.Quarrin1, Base + QStringLiteral("program/"), QStringLiteral("fr"), QStringLiteral("Common (FR)"));
+    OpenStorePair(State.Quarrin1, Base + QStringLiteral("program/"), QStringLiteral("fr"), QStringLiteral("Common (FR)"));
     State.Quarrin1.SetAutoBackUp(true);
     TDictImportControls controls;
     controls.FolderDialog = &Dialog;
@@ -122,7 +110,7 @@ protected:
   // A source dictionary in Other + "store/fr/".
   void MakeSource(const QString& name, const std::vector<std::pair<std::u16string, TCard>>& cards) {
     TDBQuarrin source;
-    OpenPair(source, Other(), QStringLiteral("fr"), name);
+    OpenStorePair(source, Other(), QStringLiteral("fr"), name);
     for (const auto& [key, card] : cards) Add(source, key, card);
   }
   QString Other() const { return Base + QStringLiteral("other/"); }

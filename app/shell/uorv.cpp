@@ -11,6 +11,8 @@
 #include <QShowEvent>
 
 #include "app/cards/CardPages.h"
+#include "app/cardsound/CardSound.h"
+#include "app/dictimport/DictImport.h"
 #include "app/core/Settings.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/dialogs/udailytip.h"
@@ -114,6 +116,8 @@ Tfrmorv::~Tfrmorv() {
   FReading.reset();
   FDesktop.reset();
   FDailyTip.reset();
+  FSoundPage.reset();
+  FDictImport.reset();
   FDocuments.reset();
   FCardPages.reset();
   FLanguages.reset();

@@ -42,6 +42,8 @@
 
 #include "app/drill/DrillHost.h"
 #include "app/desktop/DesktopHost.h"
+#include "app/cardsound/CardSoundHost.h"
+#include "app/dictimport/DictImportHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/shell/AppState.h"
 #include "app/shell/CommonTypes.h"
@@ -55,6 +57,8 @@
 
 class QEnterEvent;
 class TCardPages;
+class TCardSound;
+class TDictImport;
 class TDebugLog;
 class TDesktopServices;
 class TDocuments;
@@ -121,7 +125,9 @@ class Tfrmorv : public QMainWindow,
                 public TReadingHost,
                 public TWordListHost,
                 public TDrillHost,
-                public TDesktopHost {
+                public TDesktopHost,
+                public TCardSoundHost,
+                public TDictImportHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -207,6 +213,29 @@ public:
   uint16_t DocCodePage() const override;
   // The channel of the card sound playing now, 0 when none.
   HSTREAM CardSoundChannel() const;
+  // --- Card sound (TCardSound) ---
+  bool ImportSoundFile(const QString& Path, bool ShowInfo);
+  void ElFileNameEdit1DialogExecute();
+  void tbAddSoundClick();
+  void tbDelSoundClick();
+  void tbSoundUpClick();
+  void miWaveSter1Click(int Index);
+  void TimerVUTimer();
+  void TimerPosTimer();
+  // The card pages' sound for the card sound (TCardSoundHost).
+  TMemoryStream& CardSound() override;
+  void ClearCardSound() override;
+  TMemoryStream& ReplaceCardSound() override;
+  void SetSoundChannel(HSTREAM Channel) override;
+  void UpdateCardFromFields() override;
+  // The card pages' card and the document for the bulk commands (TDictImportHost); the
+  // card sound shows its card the same way.
+  uint16_t DocumentCodePage() const override;
+  bool WindowClosed() const override;
+
+  // --- Dictionary import and extension (TDictImport) ---
+  void ConvBtnClick();
+  void tbExtendDBClick();
 
   // --- Languages (TLanguages) ---
   void ApplyLanguage();
@@ -256,7 +285,7 @@ public:
   const std::array<QStringList, 3>& DrillWordLists() const override { return WordLists(); }
   void PlaySound(const std::string& Mp3) override;
   // The channel that plays: the drill's own while it plays, else the card pages'.
-  HSTREAM SoundChannel() const;
+  HSTREAM SoundChannel() const override;
   // --- Desktop services (TDesktopServices), the tip of the day and the about box ---
   void AnimateTray(bool ToTray, bool ForceAnimation);
   void CoolTrayIcon1MinimizeToTray();
@@ -306,6 +335,8 @@ public:
   TLanguages& Languages() const { return *FLanguages; }
   TDesktopServices& Desktop() const { return *FDesktop; }
   TfrmDailyTip& DailyTipWindow() const { return *FDailyTip; }
+  TCardSound& SoundPage() const { return *FSoundPage; }
+  TDictImport& DictImport() const { return *FDictImport; }
   uint8_t Charset() const { return FState->Charset; }
   uint8_t ReadingFrame() const;
   TReadingModes& Reading() const { return *FReading; }
@@ -378,6 +409,8 @@ private:
   void ShowOpenedDictionary();
   // The card pages' buttons, search box and keyboard to their handlers.
   void ConnectCardPages();
+  // The sound page, the import modes, the two sound timers and the bulk commands.
+  void MakeSoundAndImportUnits();
   // Runs one step; an error it raises is shown and the caller goes on.
   void RunStep(const std::function<void()>& step);
 
@@ -402,14 +435,12 @@ private:
   // The word list's and drill's trees, units and their sound (uorv_lists.cpp).
   void MakeListUnits();
   void FreeSoundChannel();
-  void AdvanceLevelMeter();
   std::string FSoundBytes;  // read by FSoundChannel while it plays
   HSTREAM FSoundChannel = 0;
-  QPointer<TElXTree> FMeterTree;
-  int FMeterColumn = 0;
-  int FMeterRow = 0;
   std::unique_ptr<TfrmDailyTip> FDailyTip;
   std::unique_ptr<TDesktopServices> FDesktop;
+  std::unique_ptr<TCardSound> FSoundPage;
+  std::unique_ptr<TDictImport> FDictImport;
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;

@@ -4,6 +4,7 @@
 
 #include "app/core/CardBlob.h"
 #include "app/cards/CardPages.h"
+#include "app/cardsound/CardSound.h"
 #include "app/drill/Drill.h"
 #include "app/shell/uorv.h"
 #include "app/trees/TreeRows.h"
@@ -14,10 +15,6 @@
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/VclColors.h"
-#include "sound/AudioEngine.h"
-#include "sound/DecodeSampleData.h"
-#include "sound/LameCoder.h"
-#include "sound/WavFile.h"
 #include "ui_uorv.h"
 #include "ui_uorv_drill.h"
 #include "ui_uorv_wordlist.h"
@@ -121,9 +118,6 @@ void Tfrmorv::MakeListUnits() {
     if (FDrill) FDrill->ElXTree2AfterSelectionChange();
   });
   connect(TimerUpdate, &TTimer::Timer, this, [this] { RunStep([this] { TimerUpdateTimer(); }); });
-  // The cell progress bar under the playing sound; the sound page's level meter takes
-  // these ticks over once it exists.
-  connect(TimerVU, &TTimer::Timer, this, [this] { AdvanceLevelMeter(); });
 }
 
 // --- Word list ---
@@ -188,57 +182,16 @@ void Tfrmorv::PlaySound(const std::string& Mp3) {
     BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
 }
 
-void Tfrmorv::StartLevelMeter(TElXTree* Tree, int Column, int Row) {
-  FMeterTree = Tree;
-  FMeterColumn = Column;
-  FMeterRow = Row;
+// The sound page's level meter moves the row's cell progress bar while the sound plays.
+void Tfrmorv::StartLevelMeter(TElXTree*, int Column, int Row) {
+  FSoundPage->SetPlayCell(Column, Row);
   TimerVU->SetEnabled(true);
   TimerPos->SetEnabled(true);
 }
 
-void Tfrmorv::AdvanceLevelMeter() {
-  int right = 0;
-  int left = 0;
-  const HSTREAM channel = SoundChannel();
-  const bool playing = channel != 0 && BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING;
-  if (playing)
-    GetChannelLevels(channel, right, left);
-  if (FMeterTree)
-    AdvanceCellProgress(FMeterTree, FMeterColumn, playing ? (right + left) / 2 : 0, FMeterRow);
-  if (!playing) {
-    TimerVU->SetEnabled(false);
-    TimerPos->SetEnabled(false);
-  }
-}
-
-// Decodes and encodes the file as imported sounds are; the sound page takes this over.
+// A row's sound file is imported as the sound page imports one, without showing its facts.
 bool Tfrmorv::ImportSoundFile(const QString& FileName) {
-  if (FileName.isEmpty())
-    return false;
-  try {
-    TMemoryStream image;
-    DecodeFileToWave(image, FileName.toStdString(), simOriginal, 0);
-    if (image.Size() <= static_cast<int64_t>(sizeof(WaveHeader)))
-      throw Exception("No sound in " + FileName.toStdString());
-    image.SetPosition(0);
-    PCMWAVEFORMAT format{};
-    ReadWaveFormat(image, format);
-    image.SetPosition(0);
-    TLameCoder coder;
-    coder.SetCRC(true);
-    coder.SetBitRate(64);
-    coder.SetMaxBitrate(320);
-    coder.SetMode(format.nChannels == 1 ? TLameMode::MONO : TLameMode::STEREO);
-    coder.SetQuality(NORMAL_QUALITY);
-    coder.SetSampleRate(format.nSamplesPerSec);
-    TMemoryStream mp3;
-    coder.EncodeStream(image, mp3);
-    FCardPages->ReplaceCardSound().CopyFrom(mp3, 0);
-    return true;
-  } catch (const std::exception& e) {
-    ShowNotice(TMsgDlgType::mtError, MessageText(0), QString::fromUtf8(e.what()));
-    return false;
-  }
+  return !FileName.isEmpty() && FSoundPage->ImportSoundFile(FileName, false);
 }
 
 // Rows are stored as cards by the card pages.

@@ -1,10 +1,13 @@
 // The main window's feature units: making them on the form's controls, the design's
 // handler names as forwarders into them, and the services the units use.
 
+#include "app/cardsound/CardSound.h"
 #include "app/cards/CardPages.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/dialogs/uaboutus.h"
 #include "app/dialogs/udailytip.h"
+#include "app/dictimport/DictImport.h"
+#include "app/core/FileUtils.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
 #include "app/languages/Languages.h"
@@ -36,6 +39,9 @@
 #include "ui_uorv_cardword.h"
 #include "ui_uorv_cardsound.h"
 #include "ui_uorv_reading.h"
+#include "platform/ui/ElFileNameEdit.h"
+#include "platform/ui/ElXTree.h"
+#include "platform/ui/Timer.h"
 #include "ui_uorv_drill.h"
 #include "ui_uorv_wordlist.h"
 
@@ -58,8 +64,11 @@ void Tfrmorv::MakeUnits() {
   cards.TimerVU = TimerVU;
   cards.TimerPos = TimerPos;
   cards.WordListSheet = ui->ElTabSheet5;
+  cards.ImportSoundFile = [this](const QString& Path, bool ShowInfo) { return ImportSoundFile(Path, ShowInfo); };
+  cards.LongPathOf = [](const QString& Path) { return QString::fromStdString(LongPathOf(Path.toStdString())); };
   FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
   ConnectCardPages();
+  MakeSoundAndImportUnits();
 
   TDocumentControls documents;
   documents.Style = &RVStyle1;
@@ -228,6 +237,49 @@ void Tfrmorv::ConnectCardPages() {
   }
 }
 
+void Tfrmorv::MakeSoundAndImportUnits() {
+  TCardSoundControls sound;
+  sound.HeadWord = uiCardWord->ElEdit1;
+  sound.SoundFile = uiCardSound->ElFileNameEdit1;
+  sound.SoundInfo = uiCardSound->ElHTMLPanel3;
+  sound.LevelBar = uiCardSound->ElBiProgressBar2;
+  sound.CardPages = uiReading->ElPageControl1;
+  sound.MainPages = ui->ElPageControl2;
+  sound.LockedSheets = {uiReading->ElTabSheet3, ui->ElTabSheet4, ui->ElTabSheet5, ui->ElTabSheet6};
+  sound.WordTree = qobject_cast<TElXTree*>(uiWordList->ElXTree1);
+  sound.DrillTree = qobject_cast<TElXTree*>(uiDrill->ElXTree2);
+  sound.ModeItems = {MenuItem(QStringLiteral("miWaveSter1")), MenuItem(QStringLiteral("miWaveMono1")),
+                     MenuItem(QStringLiteral("miWaveOrig1"))};
+  sound.PromptDialog = ElPromptDialog1;
+  sound.TimerVU = TimerVU;
+  sound.TimerPos = TimerPos;
+  FSoundPage = std::make_unique<TCardSound>(*FState, *this, *this, sound);
+
+  TDictImportControls import;
+  import.FolderDialog = ElFolderDialog1;
+  import.Editor = uiReading->RichViewEdit1;
+  FDictImport = std::make_unique<TDictImport>(*FState, *this, *this, import);
+
+  // Each handler runs as an event handler: an error it raises is shown and ends it.
+  const auto run = [this](std::function<void()> handler) {
+    return [this, handler] {
+      if (!FClosed) RunStep(handler);
+    };
+  };
+  connect(uiCardSound->tbAddSound, &QAbstractButton::clicked, this, run([this] { tbAddSoundClick(); }));
+  connect(uiCardSound->tbDelSound, &QAbstractButton::clicked, this, run([this] { tbDelSoundClick(); }));
+  connect(uiCardSound->tbSoundUp, &QAbstractButton::clicked, this, run([this] { tbSoundUpClick(); }));
+  connect(uiCardSound->ElFileNameEdit1, &TElFileNameEdit::DialogExecute, this,
+          run([this] { ElFileNameEdit1DialogExecute(); }));
+  for (int i = 0; i < 3; ++i)
+    if (TElMenuItem* item = sound.ModeItems[static_cast<size_t>(i)])
+      connect(item, &TElMenuItem::Clicked, this, run([this, i] { miWaveSter1Click(i); }));
+  connect(TimerVU, &TTimer::Timer, this, run([this] { TimerVUTimer(); }));
+  connect(TimerPos, &TTimer::Timer, this, run([this] { TimerPosTimer(); }));
+  connect(ui->ConvBtn, &QAbstractButton::clicked, this, run([this] { ConvBtnClick(); }));
+  connect(uiReading->tbExtendDB, &QAbstractButton::clicked, this, run([this] { tbExtendDBClick(); }));
+}
+
 // --- Documents ---
 void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
   FDocuments->LoadTextDocument(Editor, FileName);
@@ -312,6 +364,26 @@ void Tfrmorv::smiQuickClick(TElMenuItem* Sender) { FReading->smiQuickClick(Sende
 int Tfrmorv::StepInterval(int RecNo) { return FReading->StepInterval(RecNo); }
 void Tfrmorv::SetCurrentStyleCharset(uint8_t Charset) { FReading->SetCurrentStyleCharset(Charset); }
 uint8_t Tfrmorv::ReadingFrame() const { return FReading->ReadingFrame(); }
+// --- Card sound ---
+bool Tfrmorv::ImportSoundFile(const QString& Path, bool ShowInfo) { return FSoundPage->ImportSoundFile(Path, ShowInfo); }
+void Tfrmorv::ElFileNameEdit1DialogExecute() { FSoundPage->ElFileNameEdit1DialogExecute(); }
+void Tfrmorv::tbAddSoundClick() { FSoundPage->tbAddSoundClick(); }
+void Tfrmorv::tbDelSoundClick() { FSoundPage->tbDelSoundClick(); }
+void Tfrmorv::tbSoundUpClick() { FSoundPage->tbSoundUpClick(); }
+void Tfrmorv::miWaveSter1Click(int Index) { FSoundPage->miWaveSter1Click(Index); }
+void Tfrmorv::TimerVUTimer() { FSoundPage->TimerVUTimer(); }
+void Tfrmorv::TimerPosTimer() { FSoundPage->TimerPosTimer(); }
+TMemoryStream& Tfrmorv::CardSound() { return FCardPages->CardSound(); }
+void Tfrmorv::ClearCardSound() { FCardPages->ClearCardSound(); }
+TMemoryStream& Tfrmorv::ReplaceCardSound() { return FCardPages->ReplaceCardSound(); }
+void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
+void Tfrmorv::UpdateCardFromFields() { tbUpdateRecClick(); }
+uint16_t Tfrmorv::DocumentCodePage() const { return DocCodePage(); }
+bool Tfrmorv::WindowClosed() const { return FClosed; }
+
+// --- Dictionary import and extension ---
+void Tfrmorv::ConvBtnClick() { FDictImport->ConvBtnClick(); }
+void Tfrmorv::tbExtendDBClick() { FDictImport->tbExtendDBClick(); }
 
 // --- Languages ---
 void Tfrmorv::BuildLanguageMenu() { FLanguages->BuildLanguageMenu(); }

@@ -81,6 +81,7 @@ void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row) {
   bar->SetValue(bar->Value() + Delta);
   if (bar->Value() >= bar->MaxValue())
     bar->SetValue(bar->MinValue());
+  item->RepaintCell(Column);
 }
 
 QPixmap PlayButtonGlyph(const QImage& Picture) {

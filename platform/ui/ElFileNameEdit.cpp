@@ -33,5 +33,6 @@ bool TElFileNameEdit::Browse() {
   if (name.isEmpty())
     return false;
   SetFileName(name);
+  emit DialogExecute();
   return true;
 }

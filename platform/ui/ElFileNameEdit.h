@@ -1,7 +1,8 @@
 #pragma once
 // An edit for a file name with a button that opens the open-file dialog (through
-// TFileDialog, so tests answer it). A chosen file replaces the text; a cancelled dialog
-// leaves it. Filter takes the class library's form ("Sounds|*.wav;*.mp3").
+// TFileDialog, so tests answer it). A chosen file replaces the text and then emits
+// DialogExecute; a cancelled dialog leaves it. Filter takes the class library's form
+// ("Sounds|*.wav;*.mp3").
 
 #include <QWidget>
 
@@ -30,6 +31,7 @@ public:
 
 signals:
   void Change();
+  void DialogExecute();
 
 private:
   QLineEdit* FEdit;

@@ -32,3 +32,17 @@ inline void AddCard(TDBQuarrin& dictionary, const std::u16string& key, const std
   blob.SetPosition(0);
   dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages);
 }
+
+// Opens (or creates) the dictionary pair Root + "store/" + Folder + "/" + Name + ".dbf"/".nav"
+// with the file names the program gives it; Root ends with "/".
+inline void OpenStorePair(TDBQuarrin& dictionary, const QString& root, const QString& folder, const QString& name) {
+  QDir().mkpath(root + QStringLiteral("store/") + folder);
+  dictionary.SetInitialDir(root.toStdU16String());
+  dictionary.SetRootDirStore(u"store/");
+  dictionary.SetDefaultStoreExt(u".dbf");
+  dictionary.SetDefaultIndexExt(u".nav");
+  dictionary.SetDefaultChildFolder((folder + QLatin1Char('/')).toStdU16String());
+  dictionary.SetDatabaseName(name.toStdU16String());
+  dictionary.SetActive(true);
+  dictionary.Open();
+}

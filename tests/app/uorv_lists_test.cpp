@@ -14,6 +14,7 @@
 #include "app/documents/dmActions.h"
 #include "app/drill/Drill.h"
 #include "app/shell/uorv.h"
+#include "platform/ui/ElPageControl.h"
 #include "app/text/WideStrUtils.h"
 #include "app/trees/TreeRows.h"
 #include "app/wordlist/WordList.h"
@@ -95,6 +96,11 @@ TEST_F(WindowListsTest, TreeOfTheStarterDictionaryPlaysARowWithItsProgressBarMov
   }
   EXPECT_EQ(drill->Images().size(), Form->ElImageList2.Pixmaps().size());
 
+  // The "Indexed data" page is the one on screen, as when a person uses it: the level meter
+  // locks the pages that do not show.
+  Control<TElPageControl>(QStringLiteral("ElPageControl2"))
+      ->SetActivePage(Control<TElTabSheet>(QStringLiteral("ElTabSheet5")));
+  Form->show();
   Button(52)->click();
   EXPECT_FALSE(Button(52)->isEnabled());
   EXPECT_TRUE(Button(62)->isEnabled());

@@ -1,0 +1,228 @@
+// The sound page: importing a sound file as the card's pronunciation, removing and playing
+// it, the import modes, the level meter and the end-of-sound watch.
+
+#include "app/cardsound/CardSound.h"
+
+#include "app/cardsound/CardSoundHost.h"
+#include "app/core/FileUtils.h"
+#include "app/core/ScopedFlag.h"
+#include "app/trees/TreeRows.h"
+#include "app/shell/AppState.h"
+#include "app/shell/MainServices.h"
+#include "dictionary/DBQuarrin.h"
+#include "dictionary/md5.h"
+#include "platform/core/WideConv.h"
+#include "platform/ui/ElBiProgressBar.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElFileNameEdit.h"
+#include "platform/ui/ElHTMLPanel.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElPromptDialog.h"
+#include "platform/ui/ElXTree.h"
+#include "platform/ui/ElXTreeCells.h"
+#include "platform/ui/Timer.h"
+#include "sound/AudioEngine.h"
+#include "sound/WavFile.h"
+
+const char* const kSoundFileFilter =
+    "Windows PCM (*.wav)|*.wav|mp3PRO\xC2\xAE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
+    "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*";
+
+namespace {
+
+constexpr int kLevelScale = 32768;
+const char* const kUnrecognizedFormat = "Error : Unrecognized Format.";
+const char* const kUnknownFileType = "Error : Unknown file type.";
+
+}  // namespace
+
+TCardSound::TCardSound(TAppState& State, TMainServices& Services, TCardSoundHost& Host,
+                       const TCardSoundControls& Controls)
+    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {
+  if (FControls.SoundFile)
+    FControls.SoundFile->SetFilter(QString::fromUtf8(kSoundFileFilter));
+  // The original file's mode at every start.
+  miWaveSter1Click(simOriginal);
+}
+
+TCardSound::~TCardSound() {
+  // The prepared channel reads FChannelImage.
+  if (FChannel != 0 && FHost.SoundChannel() == FChannel)
+    FHost.SetSoundChannel(0);
+}
+
+bool TCardSound::ImportSoundFile(const QString& Path, bool ShowInfo) {
+  if (Path.isEmpty() || FImporting)
+    return false;
+  TScopedFlag busy(FImporting);
+  const std::string path = Path.toStdString();
+  if (GetFileSizeByName(path) == 0) {
+    Notice(QString::fromLatin1(kUnrecognizedFormat));
+    return false;
+  }
+  FRateDivisor = 0;
+  FImportedWave.Clear();
+  switch (GetSoundFileKind(path)) {
+    case sfkBass:
+      DecodeFileToWave(FImportedWave, path, FImportMode, FRateDivisor);
+      break;
+    case sfkWma:
+      DecodeWmaFileToWave(FImportedWave, path);
+      break;
+    default:
+      Notice(QString::fromLatin1(kUnknownFileType));
+      return false;
+  }
+  FImportedWave.SetPosition(0);
+  PCMWAVEFORMAT format{};
+  ReadWaveFormat(FImportedWave, format);
+  FSampleCount = static_cast<int>(GetWaveSampleCount(FImportedWave));
+  // An image without a rate has no length rather than an infinite one.
+  FDuration = format.nSamplesPerSec ? static_cast<double>(FSampleCount) / format.nSamplesPerSec : 0.0;
+
+  FLameCoder.SetCRC(true);
+  FLameCoder.SetBitRate(64);
+  FLameCoder.SetMaxBitrate(320);
+  FLameCoder.SetMode(format.nChannels == 1 ? TLameMode::MONO : TLameMode::STEREO);
+  FLameCoder.SetQuality(NORMAL_QUALITY);
+  FLameCoder.SetSampleRate(format.nSamplesPerSec);
+
+  // Frees the channel of the previous import before its image goes.
+  TMemoryStream& cardSound = FHost.ReplaceCardSound();
+  FChannel = 0;
+  FLameCoder.EncodeStream(FImportedWave, cardSound);
+
+  FChannelImage.Clear();
+  FImportedWave.SetPosition(0);
+  FChannelImage.LoadFromStream(FImportedWave);
+  FChannel = BASS_StreamCreateFile(BASS_TRUE, FChannelImage.Memory(), 0, static_cast<QWORD>(FChannelImage.Size()), 0);
+  FHost.SetSoundChannel(FChannel);
+
+  if (FState.DebugLevel == 1) {
+    MD5Digest digest{};
+    StreamMD5(cardSound, digest);
+    FServices.LogLine(QStringLiteral("hashsum#1 = ") + QString::fromStdString(MD5ToHex(digest)));
+  }
+  if (ShowInfo && FControls.SoundInfo) {
+    const QString line = QString::asprintf(
+        "%d Samples; %d Hz, %d Bits, Bitrate %d Kbps, %s; %.2f s", FSampleCount,
+        static_cast<int>(format.nSamplesPerSec), static_cast<int>(format.wBitsPerSample),
+        static_cast<int>(GetStreamBitRate(FChannel)), format.nChannels == 1 ? "MONO" : "STEREO", FDuration);
+    FControls.SoundInfo->SetCaption(
+        QStringLiteral("<html><p><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
+                       "<img src=\"Image3\" width=\"16\" height=\"16\"> ") +
+        line + QStringLiteral("</font></b></p>"));
+  }
+  return true;
+}
+
+void TCardSound::ElFileNameEdit1DialogExecute() {
+  if (FControls.SoundFile)
+    FControls.SoundFile->SetFileName(
+        QString::fromStdString(ShortPathOf(FControls.SoundFile->FileName().toStdString())));
+}
+
+void TCardSound::tbAddSoundClick() {
+  if (FImporting || !FControls.SoundFile || FControls.SoundFile->FileName().isEmpty())
+    return;
+  const QString fileName = QString::fromStdString(LongPathOf(FControls.SoundFile->FileName().toStdString()));
+  FHost.SetSoundFileName(fileName);
+  ImportSoundFile(fileName, true);
+  FControls.SoundFile->SetFileName(QString());
+  FHost.UpdateCardFromFields();
+}
+
+void TCardSound::tbDelSoundClick() {
+  // Also a stored sound that was not loaded (card sounds off) goes, so the update removes it.
+  FHost.ClearCardSound();
+  FHost.SetSoundFileName(QString());
+  FHost.UpdateCardFromFields();
+}
+
+void TCardSound::tbSoundUpClick() {
+  const QString text = FControls.HeadWord ? FControls.HeadWord->Text() : QString();
+  if (text.isEmpty())
+    return;
+  // The files of the dictionary that is open: its data file's name followed by "*.dbf".
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  const std::string store = WideToAnsi(dictionary.StorePath());
+  const std::string ext = WideToAnsi(dictionary.DefaultStoreExt());
+  if (store.size() <= ext.size())
+    return;
+  if (!FileExistsIn(std::string(), store.substr(0, store.size() - ext.size()) + "*.dbf"))
+    return;
+  const int count = dictionary.RecordCount();
+  if (count == 0)
+    return;
+  const int index = dictionary.FindSimilar(text.toStdU16String(), count);
+  if (index == -1)
+    return;
+  dictionary.MoveTo(index);
+  FHost.ShowCardPart(cpSound);
+  SetTimers(true);
+}
+
+void TCardSound::miWaveSter1Click(int Index) {
+  if (Index < 0 || Index >= static_cast<int>(FControls.ModeItems.size()))
+    return;
+  for (size_t i = 0; i < FControls.ModeItems.size(); ++i)
+    if (TElMenuItem* item = FControls.ModeItems[i])
+      item->SetChecked(static_cast<int>(i) == Index);
+  FImportMode = static_cast<TSoundImportMode>(Index);
+}
+
+void TCardSound::TimerVUTimer() {
+  int right = 0, left = 0;
+  GetChannelLevels(FHost.SoundChannel(), right, left);
+  for (TElTabSheet* sheet : FControls.LockedSheets)
+    if (sheet && sheet->PageControl() && !sheet->isVisible())
+      sheet->PageControl()->setTabEnabled(sheet->PageIndex(), false);
+  if (SoundPageActive() && FControls.LevelBar)
+    FControls.LevelBar->SetValues(left, right, kLevelScale, false);
+  AdvanceCellProgress(ShowingTree(), FPlayColumn, (left + right) / 2, FPlayRow);
+}
+
+void TCardSound::TimerPosTimer() {
+  if (BASS_ChannelIsActive(FHost.SoundChannel()) == BASS_ACTIVE_PLAYING)
+    return;
+  SetTimers(false);
+  for (TElTabSheet* sheet : FControls.LockedSheets)
+    if (sheet && sheet->PageControl())
+      sheet->PageControl()->setTabEnabled(sheet->PageIndex(), true);
+  if (SoundPageActive() && FControls.LevelBar)
+    FControls.LevelBar->SetValues(0, 0, kLevelScale, false);
+  AdvanceCellProgress(ShowingTree(), FPlayColumn, 0, FPlayRow);
+}
+
+void TCardSound::Notice(const QString& Text) {
+  TElPromptDialog* dialog = FControls.PromptDialog;
+  if (!dialog)
+    return;
+  dialog->SetButtons(QMessageBox::Ok);
+  dialog->SetMessage(Text);
+  dialog->Execute();
+}
+
+TElXTree* TCardSound::ShowingTree() const {
+  TElPageControl* pages = FControls.MainPages;
+  if (!pages)
+    return nullptr;
+  const TElTabSheet* active = pages->ActivePage();
+  if (active && active == FControls.LockedSheets[2])
+    return FControls.WordTree;
+  if (active && active == FControls.LockedSheets[3])
+    return FControls.DrillTree;
+  return nullptr;
+}
+
+bool TCardSound::SoundPageActive() const {
+  return FControls.CardPages && FControls.LockedSheets[0] &&
+         FControls.CardPages->ActivePage() == FControls.LockedSheets[0];
+}
+
+void TCardSound::SetTimers(bool On) {
+  for (TTimer* timer : {FControls.TimerVU, FControls.TimerPos})
+    if (timer)
+      timer->SetEnabled(On);
+}

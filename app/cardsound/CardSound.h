@@ -1,0 +1,127 @@
+#pragma once
+// TCardSound: the sound page of the card pages. Imports a sound file (WAV, MP3, OGG, WMA)
+// as the current card's pronunciation, encoded to MP3 in one of three import modes, with its
+// facts on the information panel; removes the card's sound; plays the sound of the card
+// whose head word is typed; and, while a card sound plays, runs the level meter and the
+// end-of-sound watch, keeping the other pages' tabs locked until the sound ends.
+//
+// Built from the study state (working dictionary, debug level), the window's services, the
+// card pages (TCardSoundHost) and the controls below; all must outlive it.
+//
+// One import at a time: the decoder lets window messages run, and an import asked for
+// meanwhile is refused (ImportSoundFile gives false, tbAddSoundClick does nothing).
+// Errors of the decoders, the encoder and the dictionary are not caught: they end the
+// operation and go on to the caller (the window shows them). Everything runs on the window
+// thread.
+
+#include <QString>
+
+#include <array>
+
+#include "platform/audio/Bass.h"
+#include "platform/core/Classes.h"
+#include "sound/DecodeSampleData.h"
+#include "sound/LameCoder.h"
+
+class TCardSoundHost;
+class TElBiProgressBar;
+class TElEdit;
+class TElFileNameEdit;
+class TElHTMLPanel;
+class TElMenuItem;
+class TElPageControl;
+class TElPromptDialog;
+class TElTabSheet;
+class TElXTree;
+class TMainServices;
+class TTimer;
+struct TAppState;
+
+// The filter of the sound-file field's open dialog.
+extern const char* const kSoundFileFilter;
+
+
+struct TCardSoundControls {
+  TElEdit* HeadWord = nullptr;           // ElEdit1
+  TElFileNameEdit* SoundFile = nullptr;  // ElFileNameEdit1
+  TElHTMLPanel* SoundInfo = nullptr;     // ElHTMLPanel3
+  TElBiProgressBar* LevelBar = nullptr;  // ElBiProgressBar2
+  TElPageControl* CardPages = nullptr;   // ElPageControl1
+  TElPageControl* MainPages = nullptr;   // ElPageControl2
+  // ElTabSheet3 "Sound file...", ElTabSheet4 "Original source", ElTabSheet5 "Indexed data",
+  // ElTabSheet6 "Card": the tabs the level meter locks.
+  std::array<TElTabSheet*, 4> LockedSheets{};
+  TElXTree* WordTree = nullptr;   // ElXTree1, on "Indexed data"
+  TElXTree* DrillTree = nullptr;  // ElXTree2, on "Card"
+  // miWaveSter1, miWaveMono1, miWaveOrig1: the import modes 0, 1, 2.
+  std::array<TElMenuItem*, 3> ModeItems{};
+  TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
+  TTimer* TimerVU = nullptr;                // 33 ms
+  TTimer* TimerPos = nullptr;               // 20 ms
+};
+
+class TCardSound {
+public:
+  TCardSound(TAppState& State, TMainServices& Services, TCardSoundHost& Host, const TCardSoundControls& Controls);
+  ~TCardSound();
+  TCardSound(const TCardSound&) = delete;
+  TCardSound& operator=(const TCardSound&) = delete;
+
+  // Decodes the file at Path (UTF-8) in the import mode, encodes it to MP3 as the card
+  // sound and prepares a channel (not started) on the decoded image; ShowInfo puts its
+  // facts on the information panel. False, with a notice, for an empty file ("Error :
+  // Unrecognized Format.") or an unknown extension ("Error : Unknown file type."); false
+  // without a word for an empty path or while another import runs. A path that names no
+  // readable sound raises the image's read error.
+  bool ImportSoundFile(const QString& Path, bool ShowInfo);
+
+  // --- Handlers of the sound page ---
+  // After a file was chosen in the field's dialog: the field shows its short form.
+  void ElFileNameEdit1DialogExecute();
+  void tbAddSoundClick();
+  void tbDelSoundClick();
+  void tbSoundUpClick();
+  // The import-mode menu; Index 0 stereo, 1 mono, 2 original.
+  void miWaveSter1Click(int Index);
+  void TimerVUTimer();
+  void TimerPosTimer();
+
+  TSoundImportMode ImportMode() const { return FImportMode; }
+  // The cell that the level meter advances on "Indexed data" and "Card" (the word list and
+  // the drill set it before they play a row's sound).
+  void SetPlayCell(int Column, int Row) {
+    FPlayColumn = Column;
+    FPlayRow = Row;
+  }
+  // The WAV image of the last import, and the measures of the last decoded sound.
+  TMemoryStream& ImportedWave() { return FImportedWave; }
+  int SampleCount() const { return FSampleCount; }
+  double Duration() const { return FDuration; }
+  bool Importing() const { return FImporting; }
+  TLameCoder& LameCoder1() { return FLameCoder; }
+
+private:
+  void Notice(const QString& Text);
+  // The tree of the main page that shows, or null on "Original source".
+  TElXTree* ShowingTree() const;
+  bool SoundPageActive() const;
+  void SetTimers(bool On);
+
+  TAppState& FState;
+  TMainServices& FServices;
+  TCardSoundHost& FHost;
+  TCardSoundControls FControls;
+  TLameCoder FLameCoder;
+  TSoundImportMode FImportMode = simOriginal;
+  TMemoryStream FImportedWave;
+  // The image that the prepared channel plays from; it lives until the next import has
+  // freed that channel.
+  TMemoryStream FChannelImage;
+  HSTREAM FChannel = 0;  // the channel prepared by the last import
+  int FRateDivisor = 0;
+  int FSampleCount = 0;
+  double FDuration = 0;
+  int FPlayColumn = 0;
+  int FPlayRow = 0;
+  bool FImporting = false;
+};

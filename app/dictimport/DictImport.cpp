@@ -1,0 +1,174 @@
+// The dictionary import from another store folder and the extension of the dictionary
+// from the document's words.
+
+#include "app/dictimport/DictImport.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+#include "app/core/FileUtils.h"
+#include "app/dictimport/DictImportHost.h"
+#include "app/dictimport/FileIcons.h"
+#include "app/reading/WordWalk.h"
+#include "app/core/ScopedFlag.h"
+#include "app/shell/AppState.h"
+#include "app/shell/MainServices.h"
+#include "dictionary/HelperRoutines.h"
+#include "platform/core/MessageHook.h"
+#include "platform/core/WideConv.h"
+#include "platform/ui/ElFolderDialog.h"
+
+namespace {
+
+constexpr int kOffsetCount = 100;
+
+void LetMessagesRun() {
+  if (ProcessMessagesHook != nullptr) ProcessMessagesHook();
+}
+
+std::string Bytes(TMemoryStream& stream) {
+  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// The source blob's bytes from From for Length bytes, when they lie inside it.
+void CopySegment(const std::string& blob, int64_t from, int64_t length, TMemoryStream& dest) {
+  if (length <= 0 || from < 0 || from + length > static_cast<int64_t>(blob.size()))
+    return;
+  dest.WriteBuffer(blob.data() + from, length);
+}
+
+}  // namespace
+
+TDictImport::TDictImport(TAppState& State, TMainServices& Services, TDictImportHost& Host,
+                         const TDictImportControls& Controls)
+    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {}
+
+TDictImport::~TDictImport() = default;
+
+void TDictImport::ConvBtnClick() {
+  if (FRunning || !FControls.FolderDialog)
+    return;
+  TScopedFlag busy(FRunning);
+  if (!FControls.FolderDialog->Execute())
+    return;
+  QThread::msleep(25);
+  QString path = FControls.FolderDialog->Folder();
+  if (!path.endsWith(QLatin1Char('/')))
+    path += QLatin1Char('/');
+  const QString name = QString::fromStdString(LastFolderName(path.toStdString()));
+  const QString docFolder = QString::fromStdString(LastFolderName(FState.DocDir.toStdString()));
+  if (name.isEmpty() || name.compare(docFolder, Qt::CaseInsensitive) != 0)
+    return;
+  if (!FileExistsIn(path.toStdString(), "*.dbf"))
+    return;
+  QStringList names;
+  for (const TFileIconEntry& entry : ListFilesWithIcons(path, QStringLiteral("*.dbf"), 3))
+    names.append(entry.Text);
+  try {
+    // The root is the chosen path less "store/" + the folder's name + "/". A folder that
+    // does not lie in its store folder that way gives no root: nothing is opened there.
+    const TDBQuarrin& working = FState.Quarrin1;
+    const QString tail = QString::fromStdU16String(working.RootDirStore()) + name + QLatin1Char('/');
+    if (!names.isEmpty() && path.size() > tail.size() && path.endsWith(tail)) {
+      FQuarrin2.SetRootDirStore(working.RootDirStore());
+      FQuarrin2.SetDefaultStoreExt(working.DefaultStoreExt());
+      FQuarrin2.SetDefaultIndexExt(working.DefaultIndexExt());
+      FQuarrin2.SetPassword(working.Password());
+      FQuarrin2.SetActive(true);
+      FQuarrin2.SetInitialDir(path.left(path.size() - tail.size()).toStdU16String());
+      // The folder as it is named on disk, which names differing in case do not reach here.
+      FQuarrin2.SetDefaultChildFolder((name + QLatin1Char('/')).toStdU16String());
+      for (const QString& database : names) {
+        if (database.isEmpty())
+          continue;
+        FQuarrin2.SetDatabaseName(database.toStdU16String());
+        FQuarrin2.Open();
+        if (!CopyDictionary() || FHost.WindowClosed())
+          break;
+      }
+    }
+  } catch (...) {
+    ShowFirstCard();
+    throw;
+  }
+  ShowFirstCard();
+}
+
+bool TDictImport::CopyDictionary() {
+  const int count = FQuarrin2.RecordCount();
+  if (count == 0)
+    return false;
+  TDBQuarrin& working = FState.Quarrin1;
+  TMemoryStream key, data, blob;
+  for (int j = 0; j < count && !FHost.WindowClosed(); ++j) {
+    key.Clear();
+    data.Clear();
+    TDataArray offsets(kOffsetCount, 0), codePages(kOffsetCount, 0);
+    FQuarrin2.MoveTo(j);
+    FQuarrin2.ReadRecord(key, data, &offsets, &codePages);
+    std::u16string text = Utf16LEToWide(Bytes(key));
+    if (const size_t zero = text.find(u'\0'); zero != std::u16string::npos)
+      text.resize(zero);
+    if (text.find_first_of(u" /@") != std::u16string::npos)
+      continue;
+    FServices.SetStatusText(0, QString::fromStdU16String(text));
+
+    // Translation, sound and transcription, each where the card pages expect it.
+    const std::string source = Bytes(data);
+    TDataArray newOffsets(kOffsetCount, 0), newCodePages(kOffsetCount, 0);
+    blob.Clear();
+    CopySegment(source, 0, int64_t{offsets[1]} - offsets[0], blob);
+    std::fill(newOffsets.begin() + 1, newOffsets.begin() + 12, static_cast<int32_t>(blob.Size()));
+    newCodePages[0] = codePages[0];
+    CopySegment(source, offsets[11], int64_t{offsets[12]} - offsets[11], blob);
+    newOffsets[12] = newOffsets[13] = static_cast<int32_t>(blob.Size());
+    CopySegment(source, offsets[13], int64_t{offsets[14]} - offsets[13], blob);
+    newOffsets[14] = newOffsets[15] = static_cast<int32_t>(blob.Size());
+    blob.SetPosition(0);
+    working.AddRecord(text, blob, newOffsets, newCodePages);
+
+    LetMessagesRun();
+    ShowProgress(j, count - 1);
+  }
+  return true;
+}
+
+void TDictImport::tbExtendDBClick() {
+  if (FRunning || !FControls.Editor)
+    return;
+  TScopedFlag busy(FRunning);
+  TMemoryStream blob;
+  const TDataArray offsets(kOffsetCount, 0);
+  TDataArray codePages(kOffsetCount, 0);
+  codePages[0] = FHost.DocumentCodePage();
+  TDBQuarrin& working = FState.Quarrin1;
+  TWordCounter counter;
+  const int count = counter.CountWords(*FControls.Editor);
+  for (int i = 1; i <= count && !FHost.WindowClosed(); ++i) {
+    QString word;
+    if (WordAtIndex(*FControls.Editor, i, word)) {
+      blob.SetPosition(0);
+      working.AddRecord(word.toLower().toStdU16String(), blob, offsets, codePages);
+    }
+    LetMessagesRun();
+    ShowProgress(i - 1, count - 1);
+  }
+  if (working.RecordCount() > 0) {
+    working.MoveTo(0);
+    FHost.ShowCardPart(cpAll);
+  }
+}
+
+void TDictImport::ShowProgress(long long Done, long long Steps) {
+  // One card or one word makes no steps: nothing to show.
+  int percent = Steps > 0 ? TruncFloat(static_cast<long double>(Done) * 100 / Steps) : 0;
+  if (percent == 100)
+    percent = 0;
+  FServices.SetProgress(percent);
+}
+
+void TDictImport::ShowFirstCard() {
+  FState.Quarrin1.MoveTo(0);
+  FHost.ShowCardPart(cpAll);
+}

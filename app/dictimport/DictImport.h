@@ -1,0 +1,62 @@
+#pragma once
+// TDictImport: the two bulk commands that fill the working dictionary.
+// - The dictionary import (ConvBtnClick): the user picks a language folder of another
+//   "store/" folder, named as the document's folder (without regard to case), and every
+//   dictionary in it is copied card by card into the working dictionary. Cards whose head
+//   word holds a space, "/" or "@", or is a key already, are not copied; an empty source
+//   dictionary ends the import.
+// - The extension (tbExtendDBClick): every word of the document, lower-cased, becomes an
+//   empty card.
+// Both let window messages run after every card or word and show their progress on the
+// status bar's progress bar (100 shown as 0); afterwards the first card shows. One command
+// at a time: asked for while one runs, a command does nothing.
+//
+// Built from the study state (working dictionary, DocDir, the editor), the window's
+// services, the host and the controls below; all must outlive it. Errors of the engine
+// end a command and go on to the caller after the first card has been shown again.
+// Everything runs on the window thread.
+
+#include <QString>
+
+#include <functional>
+
+#include "dictionary/DBQuarrin.h"
+
+class TCustomRichView;
+class TDictImportHost;
+class TElFolderDialog;
+class TMainServices;
+struct TAppState;
+
+struct TDictImportControls {
+  TElFolderDialog* FolderDialog = nullptr;  // ElFolderDialog1
+  TCustomRichView* Editor = nullptr;        // RichViewEdit1
+};
+
+class TDictImport {
+public:
+  TDictImport(TAppState& State, TMainServices& Services, TDictImportHost& Host, const TDictImportControls& Controls);
+  ~TDictImport();
+  TDictImport(const TDictImport&) = delete;
+  TDictImport& operator=(const TDictImport&) = delete;
+
+  void ConvBtnClick();
+  void tbExtendDBClick();
+
+  bool Running() const { return FRunning; }
+  // The source dictionary of the last import.
+  TDBQuarrin& Quarrin2() { return FQuarrin2; }
+
+private:
+  // Copies the cards of the open source; false when it is empty.
+  bool CopyDictionary();
+  void ShowProgress(long long Done, long long Steps);
+  void ShowFirstCard();
+
+  TAppState& FState;
+  TMainServices& FServices;
+  TDictImportHost& FHost;
+  TDictImportControls FControls;
+  TDBQuarrin FQuarrin2;
+  bool FRunning = false;
+};

@@ -1,0 +1,149 @@
+// The sound page and the bulk commands in the real main window: its buttons, the file
+// field's dialog, the import-mode menu and the two sound timers reach their handlers.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/cards/CardPages.h"
+#include "app/cardsound/CardSound.h"
+#include "app/core/CardBlob.h"
+#include "app/documents/dmActions.h"
+#include "app/shell/uorv.h"
+#include "platform/ui/ElEdit.h"
+#include "platform/ui/ElFileNameEdit.h"
+#include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElStatusBar.h"
+#include "platform/ui/ElToolbar.h"
+#include "platform/ui/Timer.h"
+#include "sound/DecodeSampleData.h"
+#include "sound/WavFile.h"
+#include "tests/app/app_fixtures.h"
+#include "tests/platform/ui_test_app.h"
+
+#include <QToolButton>
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(ORVANA_TEST_DATA "/sound/") + QLatin1String(name); }
+
+class CardSoundWindowTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
+    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
+    ExeDir = FProgram.path() + QLatin1Char('/');
+    WriteUtf16(ExeDir + QStringLiteral("store/en/Collection of clever thoughts.txt"),
+               QStringLiteral("Tone and TONE, tone."));
+    Actions = std::make_unique<TrvActionsResource>();
+    Form = Tfrmorv::Create({ExeDir, {}});
+    ASSERT_TRUE(Form);
+    ASSERT_EQ(Form->Quarrin1.RecordCount(), 0);
+    AddCard(Form->Quarrin1, u"tone", "Ton", u"[t\u0259\u028An]");
+    Form->Quarrin1.MoveTo(0);
+    Form->ShowCard(cpAll);
+  }
+  void TearDown() override {
+    Form.reset();
+    Actions.reset();
+    UiTest::TearDown();
+  }
+
+  template <class T>
+  T* Control(const char* name) const {
+    T* control = Form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void Click(const char* button) const { Control<QAbstractButton>(button)->click(); }
+
+  std::string StoredSound() {
+    Form->Quarrin1.MoveTo(0);
+    TMemoryStream key, blob;
+    TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
+    Form->Quarrin1.ReadRecord(key, blob, &offsets, &codePages);
+    return CardSegment(std::string(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size())),
+                       offsets, kSegSound);
+  }
+
+  QTemporaryDir FProgram;
+  QTemporaryDir FConfig;
+  QString ExeDir;
+  std::unique_ptr<TrvActionsResource> Actions;
+  std::unique_ptr<Tfrmorv> Form;
+};
+
+TEST_F(CardSoundWindowTest, SoundPageImportsStoresAndPlays) {
+  Form->show();
+  Control<TElPageControl>("ElPageControl1")->SetActivePage(Control<TElTabSheet>("ElTabSheet3"));
+  EXPECT_EQ(Form->SoundPage().ImportMode(), simOriginal);
+  EXPECT_TRUE(Form->MenuItem(QStringLiteral("miWaveOrig1"))->Checked());
+  Form->MenuItem(QStringLiteral("miWaveSter1"))->Click();
+  EXPECT_EQ(Form->SoundPage().ImportMode(), simWaveStereo);
+  EXPECT_FALSE(Form->MenuItem(QStringLiteral("miWaveOrig1"))->Checked());
+
+  auto* field = Control<TElFileNameEdit>("ElFileNameEdit1");
+  TFileDialog::setNextFileName(Fixture("wav_mono8_11k.wav"));
+  field->Button()->click();
+  EXPECT_EQ(field->FileName(), Fixture("wav_mono8_11k.wav"));
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  Click("tbAddSound");
+  EXPECT_EQ(field->FileName(), QString());
+  const std::string stored = StoredSound();
+  ASSERT_FALSE(stored.empty());
+  TMemoryStream mp3, wave;
+  mp3.WriteBuffer(stored.data(), static_cast<int64_t>(stored.size()));
+  DecodeStreamToWave(wave, mp3, simOriginal, 0);
+  wave.SetPosition(0);
+  PCMWAVEFORMAT format{};
+  ReadWaveFormat(wave, format);
+  EXPECT_EQ(format.nChannels, 2);
+
+  // Played by the head word, with the level meter until it ends.
+  Control<TElEdit>("ElEdit1")->SetText(QStringLiteral("tone"));
+  Click("tbSoundUp");
+  EXPECT_TRUE(Form->CardPages().SoundPlaying());
+  EXPECT_TRUE(Form->TimerVU->Enabled() && Form->TimerPos->Enabled());
+  QElapsedTimer clock;
+  clock.start();
+  while (Form->TimerPos->Enabled() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(Form->TimerVU->Enabled());
+  auto* main = Control<TElPageControl>("ElPageControl2");
+  for (int i = 0; i < main->count(); ++i) EXPECT_TRUE(main->isTabEnabled(i));
+
+  // Removed again.
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  Click("tbDelSound");
+  EXPECT_TRUE(StoredSound().empty());
+}
+
+TEST_F(CardSoundWindowTest, BulkCommandsFillTheWorkingDictionary) {
+  Click("tbExtendDB");
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), 2);  // "and" and "tone", which was there
+  EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("and"));
+  EXPECT_EQ(Control<TElStatusBar>("ElStatusBar1")->Panels(0).Text(), QStringLiteral("#1"));
+
+  // Another program folder's English dictionaries.
+  const QString other = FProgram.path() + QStringLiteral("/other/");
+  TDBQuarrin source;
+  OpenStorePair(source, other, QStringLiteral("en"), QStringLiteral("Common (EN)"));
+  AddCard(source, u"about", "\xEE", u"[\u0259\u02C8ba\u028At]");
+  AddCard(source, u"tone", "other", u"[x]");
+  Control<QAbstractButton>("ConvBtn")->setEnabled(true);  // the editing mode enables it
+  TFileDialog::setNextFileName(other + QStringLiteral("store/en"));
+  Click("ConvBtn");
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), 3);
+  EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("about"));
+  EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[\u0259\u02C8ba\u028At]"));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "app/reading/ReadingModes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QTextCursor>
 #include <QToolTip>
@@ -100,6 +101,14 @@ uint8_t TReadingModes::Mode() const { return FState.StudyState.ReadingMode; }
 void TReadingModes::SetMode(uint8_t Mode) { FState.StudyState.ReadingMode = Mode; }
 
 void TReadingModes::HideHint() { FHoverHint->ReleaseHint(); }
+
+void TReadingModes::EditorMouseLeave() {
+  const QWidget* viewport = FControls.Editor->viewport();
+  const QPoint at = viewport->mapFromGlobal(QCursor::pos());
+  if (FHoverHint->isVisible() && FHoverHint->geometry().contains(QCursor::pos()) && viewport->rect().contains(at))
+    return;
+  HideHint();
+}
 
 void TReadingModes::SetTicks(const char* On, const char* Off) {
   Item(On)->SetChecked(true);

@@ -17,6 +17,9 @@ TElHTMLHintWindow::TElHTMLHintWindow(QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
       FColor(VclColorToQColor(QStringLiteral("clInfoBk"))) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // The pointer reaches whatever lies under the hint, also where the window system would
+  // give the hint the mouse.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
 }
 

@@ -187,6 +187,25 @@ TEST_F(ReadingTest, HoverShowsTheCardInTheBubbleAndTheStatusBarAndPlaysItsSound)
   EXPECT_EQ(Form->CardSoundChannel(), 0u);
 }
 
+// The bubble lies over the text under the word: the pointer moving onto it leaves the
+// editor's widget, but not its text, so the bubble stays; leaving the text hides it.
+TEST_F(ReadingTest, TheBubbleStaysWhileThePointerMovesOntoItAndHidesWhenItLeavesTheText) {
+  Start(QStringLiteral("house"), {{u"house", "home", "", u"[]"}});
+  Hover(QStringLiteral("house"));
+  ASSERT_TRUE(Bubble().isVisible());
+  EXPECT_TRUE(Bubble().testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(Bubble().windowFlags().testFlag(Qt::WindowTransparentForInput));
+  const QPoint onBubble = Bubble().geometry().topLeft() + QPoint(3, 3);
+  ASSERT_TRUE(Editor->viewport()->rect().contains(Editor->viewport()->mapFromGlobal(onBubble)));
+  QCursor::setPos(onBubble);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(Editor, &leave);
+  EXPECT_TRUE(Bubble().isVisible());
+  QCursor::setPos(Form->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(Editor, &leave);
+  EXPECT_FALSE(Bubble().isVisible());
+}
+
 TEST_F(ReadingTest, HoverOverAWordWithoutCardShowsNothingAndTriesAgain) {
   Start(QStringLiteral("house zzyzx"), {{u"house", "home", "", u"[]"}});
   Hover(QStringLiteral("house"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 
 #include "platform/ui/VclColors.h"
@@ -58,6 +59,11 @@ void TElHTMLHintWindow::ActivateHint(const QRect& rect, const QString& hint) {
   setGeometry(rect);
   show();
   raise();
+  // On X11 the shown window kept taking the pointer (the flag given at creation did not
+  // reach the mapped window); setting it again on the shown window lets the pointer and
+  // clicks through to the text under the hint.
+  windowHandle()->setFlag(Qt::WindowTransparentForInput, false);
+  windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
   update();
 }
 

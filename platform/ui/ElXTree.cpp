@@ -349,6 +349,8 @@ TElXTree::TElXTree(QWidget* parent) : QTreeWidget(parent) {
   FAutoSizeTimer.setSingleShot(true);
   FAutoSizeTimer.setInterval(0);
   connect(&FAutoSizeTimer, &QTimer::timeout, this, &TElXTree::FitAutoSizeSections);
+  // Opening a row shows rows the columns were not fitted to.
+  connect(this, &QTreeWidget::itemExpanded, this, &TElXTree::ScheduleAutoSize);
 
   QAbstractItemModel* rows = model();
   connect(rows, &QAbstractItemModel::rowsInserted, this, [this] {

@@ -162,6 +162,22 @@ TEST_F(XTree, AutoSizeSectionsFitTheirContentsWhenTheUpdateEnds) {
   EXPECT_EQ(Tree.Section(3)->Width(), 20);
 }
 
+// Rows filled under collapsed letters show only when a letter opens: the columns fit
+// them then, and do not keep the width of the letter rows alone.
+TEST_F(XTree, AutoSizeSectionsFitTheRowsThatAnExpandShows) {
+  Tree.Section(2)->SetWidth(20);
+  Tree.Section(2)->SetAutoSize(true);
+  Tree.BeginUpdate();
+  AddGroup(QStringLiteral("A"), {QStringLiteral("<html><b>a rather long head word</b>")})->Collapse(true);
+  Tree.EndUpdate();
+  QApplication::processEvents();
+  const int collapsed = Tree.Section(2)->Width();
+  EXPECT_LT(collapsed, 80);
+  Tree.TopItem(0)->Expand(false);
+  QApplication::processEvents();
+  EXPECT_GT(Tree.Section(2)->Width(), 80);
+}
+
 TEST_F(XTree, CellButtonClickFocusesItsRowThenReachesTheHandler) {
   AddGroup(QStringLiteral("A"), {QStringLiteral("apple"), QStringLiteral("axe")});
   TElXTreeItem* second = Tree.Item(2);

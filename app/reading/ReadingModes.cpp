@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QScreen>
 #include <QTextCursor>
 #include <QToolTip>
 
@@ -244,7 +245,21 @@ QString TReadingModes::TranscriptionText() const {
 void TReadingModes::ShowBubble(const QString& HintText) {
   QRect rect = FHoverHint->CalcHintRect(FHintMaxWidth, HintText);
   TRichViewEdit& editor = *FControls.Editor;
-  rect.translate(editor.viewport()->mapToGlobal(editor.cursorRect().bottomLeft()));
+  const QRect caret(editor.viewport()->mapToGlobal(editor.cursorRect().topLeft()), editor.cursorRect().size());
+  rect.moveTopLeft(caret.bottomLeft());
+  // Kept on the screen: above the line when it does not fit below, and moved left at the
+  // right edge.
+  if (const QScreen* screen = editor.screen()) {
+    const QRect area = screen->availableGeometry();
+    if (rect.bottom() > area.bottom())
+      rect.moveBottom(caret.top() - 1);
+    if (rect.right() > area.right())
+      rect.moveRight(area.right());
+    if (rect.left() < area.left())
+      rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+      rect.moveTop(area.top());
+  }
   FHoverHint->ActivateHint(rect, HintText);
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
@@ -204,6 +205,24 @@ TEST_F(ReadingTest, TheBubbleStaysWhileThePointerMovesOntoItAndHidesWhenItLeaves
   QCursor::setPos(Form->mapToGlobal(QPoint(2, 2)));
   QApplication::sendEvent(Editor, &leave);
   EXPECT_FALSE(Bubble().isVisible());
+}
+
+// A word near the screen's bottom right corner gets its bubble above the line and inside
+// the screen, so the translation stays readable.
+TEST_F(ReadingTest, TheBubbleOfAWordNearTheScreenEdgesStaysOnTheScreen) {
+  Start(QStringLiteral("house"), {{u"house", "a building for people to live in", "", u"[ha\u028As]"}});
+  const QRect screen = Form->screen()->availableGeometry();
+  Form->resize(400, 300);
+  Form->move(screen.right() - 120, screen.bottom() - 140);
+  QApplication::processEvents();
+  Hover(QStringLiteral("house"));
+  ASSERT_TRUE(Bubble().isVisible());
+  const QRect bubble = Bubble().geometry();
+  EXPECT_TRUE(screen.contains(bubble)) << bubble.x() << "," << bubble.y() << " " << bubble.width() << "x"
+                                       << bubble.height();
+  // Above the word, not over it.
+  const QRect word = QRect(Editor->viewport()->mapToGlobal(Editor->cursorRect().topLeft()), Editor->cursorRect().size());
+  EXPECT_LE(bubble.bottom(), word.top());
 }
 
 TEST_F(ReadingTest, HoverOverAWordWithoutCardShowsNothingAndTriesAgain) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -176,6 +177,31 @@ TEST_F(XTree, AutoSizeSectionsFitTheRowsThatAnExpandShows) {
   Tree.TopItem(0)->Expand(false);
   QApplication::processEvents();
   EXPECT_GT(Tree.Section(2)->Width(), 80);
+}
+
+// Auto-size sections measure the rows on screen; rows scrolled into view widen them when
+// they need more room, and scrolling back keeps that width.
+TEST_F(XTree, AutoSizeSectionsWidenForRowsScrolledIntoView) {
+  Tree.resize(900, 120);
+  Tree.Section(2)->SetWidth(20);
+  Tree.Section(2)->SetAutoSize(true);
+  QStringList words;
+  for (int i = 0; i < 30; ++i)
+    words << QStringLiteral("ab");
+  words << QStringLiteral("<html><b>a rather long head word</b>");
+  Tree.BeginUpdate();
+  AddGroup(QStringLiteral("A"), words);
+  Tree.EndUpdate();
+  QApplication::processEvents();
+  const int top = Tree.Section(2)->Width();
+  EXPECT_LT(top, 80);
+  Tree.verticalScrollBar()->setValue(Tree.verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  const int bottom = Tree.Section(2)->Width();
+  EXPECT_GT(bottom, 80);
+  Tree.verticalScrollBar()->setValue(0);
+  QApplication::processEvents();
+  EXPECT_EQ(Tree.Section(2)->Width(), bottom);
 }
 
 TEST_F(XTree, CellButtonClickFocusesItsRowThenReachesTheHandler) {

@@ -534,9 +534,10 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
     editor.SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
   int n = 0;
   QString word;
-  bool found = false;
-  if (editor.SelectionExists()) {
-    found = WordAtSelection(editor, n, word);
+  // A click beside a word leaves the caret where it was clicked; the reading goes on from
+  // the first word after it, which the next step finds searching forward from there.
+  const bool found = WordAtSelection(editor, n, word);
+  if (found) {
     FState.WordIndex = static_cast<uint16_t>(n - 1);
     FState.ReadingParagraph = editor.CurItemNo();
   }

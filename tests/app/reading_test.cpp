@@ -428,6 +428,31 @@ TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) 
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
 }
 
+// A click on the blank between two words while stepping goes on from the word after it;
+// the reading does not keep its old word number while searching from the clicked place.
+TEST_F(ReadingTest, AClickBetweenWordsGoesOnFromTheNextWord) {
+  Start(QStringLiteral("one two three four five six"), {{u"four", "4", "", u"[]"}});
+  Form->MenuItem(QStringLiteral("miFullPage"))->Click();
+  Button("tbReadStep")->click();
+  Tick();
+  ASSERT_EQ(Selected(), QStringLiteral("one"));
+  const int blank = Editor->document()->toPlainText().indexOf(QStringLiteral(" four"));
+  QTextCursor before(Editor->document()), after(Editor->document());
+  before.setPosition(blank);
+  after.setPosition(blank + 1);
+  const QPoint onBlank((Editor->cursorRect(before).center().x() + Editor->cursorRect(after).center().x()) / 2,
+                       Editor->cursorRect(before).center().y());
+  Send(QEvent::MouseButtonPress, onBlank);
+  Send(QEvent::MouseButtonRelease, onBlank);
+  EXPECT_TRUE(Form->TimerStep->Enabled());
+  QStringList read;
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    read << Selected();
+  }
+  EXPECT_EQ(read, (QStringList{"four", "five", "six"}));
+}
+
 TEST_F(ReadingTest, SwitchingToEditingAndBack) {
   Start(QStringLiteral("The house"), {{u"house", "home", Tone(), u"[]"}});
   Hover(QStringLiteral("house"));

@@ -5,7 +5,9 @@
 #include "app/reading/ReadingModes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QScreen>
 #include <QTextCursor>
 #include <QToolTip>
 
@@ -100,6 +102,14 @@ uint8_t TReadingModes::Mode() const { return FState.StudyState.ReadingMode; }
 void TReadingModes::SetMode(uint8_t Mode) { FState.StudyState.ReadingMode = Mode; }
 
 void TReadingModes::HideHint() { FHoverHint->ReleaseHint(); }
+
+void TReadingModes::EditorMouseLeave() {
+  const QWidget* viewport = FControls.Editor->viewport();
+  const QPoint at = viewport->mapFromGlobal(QCursor::pos());
+  if (FHoverHint->isVisible() && FHoverHint->geometry().contains(QCursor::pos()) && viewport->rect().contains(at))
+    return;
+  HideHint();
+}
 
 void TReadingModes::SetTicks(const char* On, const char* Off) {
   Item(On)->SetChecked(true);
@@ -235,7 +245,21 @@ QString TReadingModes::TranscriptionText() const {
 void TReadingModes::ShowBubble(const QString& HintText) {
   QRect rect = FHoverHint->CalcHintRect(FHintMaxWidth, HintText);
   TRichViewEdit& editor = *FControls.Editor;
-  rect.translate(editor.viewport()->mapToGlobal(editor.cursorRect().bottomLeft()));
+  const QRect caret(editor.viewport()->mapToGlobal(editor.cursorRect().topLeft()), editor.cursorRect().size());
+  rect.moveTopLeft(caret.bottomLeft());
+  // Kept on the screen: above the line when it does not fit below, and moved left at the
+  // right edge.
+  if (const QScreen* screen = editor.screen()) {
+    const QRect area = screen->availableGeometry();
+    if (rect.bottom() > area.bottom())
+      rect.moveBottom(caret.top() - 1);
+    if (rect.right() > area.right())
+      rect.moveRight(area.right());
+    if (rect.left() < area.left())
+      rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+      rect.moveTop(area.top());
+  }
   FHoverHint->ActivateHint(rect, HintText);
 }
 
@@ -510,9 +534,10 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
     editor.SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
   int n = 0;
   QString word;
-  bool found = false;
-  if (editor.SelectionExists()) {
-    found = WordAtSelection(editor, n, word);
+  // A click beside a word leaves the caret where it was clicked; the reading goes on from
+  // the first word after it, which the next step finds searching forward from there.
+  const bool found = WordAtSelection(editor, n, word);
+  if (found) {
     FState.WordIndex = static_cast<uint16_t>(n - 1);
     FState.ReadingParagraph = editor.CurItemNo();
   }

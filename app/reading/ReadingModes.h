@@ -104,6 +104,9 @@ public:
 
   // Hides the hover bubble (the editor's mouse-leave, the window's close).
   void HideHint();
+  // The pointer left the editor: the bubble hides unless the pointer only went onto the
+  // bubble, which lies over the text.
+  void EditorMouseLeave();
   // The reading frame (TReadingFrame); setting it also sets the menu's tick.
   uint8_t ReadingFrame() const { return FReadingFrame; }
   void SetReadingFrame(uint8_t Frame);

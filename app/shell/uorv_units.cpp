@@ -296,7 +296,7 @@ void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QSt
   FDocuments->rvActionSave1DocumentFileChange(Editor, FileName, IsNew);
 }
 void Tfrmorv::EditorMouseEnter(QObject*) {}
-void Tfrmorv::EditorMouseLeave(QObject*) { FReading->HideHint(); }
+void Tfrmorv::EditorMouseLeave(QObject*) { FReading->EditorMouseLeave(); }
 void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
   if (!FClosed) FDocuments->RVAPopupMenu1Popup(Sender);
 }

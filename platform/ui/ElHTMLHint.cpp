@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 
 #include "platform/ui/VclColors.h"
@@ -17,6 +18,9 @@ TElHTMLHintWindow::TElHTMLHintWindow(QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
       FColor(VclColorToQColor(QStringLiteral("clInfoBk"))) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // The pointer reaches whatever lies under the hint, also where the window system would
+  // give the hint the mouse.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -55,6 +59,11 @@ void TElHTMLHintWindow::ActivateHint(const QRect& rect, const QString& hint) {
   setGeometry(rect);
   show();
   raise();
+  // On X11 the shown window kept taking the pointer (the flag given at creation did not
+  // reach the mapped window); setting it again on the shown window lets the pointer and
+  // clicks through to the text under the hint.
+  windowHandle()->setFlag(Qt::WindowTransparentForInput, false);
+  windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
   update();
 }
 

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/HTMLDocument.h"
 #include "platform/ui/VclColors.h"
@@ -349,6 +350,16 @@ TElXTree::TElXTree(QWidget* parent) : QTreeWidget(parent) {
   FAutoSizeTimer.setSingleShot(true);
   FAutoSizeTimer.setInterval(0);
   connect(&FAutoSizeTimer, &QTimer::timeout, this, &TElXTree::FitAutoSizeSections);
+  // Opening a row shows rows the columns were not fitted to.
+  connect(this, &QTreeWidget::itemExpanded, this, &TElXTree::ScheduleAutoSize);
+  // Rows scrolled into view widen the auto-size sections they do not fit; the sections
+  // do not narrow while scrolling.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (Updating() || FAutoSizeTimer.isActive())
+      return;
+    FWidenOnly = true;
+    FAutoSizeTimer.start();
+  });
 
   QAbstractItemModel* rows = model();
   connect(rows, &QAbstractItemModel::rowsInserted, this, [this] {
@@ -551,12 +562,23 @@ void TElXTree::SetShowColumns(bool show) {
 
 void TElXTree::FitAutoSizeSections() {
   FAutoSizeTimer.stop();
-  for (const auto& section : FSections)
-    if (section->FAutoSize && !header()->isSectionHidden(section->FIndex))
-      resizeColumnToContents(section->FIndex);
+  const bool widenOnly = std::exchange(FWidenOnly, false);
+  for (const auto& section : FSections) {
+    const int index = section->FIndex;
+    if (!section->FAutoSize || header()->isSectionHidden(index))
+      continue;
+    if (!widenOnly) {
+      resizeColumnToContents(index);
+      continue;
+    }
+    const int needed = std::max(sizeHintForColumn(index), header()->sectionSizeHint(index));
+    if (needed > header()->sectionSize(index))
+      header()->resizeSection(index, needed);
+  }
 }
 
 void TElXTree::ScheduleAutoSize() {
+  FWidenOnly = false;
   if (!Updating())
     FAutoSizeTimer.start();
 }

@@ -320,6 +320,8 @@ private:
   QTimer FEditTimer;
   QPersistentModelIndex FPendingEdit;
   QTimer FAutoSizeTimer;
+  // The next fit only widens sections (a scroll brought other rows into view).
+  bool FWidenOnly = false;
   TElTreeInplaceEdit* FInplaceEdit = nullptr;
   QPointer<TElCellControl> FPressedControl;
 };

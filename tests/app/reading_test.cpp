@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
@@ -185,6 +186,43 @@ TEST_F(ReadingTest, HoverShowsTheCardInTheBubbleAndTheStatusBarAndPlaysItsSound)
   EXPECT_EQ(Form->Quarrin1.RecNo(), 1);
   // A card without sound leaves nothing playing.
   EXPECT_EQ(Form->CardSoundChannel(), 0u);
+}
+
+// The bubble lies over the text under the word: the pointer moving onto it leaves the
+// editor's widget, but not its text, so the bubble stays; leaving the text hides it.
+TEST_F(ReadingTest, TheBubbleStaysWhileThePointerMovesOntoItAndHidesWhenItLeavesTheText) {
+  Start(QStringLiteral("house"), {{u"house", "home", "", u"[]"}});
+  Hover(QStringLiteral("house"));
+  ASSERT_TRUE(Bubble().isVisible());
+  EXPECT_TRUE(Bubble().testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(Bubble().windowFlags().testFlag(Qt::WindowTransparentForInput));
+  const QPoint onBubble = Bubble().geometry().topLeft() + QPoint(3, 3);
+  ASSERT_TRUE(Editor->viewport()->rect().contains(Editor->viewport()->mapFromGlobal(onBubble)));
+  QCursor::setPos(onBubble);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(Editor, &leave);
+  EXPECT_TRUE(Bubble().isVisible());
+  QCursor::setPos(Form->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(Editor, &leave);
+  EXPECT_FALSE(Bubble().isVisible());
+}
+
+// A word near the screen's bottom right corner gets its bubble above the line and inside
+// the screen, so the translation stays readable.
+TEST_F(ReadingTest, TheBubbleOfAWordNearTheScreenEdgesStaysOnTheScreen) {
+  Start(QStringLiteral("house"), {{u"house", "a building for people to live in", "", u"[ha\u028As]"}});
+  const QRect screen = Form->screen()->availableGeometry();
+  Form->resize(400, 300);
+  Form->move(screen.right() - 120, screen.bottom() - 140);
+  QApplication::processEvents();
+  Hover(QStringLiteral("house"));
+  ASSERT_TRUE(Bubble().isVisible());
+  const QRect bubble = Bubble().geometry();
+  EXPECT_TRUE(screen.contains(bubble)) << bubble.x() << "," << bubble.y() << " " << bubble.width() << "x"
+                                       << bubble.height();
+  // Above the word, not over it.
+  const QRect word = QRect(Editor->viewport()->mapToGlobal(Editor->cursorRect().topLeft()), Editor->cursorRect().size());
+  EXPECT_LE(bubble.bottom(), word.top());
 }
 
 TEST_F(ReadingTest, HoverOverAWordWithoutCardShowsNothingAndTriesAgain) {
@@ -388,6 +426,31 @@ TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) 
   Button("tbReadStop")->click();
   EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
+}
+
+// A click on the blank between two words while stepping goes on from the word after it;
+// the reading does not keep its old word number while searching from the clicked place.
+TEST_F(ReadingTest, AClickBetweenWordsGoesOnFromTheNextWord) {
+  Start(QStringLiteral("one two three four five six"), {{u"four", "4", "", u"[]"}});
+  Form->MenuItem(QStringLiteral("miFullPage"))->Click();
+  Button("tbReadStep")->click();
+  Tick();
+  ASSERT_EQ(Selected(), QStringLiteral("one"));
+  const int blank = Editor->document()->toPlainText().indexOf(QStringLiteral(" four"));
+  QTextCursor before(Editor->document()), after(Editor->document());
+  before.setPosition(blank);
+  after.setPosition(blank + 1);
+  const QPoint onBlank((Editor->cursorRect(before).center().x() + Editor->cursorRect(after).center().x()) / 2,
+                       Editor->cursorRect(before).center().y());
+  Send(QEvent::MouseButtonPress, onBlank);
+  Send(QEvent::MouseButtonRelease, onBlank);
+  EXPECT_TRUE(Form->TimerStep->Enabled());
+  QStringList read;
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    read << Selected();
+  }
+  EXPECT_EQ(read, (QStringList{"four", "five", "six"}));
 }
 
 TEST_F(ReadingTest, SwitchingToEditingAndBack) {

@@ -400,6 +400,19 @@ TEST_F(MainWindowTest, TranscriptionEditFollowsTheReadingPageWidth) {
   }
 }
 
+// In the narrowest window the search box's caption keeps its whole width beside the box.
+TEST_F(MainWindowTest, SearchCaptionStaysWholeInTheNarrowestWindow) {
+  Start();
+  Form->show();
+  Form->tbRedirectClick();
+  auto* label = Control<QWidget>("ElHTMLLabel1");
+  auto* edit = Control<QWidget>("ElEdit4");
+  Form->resize(100, 300);
+  QCoreApplication::processEvents();
+  EXPECT_GE(label->width(), label->sizeHint().width());
+  EXPECT_LE(label->geometry().right(), edit->geometry().left());
+}
+
 TEST_F(MainWindowTest, SymbolKeyboardsShowCaseFoldingAndTypeTheCharacter) {
   Start();
   // Index 7 of the IPA table is U+019F, index 10 of the Latin table is ß.

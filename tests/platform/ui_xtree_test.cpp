@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -160,6 +161,47 @@ TEST_F(XTree, AutoSizeSectionsFitTheirContentsWhenTheUpdateEnds) {
   QApplication::processEvents();
   EXPECT_GT(Tree.Section(2)->Width(), 80);
   EXPECT_EQ(Tree.Section(3)->Width(), 20);
+}
+
+// Rows filled under collapsed letters show only when a letter opens: the columns fit
+// them then, and do not keep the width of the letter rows alone.
+TEST_F(XTree, AutoSizeSectionsFitTheRowsThatAnExpandShows) {
+  Tree.Section(2)->SetWidth(20);
+  Tree.Section(2)->SetAutoSize(true);
+  Tree.BeginUpdate();
+  AddGroup(QStringLiteral("A"), {QStringLiteral("<html><b>a rather long head word</b>")})->Collapse(true);
+  Tree.EndUpdate();
+  QApplication::processEvents();
+  const int collapsed = Tree.Section(2)->Width();
+  EXPECT_LT(collapsed, 80);
+  Tree.TopItem(0)->Expand(false);
+  QApplication::processEvents();
+  EXPECT_GT(Tree.Section(2)->Width(), 80);
+}
+
+// Auto-size sections measure the rows on screen; rows scrolled into view widen them when
+// they need more room, and scrolling back keeps that width.
+TEST_F(XTree, AutoSizeSectionsWidenForRowsScrolledIntoView) {
+  Tree.resize(900, 120);
+  Tree.Section(2)->SetWidth(20);
+  Tree.Section(2)->SetAutoSize(true);
+  QStringList words;
+  for (int i = 0; i < 30; ++i)
+    words << QStringLiteral("ab");
+  words << QStringLiteral("<html><b>a rather long head word</b>");
+  Tree.BeginUpdate();
+  AddGroup(QStringLiteral("A"), words);
+  Tree.EndUpdate();
+  QApplication::processEvents();
+  const int top = Tree.Section(2)->Width();
+  EXPECT_LT(top, 80);
+  Tree.verticalScrollBar()->setValue(Tree.verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  const int bottom = Tree.Section(2)->Width();
+  EXPECT_GT(bottom, 80);
+  Tree.verticalScrollBar()->setValue(0);
+  QApplication::processEvents();
+  EXPECT_EQ(Tree.Section(2)->Width(), bottom);
 }
 
 TEST_F(XTree, CellButtonClickFocusesItsRowThenReachesTheHandler) {

@@ -13,13 +13,15 @@ set(ORVANA_STARTER_TSV ${PROJECT_SOURCE_DIR}/resources/data/dictionary/en.tsv)
 # target pronunciations (needs espeak-ng).
 set(ORVANA_STARTER_SOUNDS ${PROJECT_SOURCE_DIR}/resources/data/dictionary/sounds/en)
 file(GLOB ORVANA_STARTER_MP3 CONFIGURE_DEPENDS ${ORVANA_STARTER_SOUNDS}/*.mp3)
-# The dictionary files themselves are the outputs: a staged folder that was removed gets
-# them again, while cards added to them by the program are kept until the word list changes.
-set(ORVANA_STARTER_FILES "${ORVANA_STAGE_DIR}/store/en/Common (EN).dbf" "${ORVANA_STAGE_DIR}/store/en/Common (EN).nav")
+# Built apart from the staged folder, which gets a copy: the tests read this pristine one,
+# while cards added by the program in the staged folder are kept until the word list changes.
+set(ORVANA_STARTER_DIR ${CMAKE_BINARY_DIR}/starter)
+set(ORVANA_STARTER_FILES "${ORVANA_STARTER_DIR}/store/en/Common (EN).dbf" "${ORVANA_STARTER_DIR}/store/en/Common (EN).nav")
 add_custom_command(
   OUTPUT ${ORVANA_STARTER_FILES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANA_STAGE_DIR}/store/en
-  COMMAND MakeDictionary ${ORVANA_STARTER_TSV} ${ORVANA_STAGE_DIR} en ${ORVANA_STARTER_SOUNDS}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ORVANA_STARTER_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANA_STARTER_DIR}/store/en
+  COMMAND MakeDictionary ${ORVANA_STARTER_TSV} ${ORVANA_STARTER_DIR} en ${ORVANA_STARTER_SOUNDS}
   DEPENDS MakeDictionary ${ORVANA_STARTER_TSV} ${ORVANA_STARTER_MP3}
   COMMENT "Building the starter dictionary Common (EN)")
 
@@ -53,7 +55,10 @@ add_custom_command(
 add_custom_target(info_documents ALL DEPENDS ${ORVANA_INFO_DOCUMENTS})
 
 add_custom_target(stage ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/data/store ${ORVANA_STAGE_DIR}/store
+  COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/resources/data/store -DDST=${ORVANA_STAGE_DIR}/store
+          -P ${PROJECT_SOURCE_DIR}/cmake/StageCopy.cmake
+  COMMAND ${CMAKE_COMMAND} -DSRC=${ORVANA_STARTER_DIR}/store -DDST=${ORVANA_STAGE_DIR}/store
+          -P ${PROJECT_SOURCE_DIR}/cmake/StageCopy.cmake
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/data/langs ${ORVANA_STAGE_DIR}/langs
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/help/orvhelp.chm ${ORVANA_STAGE_DIR}/
   DEPENDS ${ORVANA_STARTER_FILES} ${ORVANA_INFO_DOCUMENTS}

@@ -287,6 +287,8 @@ private:
   // counts the records without Skip.
   int LowerBound(const std::u16string& Form, int Count, int Skip);
   int InsertPos(const std::u16string& Text, int Count, bool Prefix);
+  // ReadKey within a search: through the index's view, which the search began.
+  std::u16string KeyAt(int Index);
   bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
 
   std::unique_ptr<TDictFile> FStoreFile;

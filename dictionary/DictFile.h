@@ -40,6 +40,9 @@ public:
   // (fewer only at its end) and may serve them from a mapping of the file without a system
   // call. A piece that another process cut away since raises EInOutError(kIoReadBeyondEnd);
   // it never kills the process. Call BeginReads again after the file changed size.
+  // The POSIX files map: BeginReads then puts a SIGBUS handler in place (again, should
+  // another have replaced it) that hands every signal not raised by such a read to the
+  // handler it found there.
   virtual int64_t BeginReads() { return Size(); }
   virtual int64_t ReadInView(int64_t offset, void* buffer, int64_t count) { return ReadAt(offset, buffer, count); }
 };

@@ -74,16 +74,22 @@ std::u16string TDBQuarrin::ReadKey(int Index) {
 }
 
 std::u16string TDBQuarrin::KeyAt(int Index) {
-  // The key's length, then only the bytes it names: a search touches little of each
+  // The key's length and only the bytes it names: a search touches little of each
   // 1320-byte record it probes.
   // Not through the record buffer: a search may run inside a card operation.
+  // The key's first bytes are read before its length is known, so that the memory fetches
+  // of both overlap: most keys fit in them.
+  constexpr int kFirst = 64;
   const int64_t at = static_cast<int64_t>(Index) * kIndexRecordSize;
+  uint8_t key[kKeyTextSize];
   uint8_t field[4];
-  if (Index < 0 || FIndexFile->ReadInView(at + TIndexRecord::kKeyLengthOffset, field, 4) != 4) RaiseNoRecord(Index);
+  if (Index < 0 || FIndexFile->ReadInView(at, key, kFirst) != kFirst ||
+      FIndexFile->ReadInView(at + TIndexRecord::kKeyLengthOffset, field, 4) != 4)
+    RaiseNoRecord(Index);
   const int32_t length = DecodeFixed32(field);
   CheckKeyLength(length, Index);
-  uint8_t key[kKeyTextSize];
-  if (FIndexFile->ReadInView(at, key, length) != length) RaiseNoRecord(Index);
+  if (length > kFirst && FIndexFile->ReadInView(at + kFirst, key + kFirst, length - kFirst) != length - kFirst)
+    RaiseNoRecord(Index);
   FCursor = Index + 1;
   return ComparisonForm(key, length, Index);
 }

@@ -33,7 +33,8 @@
 // - A pair whose files cannot be opened for writing opens read-only: it can be read and
 //   searched, and every change raises EInOutError(EACCES) saying it is read-only.
 // - Another process may change the pair meanwhile: reads may then fail with a clear error,
-//   never crash.
+//   never crash. Searches ask the index its size once per call and read the keys through
+//   a mapping guarded against the file being cut under it (see TDictFile::BeginReads).
 // - Not re-entrant; one thread.
 
 #include <cstdint>
@@ -287,6 +288,8 @@ private:
   // counts the records without Skip.
   int LowerBound(const std::u16string& Form, int Count, int Skip);
   int InsertPos(const std::u16string& Text, int Count, bool Prefix);
+  // ReadKey within a search: through the index's view, which the search began.
+  std::u16string KeyAt(int Index);
   bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
 
   std::unique_ptr<TDictFile> FStoreFile;

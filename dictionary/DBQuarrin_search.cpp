@@ -1,5 +1,6 @@
 // TDBQuarrin: comparison forms of stored keys and the searches over the sorted index.
 // Every comparison reads its key from the index file; nothing is cached between calls.
+// A search asks the index its size once, then reads its keys through the file's view.
 
 #include <string_view>
 #include <vector>
@@ -67,23 +68,35 @@ std::u16string TDBQuarrin::KeyForm(const std::u16string& Key) {
 }
 
 std::u16string TDBQuarrin::ReadKey(int Index) {
-  // The key text and its length, which follows it, in one read: a search reads no more of
-  // the index than it needs, and every read asks the file.
-  // Not through the record buffer: a search may run inside a card operation.
   CheckOpen();
+  FIndexFile->BeginReads();
+  return KeyAt(Index);
+}
+
+std::u16string TDBQuarrin::KeyAt(int Index) {
+  // The key's length and only the bytes it names: a search touches little of each
+  // 1320-byte record it probes.
+  // Not through the record buffer: a search may run inside a card operation.
+  // The key's first bytes are read before its length is known, so that the memory fetches
+  // of both overlap: most keys fit in them.
+  constexpr int kFirst = 64;
   const int64_t at = static_cast<int64_t>(Index) * kIndexRecordSize;
-  constexpr int kHead = TIndexRecord::kKeyLengthOffset + 4;
-  uint8_t key[kHead];
-  if (Index < 0 || FIndexFile->ReadAt(at, key, kHead) != kHead) RaiseNoRecord(Index);
-  const int32_t length = DecodeFixed32(key + TIndexRecord::kKeyLengthOffset);
+  uint8_t key[kKeyTextSize];
+  uint8_t field[4];
+  if (Index < 0 || FIndexFile->ReadInView(at, key, kFirst) != kFirst ||
+      FIndexFile->ReadInView(at + TIndexRecord::kKeyLengthOffset, field, 4) != 4)
+    RaiseNoRecord(Index);
+  const int32_t length = DecodeFixed32(field);
   CheckKeyLength(length, Index);
+  if (length > kFirst && FIndexFile->ReadInView(at + kFirst, key + kFirst, length - kFirst) != length - kFirst)
+    RaiseNoRecord(Index);
   FCursor = Index + 1;
   return ComparisonForm(key, length, Index);
 }
 
 int TDBQuarrin::FindKey(const std::u16string& Text, int Count, int Skip) {
   auto physical = [Skip](int i) { return Skip >= 0 && i >= Skip ? i + 1 : i; };
-  auto compare = [&](int i) { return CompareKeys(ReadKey(physical(i)), Text); };
+  auto compare = [&](int i) { return CompareKeys(KeyAt(physical(i)), Text); };
   if (compare(0) == 0) return physical(0);
   int hi = Count - 1;
   if (compare(hi) == 0) return physical(hi);
@@ -101,12 +114,13 @@ int TDBQuarrin::FindKey(const std::u16string& Text, int Count, int Skip) {
 }
 
 int TDBQuarrin::LowerBound(const std::u16string& Form, int Count, int Skip) {
+  FIndexFile->BeginReads();
   int lo = 0;
   int hi = Count;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
     const int physical = Skip >= 0 && mid >= Skip ? mid + 1 : mid;
-    if (CompareKeys(ReadKey(physical), Form) < 0)
+    if (CompareKeys(KeyAt(physical), Form) < 0)
       lo = mid + 1;
     else
       hi = mid;
@@ -116,13 +130,15 @@ int TDBQuarrin::LowerBound(const std::u16string& Form, int Count, int Skip) {
 
 bool TDBQuarrin::KeyExists(const std::u16string& Text, int Count) {
   CheckOpen();
+  FIndexFile->BeginReads();
   return FindKey(Text, Count, -1) >= 0;
 }
 
 int TDBQuarrin::InsertPos(const std::u16string& Text, int Count, bool Prefix) {
   CheckOpen();
+  FIndexFile->BeginReads();
   auto key = [&](int i) {
-    std::u16string k = ReadKey(i);
+    std::u16string k = KeyAt(i);
     if (Prefix && k.size() > Text.size()) k.resize(Text.size());
     return k;
   };
@@ -147,13 +163,14 @@ int TDBQuarrin::FindInsertPos(const std::u16string& Text, int Count) { return In
 int TDBQuarrin::FindNearest(const std::u16string& Text, int Count) { return InsertPos(Text, Count, true); }
 
 bool TDBQuarrin::ProbeSimilar(const std::u16string& Text, int Index, int& Order) {
-  const std::u16string key = ReadKey(Index);
+  const std::u16string key = KeyAt(Index);
   Order = CompareKeys(key, Text);
   return PhoneticEqual(Text, key) && LevenshteinDistance(Text, key) <= 1 && NGramSimilarity(3, Text, key) > 80;
 }
 
 int TDBQuarrin::FindSimilar(const std::u16string& Text, int Count) {
   CheckOpen();
+  FIndexFile->BeginReads();
   int order = 0;
   if (ProbeSimilar(Text, 0, order)) return 0;
   int hi = Count - 1;

@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -20,10 +25,89 @@ constexpr int64_t kEarlyWriteBack = 128 * 1024;
   throw EInOutError(code, path + ": " + std::strerror(code));
 }
 
+// ---- Mapped reads that survive a file cut by another process ----
+// A mapped page past the file's end raises SIGBUS when read. Reads from a view run under a
+// guard: the handler below jumps out of a faulting read of the guarded range, and the read
+// reports the cut as an I/O error. Every other SIGBUS goes to the handler that was there
+// before, or takes its default course.
+
+struct ReadGuard {
+  sigjmp_buf jump;
+  const unsigned char* low;
+  const unsigned char* high;
+};
+
+thread_local ReadGuard* tGuard = nullptr;
+struct sigaction gPreviousBus {};
+std::atomic<bool> gChaining{false};
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  ReadGuard* guard = tGuard;
+  const auto* at = static_cast<const unsigned char*>(info->si_addr);
+  if (guard != nullptr && at >= guard->low && at < guard->high) {
+    tGuard = nullptr;
+    siglongjmp(guard->jump, 1);
+  }
+  // Not a read of ours. A previous handler that hands the signal back to us ends the chain.
+  const struct sigaction previous = gPreviousBus;
+  const bool custom = (previous.sa_flags & SA_SIGINFO) != 0
+                          ? reinterpret_cast<void*>(previous.sa_sigaction) != reinterpret_cast<void*>(SIG_DFL) &&
+                                reinterpret_cast<void*>(previous.sa_sigaction) != reinterpret_cast<void*>(SIG_IGN)
+                          : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
+  if (custom && !gChaining.exchange(true)) {
+    if ((previous.sa_flags & SA_SIGINFO) != 0)
+      previous.sa_sigaction(signal, info, context);
+    else
+      previous.sa_handler(signal);
+    gChaining = false;
+    return;
+  }
+  // The default course: a fault runs its instruction again and now ends the process; a
+  // signal sent by another process is sent again.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGBUS, &fallback, nullptr);
+  if (info->si_code <= 0) raise(signal);
+}
+
+// Puts the handler in place unless it is already there; a handler put over it since
+// becomes the one it passes foreign signals to.
+void EnsureBusHandler() {
+  struct sigaction current {};
+  if (sigaction(SIGBUS, nullptr, &current) != 0) return;
+  gChaining = false;
+  if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == OnBusError) return;
+  struct sigaction ours {};
+  ours.sa_sigaction = OnBusError;
+  ours.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;  // not blocked: the jump out leaves the mask as it was
+  sigemptyset(&ours.sa_mask);
+  gPreviousBus = current;
+  sigaction(SIGBUS, &ours, nullptr);
+}
+
+// Copies count bytes from a mapped range; false when the file under them was cut.
+[[gnu::noinline]] bool GuardedCopy(void* dest, const unsigned char* source, size_t count, const unsigned char* low,
+                                   const unsigned char* high) {
+  ReadGuard guard;
+  guard.low = low;
+  guard.high = high;
+  if (sigsetjmp(guard.jump, 0) != 0) return false;
+  tGuard = &guard;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(dest, source, count);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  tGuard = nullptr;
+  return true;
+}
+
 class TPosixDictFile final : public TDictFile {
 public:
   TPosixDictFile(int fd, std::string path, bool flush) : FHandle(fd), FPath(std::move(path)), FFlush(flush) {}
-  ~TPosixDictFile() override { ::close(FHandle); }
+  ~TPosixDictFile() override {
+    Unmap();
+    ::close(FHandle);
+  }
   TPosixDictFile(const TPosixDictFile&) = delete;
   TPosixDictFile& operator=(const TPosixDictFile&) = delete;
 
@@ -101,12 +185,50 @@ public:
     return st.st_nlink > 0;
   }
 
+  int64_t BeginReads() override {
+    FViewSize = Size();
+    if (FViewSize > FMapLength) Map(FViewSize);
+    // Checked on every search: a handler put over ours since would leave the reads unguarded.
+    if (FMap != nullptr) EnsureBusHandler();
+    return FViewSize;
+  }
+
+  int64_t ReadInView(int64_t offset, void* buffer, int64_t count) override {
+    if (FMap == nullptr || offset < 0 || count <= 0 || offset >= FViewSize) return ReadAt(offset, buffer, count);
+    const int64_t n = std::min(count, FViewSize - offset);
+    if (!GuardedCopy(buffer, FMap + offset, static_cast<size_t>(n), FMap, FMap + FMapLength))
+      throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file: " + FPath + " was cut by another program while it was read");
+    return n;
+  }
+
 private:
   [[noreturn]] void Fail(int code = errno) const { RaiseIoError(code, FPath); }
+
+  // Maps at least size bytes, with room to grow, so that insertions rarely map again.
+  // Where the file cannot be mapped the view reads with pread.
+  void Map(int64_t size) {
+    Unmap();
+    const int64_t page = ::sysconf(_SC_PAGESIZE);
+    const int64_t length = (size + size / 2 + (1 << 20) + page - 1) / page * page;
+    void* map = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, FHandle, 0);
+    if (map == MAP_FAILED) return;
+    ::madvise(map, static_cast<size_t>(length), MADV_RANDOM);  // searches jump; read-ahead would be wasted
+    FMap = static_cast<const unsigned char*>(map);
+    FMapLength = length;
+  }
+
+  void Unmap() {
+    if (FMap != nullptr) ::munmap(const_cast<unsigned char*>(FMap), static_cast<size_t>(FMapLength));
+    FMap = nullptr;
+    FMapLength = 0;
+  }
 
   int FHandle;
   std::string FPath;
   bool FFlush;
+  const unsigned char* FMap = nullptr;
+  int64_t FMapLength = 0;
+  int64_t FViewSize = 0;
 };
 
 class TPosixDictEnv final : public TDictEnv {

@@ -7,6 +7,7 @@
 // the operating system's code (errno). Files are shared (no locks) and unbuffered: a
 // write is in the file when WriteAt returns, and other handles see it; Sync puts it on the
 // device. Reads ask the file each time, so a file cut by another process reads short.
+// Searches read through a view instead (BeginReads, ReadInView): no system call per read.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,17 @@ public:
   virtual bool TryLock() = 0;
   // False once the file's last name was removed.
   virtual bool Linked() = 0;
+
+  // Reads for searches, which read many small pieces: BeginReads asks the file its size
+  // and returns it; ReadInView then reads up to count bytes at offset within that size
+  // (fewer only at its end) and may serve them from a mapping of the file without a system
+  // call. A piece that another process cut away since raises EInOutError(kIoReadBeyondEnd);
+  // it never kills the process. Call BeginReads again after the file changed size.
+  // The POSIX files map: BeginReads then puts a SIGBUS handler in place (again, should
+  // another have replaced it) that hands every signal not raised by such a read to the
+  // handler it found there.
+  virtual int64_t BeginReads() { return Size(); }
+  virtual int64_t ReadInView(int64_t offset, void* buffer, int64_t count) { return ReadAt(offset, buffer, count); }
 };
 
 enum class TDictOpenMode {

@@ -36,8 +36,18 @@ class Checksum {
 public:
   void Add(const uint8_t* p, int64_t n) {
     for (; n > 0 && FPending > 0; --n) Push(*p++);
-    for (; n >= 32; n -= 32, p += 32)
-      for (int lane = 0; lane < 4; ++lane) Mix(lane, Load(p + 8 * lane));
+    // The lanes in registers: four independent chains the processor runs side by side.
+    uint64_t a = FLanes[0], b = FLanes[1], c = FLanes[2], d = FLanes[3];
+    const int64_t groups = n / 32;
+    for (int64_t g = 0; g < groups; ++g, p += 32) {
+      a = Step(a, Load(p));
+      b = Step(b, Load(p + 8));
+      c = Step(c, Load(p + 16));
+      d = Step(d, Load(p + 24));
+    }
+    FLanes[0] = a, FLanes[1] = b, FLanes[2] = c, FLanes[3] = d;
+    FTotal += static_cast<uint64_t>(groups) * 32;
+    n -= groups * 32;
     for (; n > 0; --n) Push(*p++);
   }
   uint32_t Value() const {
@@ -52,9 +62,12 @@ private:
   static uint64_t Load(const uint8_t* p) {
     return static_cast<uint32_t>(DecodeFixed32(p)) | static_cast<uint64_t>(static_cast<uint32_t>(DecodeFixed32(p + 4))) << 32;
   }
+  static uint64_t Step(uint64_t lane, uint64_t word) {
+    const uint64_t h = lane ^ (word * 0x9E3779B97F4A7C15ull);
+    return ((h << 31) | (h >> 33)) * 0xC2B2AE3D27D4EB4Full;
+  }
   void Mix(int lane, uint64_t word) {
-    uint64_t h = FLanes[lane] ^ (word * 0x9E3779B97F4A7C15ull);
-    FLanes[lane] = ((h << 31) | (h >> 33)) * 0xC2B2AE3D27D4EB4Full;
+    FLanes[lane] = Step(FLanes[lane], word);
     FTotal += 8;
   }
   // Bytes that do not fill a group of 32 wait here, so the value does not depend on how

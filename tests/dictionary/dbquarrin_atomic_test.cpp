@@ -2,8 +2,12 @@
 // change leaves both files exactly as they were, also when the rollback itself cannot run
 // and the next Open must do it; backups are never taken from a damaged or half-changed pair.
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <functional>
@@ -339,6 +343,74 @@ TEST(DictFile, EmptyReadsAndWritesTouchNoBuffer) {
   EXPECT_EQ(file->Size(), 4);
   char buffer[8];
   EXPECT_EQ(file->ReadAt(2, buffer, 8), 2);
+}
+
+// The searches' view of a file: reads within the size BeginReads found, served from a
+// mapping; a part cut away by another program since gives an error, never a SIGBUS.
+TEST(DictFile, ViewOfAFileCutUnderItRaisesAndRecovers) {
+  TempDir dir;
+  const std::string path = (dir.Path() / "f").string();
+  const int64_t size = 3 * 4096 + 100;
+  const std::string content(static_cast<size_t>(size), 'x');
+  auto file = DefaultDictEnv()->OpenFile(path, TDictOpenMode::CreateEmpty);
+  file->WriteAt(0, content.data(), size);
+  ASSERT_EQ(file->BeginReads(), size);
+  char buffer[200];
+  EXPECT_EQ(file->ReadInView(size - 50, buffer, 200), 50);  // short at the view's end
+  EXPECT_EQ(std::string(buffer, 50), std::string(50, 'x'));
+
+  // Cut by another handle, as another program would: the pages past the new end are gone.
+  ASSERT_EQ(::truncate(path.c_str(), 10), 0);
+  try {
+    file->ReadInView(2 * 4096, buffer, 200);
+    ADD_FAILURE() << "a read past the cut returned";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, kIoReadBeyondEnd);
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+  // The next search sees the new size, and later growth, written through either handle.
+  EXPECT_EQ(file->BeginReads(), 10);
+  EXPECT_EQ(file->ReadInView(2 * 4096, buffer, 200), 0);
+  file->WriteAt(size, "tail", 4);
+  ASSERT_EQ(file->BeginReads(), size + 4);
+  ASSERT_EQ(file->ReadInView(size, buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "tail");
+  EXPECT_EQ(file->ReadInView(2 * 4096, buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), std::string(4, '\0'));
+}
+
+// A SIGBUS that is not a guarded read of a view goes to the handler that was in place
+// before: the guard must not swallow another part's faults.
+TEST(DictFile, ForeignBusErrorsReachTheEarlierHandler) {
+  TempDir dir;
+  const std::string viewed = (dir.Path() / "viewed").string();
+  const std::string foreign = (dir.Path() / "foreign").string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct sigaction earlier {};
+    earlier.sa_handler = [](int) { _exit(42); };
+    sigemptyset(&earlier.sa_mask);
+    sigaction(SIGBUS, &earlier, nullptr);
+    auto file = DefaultDictEnv()->OpenFile(viewed, TDictOpenMode::CreateEmpty);
+    file->WriteAt(0, std::string(8192, 'v').data(), 8192);
+    file->BeginReads();
+    char buffer[16];
+    if (file->ReadInView(4096, buffer, 16) != 16) _exit(3);
+    auto other = DefaultDictEnv()->OpenFile(foreign, TDictOpenMode::CreateEmpty);
+    other->WriteAt(0, std::string(8192, 'f').data(), 8192);
+    const int fd = ::open(foreign.c_str(), O_RDONLY);
+    void* map = ::mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) _exit(4);
+    other->Truncate(0);
+    const volatile char* p = static_cast<const char*>(map);
+    (void)p[4096];  // faults outside every view
+    _exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
 }  // namespace

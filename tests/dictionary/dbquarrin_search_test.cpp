@@ -81,6 +81,24 @@ TEST_F(SearchTest, PositionsOfInsertionAndPrefix) {
   }
 }
 
+// Keys that agree on their first 40 code units (80 bytes) and differ after them: a search
+// that compared only the first bytes it reads of each key would mix them up.
+TEST_F(SearchTest, LongKeysAreComparedWhole) {
+  const std::u16string stem(40, u'm');
+  const std::vector<std::u16string> keys = {stem + u"a", stem + u"b", stem + std::u16string(200, u'c'), stem + u"d"};
+  for (const auto& key : keys) ASSERT_TRUE(Add(*db, key));
+  const int n = db->RecordCount();
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(db->KeyExists(keys[static_cast<size_t>(i)], n)) << i;
+    EXPECT_EQ(db->ReadKey(i), keys[static_cast<size_t>(i)]);
+    EXPECT_EQ(db->FindNearest(keys[static_cast<size_t>(i)], n), i);
+  }
+  EXPECT_FALSE(db->KeyExists(stem + std::u16string(199, u'c'), n));
+  EXPECT_FALSE(db->KeyExists(stem, n));
+  EXPECT_EQ(db->FindNearest(stem + u"cc", n), 2);
+  EXPECT_EQ(db->FindInsertPos(stem + u"bz", n), 1);
+}
+
 TEST_F(SearchTest, SearchesLeaveTheCursorPastTheirLastRead) {
   AddAll({u"ant", u"bee", u"cow", u"dog", u"eel"});
   db->MoveTo(3);

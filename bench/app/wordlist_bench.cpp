@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "dictionary/DBQuarrin.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElXTree.h"
+#include "tests/app/store_fixtures.h"
 
 namespace {
 
@@ -67,23 +67,14 @@ TDBQuarrin& Dictionary() {
   static QTemporaryDir folder;
   static std::unique_ptr<TDBQuarrin> dictionary;
   if (!dictionary) {
-    QDir().mkpath(folder.path() + QStringLiteral("/store/en"));
     dictionary = std::make_unique<TDBQuarrin>();
-    dictionary->SetInitialDir(folder.path().toStdU16String() + u"/");
-    dictionary->SetRootDirStore(u"store/");
-    dictionary->SetDefaultChildFolder(u"en/");
-    dictionary->SetDatabaseName(u"Common (EN)");
     dictionary->SetAutoBackUp(false);
-    dictionary->SetActive(true);
-    dictionary->Open();
+    OpenStorePair(*dictionary, folder.path() + QLatin1Char('/'), QStringLiteral("en"), QStringLiteral("Common (EN)"));
     for (int i = 0; i < kCards; ++i) {
       const QString word = QChar('a' + i % 26) + QStringLiteral("word%1").arg(i, 5, 10, QLatin1Char('0'));
-      const TCard card = BuildCard(("translation of " + word).toStdString(), 1252, "",
-                                   (QStringLiteral("[") + word + QStringLiteral("]")).toStdU16String());
-      TMemoryStream blob;
-      blob.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-      blob.SetPosition(0);
-      dictionary->AddRecord(word.toStdU16String(), blob, card.SegmentOffsets, card.SegmentCodePages);
+      AddCardRecord(*dictionary, word.toStdU16String(),
+                    BuildCard(("translation of " + word).toStdString(), 1252, "",
+                              (QStringLiteral("[") + word + QStringLiteral("]")).toStdU16String()));
     }
   }
   return *dictionary;

@@ -30,13 +30,11 @@
 
 namespace {
 
-std::string ReadFileBytes(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return file.readAll().toStdString();
+std::string Mp3(const char* name) {
+  std::string bytes = ReadFileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/") + QLatin1String(name));
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
 }
-
-std::string Mp3(const char* name) { return ReadFileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/") + QLatin1String(name)); }
 
 struct TStoredCard {
   std::u16string Key;
@@ -50,14 +48,7 @@ protected:
   void SetUp() override {
     UiTest::SetUp();
     ASSERT_TRUE(FFolder.isValid());
-    QDir().mkpath(FFolder.path() + QStringLiteral("/store/ru"));
-    TDBQuarrin& dictionary = State.Quarrin1;
-    dictionary.SetInitialDir(FFolder.path().toStdU16String() + u"/");
-    dictionary.SetRootDirStore(u"store/");
-    dictionary.SetDefaultChildFolder(u"ru/");
-    dictionary.SetDatabaseName(u"Common (RU)");
-    dictionary.SetActive(true);
-    dictionary.Open();
+    OpenStorePair(State.Quarrin1, FFolder.path() + QLatin1Char('/'), QStringLiteral("ru"), QStringLiteral("Common (RU)"));
     ASSERT_NE(BASS_Init(-1, 44100, 0, nullptr, nullptr), BASS_FALSE);
 
     WordSheet = new TElTabSheet(&Pages, QStringLiteral("Dictionary Entry..."));
@@ -102,11 +93,7 @@ protected:
   }
 
   void AddSoundCard(const std::u16string& key, const std::string& translation, const std::string& sound) {
-    const TCard card = BuildCard(translation, 1252, sound, u"[" + key + u"]");
-    TMemoryStream blob;
-    blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-    blob.SetPosition(0);
-    ASSERT_TRUE(Dictionary().AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages));
+    ASSERT_TRUE(AddCardRecord(Dictionary(), key, BuildCard(translation, 1252, sound, u"[" + key + u"]")));
   }
 
   TStoredCard Read(int index) {

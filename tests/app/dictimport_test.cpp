@@ -32,10 +32,7 @@ struct TStoredCard {
 };
 
 void Add(TDBQuarrin& dictionary, const std::u16string& key, const TCard& card) {
-  TMemoryStream blob;
-  blob.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-  blob.SetPosition(0);
-  ASSERT_TRUE(dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages));
+  ASSERT_TRUE(AddCardRecord(dictionary, key, card));
 }
 
 TStoredCard Read(TDBQuarrin& dictionary, int index) {

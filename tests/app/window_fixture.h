@@ -7,33 +7,15 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QTemporaryDir>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string_view>
 
 #include "app/documents/dmActions.h"
 #include "app/shell/uorv.h"
+#include "tests/app/program_fixture.h"
 #include "tests/app/store_fixtures.h"
-#include "tests/platform/ui_test_app.h"
-
-// A temporary program folder (ExeDirPath, ending with "/") and a registry folder of its own.
-class ProgramFolderTest : public UiTest {
-protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    ExeDirPath = FProgram.path() + QLatin1Char('/');
-  }
-
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  QString ExeDirPath;
-};
 
 class WindowTest : public ProgramFolderTest {
 protected:

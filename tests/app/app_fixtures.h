@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/ui/ElPromptDialog.h"
 #include "tests/app/store_fixtures.h"
 
 // Writes text as UTF-16LE code units, without a byte-order mark, making the folder.
@@ -26,4 +27,13 @@ inline void WriteUtf16(const QString& path, const QString& text) {
 inline void AddCard(TDBQuarrin& dictionary, const std::u16string& key, const std::string& translation,
                     const std::u16string& transcription) {
   AddCardRecord(dictionary, key, BuildCard(translation, 1251, "", transcription));
+}
+
+// The card pages' six prompt texts, in English.
+inline void SetCardPromptTexts(TElPromptDialog& prompt) {
+  const char* const texts[] = {"Record already exists!", "Attention!\r\nKey field is empty!",
+                               "Remove current record ''%s''?", "Remove all records?", "Update record ''%s''?",
+                               "Charset does not conform of codepage!"};
+  for (int i = 0; i < 6; ++i)
+    prompt.SetTexts(i, QString::fromLatin1(texts[i]));
 }

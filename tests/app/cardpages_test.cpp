@@ -36,13 +36,6 @@ std::string Mp3(const char* name) {
   return bytes;
 }
 
-struct TStoredCard {
-  std::u16string Key;
-  std::string Blob;
-  TDataArray Offsets = TDataArray(kSegmentCount, 0);
-  TDataArray CodePages = TDataArray(kSegmentCount, 0);
-};
-
 class CardPagesTest : public UiTest {
 protected:
   void SetUp() override {
@@ -54,10 +47,7 @@ protected:
     WordSheet = new TElTabSheet(&Pages, QStringLiteral("Dictionary Entry..."));
     new TElTabSheet(&Pages, QStringLiteral("Transcription Editor..."));
     SoundSheet = new TElTabSheet(&Pages, QStringLiteral("Sound file..."));
-    const char* texts[] = {"Record already exists!", "Attention!\r\nKey field is empty!",
-                           "Remove current record ''%s''?", "Remove all records?", "Update record ''%s''?",
-                           "Charset does not conform of codepage!"};
-    for (int i = 0; i < 6; ++i) Prompt.SetTexts(i, QString::fromLatin1(texts[i]));
+    SetCardPromptTexts(Prompt);
     Prompt.SetDlgType(TMsgDlgType::mtWarning);
 
     Cards = std::make_unique<TCardPages>(State, Services, Controls());
@@ -96,21 +86,8 @@ protected:
     ASSERT_TRUE(AddCardRecord(Dictionary(), key, BuildCard(translation, 1252, sound, u"[" + key + u"]")));
   }
 
-  TStoredCard Read(int index) {
-    TStoredCard card;
-    Dictionary().MoveTo(index);
-    TMemoryStream key, blob;
-    Dictionary().ReadRecord(key, blob, &card.Offsets, &card.CodePages);
-    card.Key = Utf16LEToWide(std::string(static_cast<const char*>(key.Memory()), static_cast<size_t>(key.Size())));
-    card.Blob.assign(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size()));
-    return card;
-  }
-
-  std::vector<std::u16string> Keys() {
-    std::vector<std::u16string> keys;
-    for (int i = 0; i < Dictionary().RecordCount(); ++i) keys.push_back(Read(i).Key);
-    return keys;
-  }
+  TStoredCard Read(int index) { return ReadStoredCard(Dictionary(), index); }
+  std::vector<std::u16string> Keys() { return StoredKeys(Dictionary()); }
 
   void Fill(const QString& head, const QString& translation, const QString& transcription) {
     HeadWord.SetText(head);

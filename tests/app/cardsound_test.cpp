@@ -100,10 +100,7 @@ protected:
     Window.resize(400, 300);
     Window.show();
 
-    const char* texts[] = {"Record already exists!", "Attention!\r\nKey field is empty!",
-                           "Remove current record ''%s''?", "Remove all records?", "Update record ''%s''?",
-                           "Charset does not conform of codepage!"};
-    for (int i = 0; i < 6; ++i) Prompt.SetTexts(i, QString::fromLatin1(texts[i]));
+    SetCardPromptTexts(Prompt);
     for (int i = 0; i < 3; ++i) ModeItems[i] = ModeMenu.Items()->Add(QStringLiteral("mode %1").arg(i));
 
     TCardControls cards;
@@ -154,14 +151,7 @@ protected:
   TDBQuarrin& Dictionary() { return State.Quarrin1; }
 
   // The sound segment of card Index, as stored.
-  std::string StoredSound(int Index) {
-    Dictionary().MoveTo(Index);
-    TMemoryStream key, blob;
-    TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
-    Dictionary().ReadRecord(key, blob, &offsets, &codePages);
-    return CardSegment(std::string(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size())),
-                       offsets, kSegSound);
-  }
+  std::string StoredSound(int Index) { return ReadStoredCard(Dictionary(), Index).Segment(kSegSound); }
 
   // The texts of the prompts shown since the last call.
   QStringList TakePrompts() {

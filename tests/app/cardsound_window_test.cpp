@@ -37,14 +37,7 @@ protected:
     Form->ShowCard(cpAll);
   }
 
-  std::string StoredSound() {
-    Form->Quarrin1.MoveTo(0);
-    TMemoryStream key, blob;
-    TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
-    Form->Quarrin1.ReadRecord(key, blob, &offsets, &codePages);
-    return CardSegment(std::string(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size())),
-                       offsets, kSegSound);
-  }
+  std::string StoredSound() { return ReadStoredCard(Form->Quarrin1, 0).Segment(kSegSound); }
 };
 
 TEST_F(CardSoundWindowTest, SoundPageImportsStoresAndPlays) {

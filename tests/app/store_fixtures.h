@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/core/CardBlob.h"
 #include "dictionary/DBQuarrin.h"
+#include "platform/core/WideConv.h"
 
 // Opens (or creates) the dictionary pair Root + "store/" + Folder + "/" + Name + ".dbf"/".nav"
 // with the file names the program gives it; Root ends with "/".
@@ -33,6 +35,34 @@ inline bool AddCardRecord(TDBQuarrin& dictionary, const std::u16string& key, con
   blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
   blob.SetPosition(0);
   return dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages);
+}
+
+// A card as the dictionary keeps it.
+struct TStoredCard {
+  std::u16string Key;
+  std::string Blob;
+  TDataArray Offsets = TDataArray(kSegmentCount, 0);
+  TDataArray CodePages = TDataArray(kSegmentCount, 0);
+
+  std::string Segment(int k) const { return CardSegment(Blob, Offsets, k); }
+};
+
+inline TStoredCard ReadStoredCard(TDBQuarrin& dictionary, int index) {
+  TStoredCard card;
+  dictionary.MoveTo(index);
+  TMemoryStream key, blob;
+  dictionary.ReadRecord(key, blob, &card.Offsets, &card.CodePages);
+  card.Key = Utf16LEToWide(std::string(static_cast<const char*>(key.Memory()), static_cast<size_t>(key.Size())));
+  card.Blob.assign(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size()));
+  return card;
+}
+
+// The keys in the dictionary's order.
+inline std::vector<std::u16string> StoredKeys(TDBQuarrin& dictionary) {
+  std::vector<std::u16string> keys;
+  for (int i = 0; i < dictionary.RecordCount(); ++i)
+    keys.push_back(ReadStoredCard(dictionary, i).Key);
+  return keys;
 }
 
 // The bytes of a file; empty when it cannot be read.

@@ -24,7 +24,7 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
-#include "tests/app/app_fixtures.h"
+#include "tests/app/card_unit_fixture.h"
 #include "tests/app/fake_services.h"
 #include "tests/platform/ui_test_app.h"
 
@@ -36,13 +36,11 @@ std::string Mp3(const char* name) {
   return bytes;
 }
 
-class CardPagesTest : public UiTest {
+class CardPagesTest : public CardUnitTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FFolder.isValid());
-    OpenStorePair(State.Quarrin1, FFolder.path() + QLatin1Char('/'), QStringLiteral("ru"), QStringLiteral("Common (RU)"));
-    ASSERT_NE(BASS_Init(-1, 44100, 0, nullptr, nullptr), BASS_FALSE);
+    CardUnitTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenWorkingDictionary(QStringLiteral("ru")));
 
     WordSheet = new TElTabSheet(&Pages, QStringLiteral("Dictionary Entry..."));
     new TElTabSheet(&Pages, QStringLiteral("Transcription Editor..."));
@@ -56,11 +54,8 @@ protected:
   }
   void TearDown() override {
     Cards.reset();
-    BASS_Free();
-    UiTest::TearDown();
+    CardUnitTest::TearDown();
   }
-
-  TDBQuarrin& Dictionary() { return State.Quarrin1; }
 
   TCardControls Controls() {
     TCardControls controls;
@@ -95,19 +90,8 @@ protected:
     Transcription.SetText(transcription);
   }
 
-  // The prompts shown since the last call: text, icon, buttons.
-  std::vector<TMessageBoxRecord> TakePrompts() {
-    std::vector<TMessageBoxRecord> shown(TMessageBox::answered().begin() + static_cast<long>(FSeen),
-                                         TMessageBox::answered().end());
-    FSeen = TMessageBox::answered().size();
-    return shown;
-  }
-
   bool Enabled(TCardButton button) const { return Buttons[button].isEnabled(); }
 
-  QTemporaryDir FFolder;
-  size_t FSeen = 0;
-  TAppState State;
   TElEdit HeadWord, Translation, Transcription, Search;
   TElPageControl Pages;
   TElTabSheet* WordSheet = nullptr;
@@ -119,7 +103,6 @@ protected:
   TElPromptDialog Prompt;
   TTimer TimerVU, TimerPos;
   QWidget WordListSheet;
-  TFakeServices Services;
   std::unique_ptr<TCardPages> Cards;
 };
 

@@ -21,33 +21,13 @@
 #include "dictionary/DBQuarrin.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElXTree.h"
+#include "tests/app/fake_services.h"
 #include "tests/app/store_fixtures.h"
+#include "tests/platform/richview_test_util.h"
 
 namespace {
 
 constexpr int kCards = 20000;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "wordlist_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-class TQuietServices : public TMainServices {
-public:
-  void SetCaptionText(const QString&) override {}
-  void SetStatusText(int, const QString&) override {}
-  void SetStatusHtml(const QString&) override {}
-  void SetProgress(int) override {}
-  void ShowNotice(TMsgDlgType, const QString&, const QString&) override {}
-  bool AskOkCancel(TMsgDlgType, const QString&, const QString&) override { return false; }
-  QString UIText(int) const override { return {}; }
-  QString MessageText(int) const override { return {}; }
-  void LogLine(const QString&) override {}
-  QString ExeDir() const override { return {}; }
-};
 
 class TQuietHost : public TWordListHost {
 public:
@@ -81,7 +61,7 @@ TDBQuarrin& Dictionary() {
 }
 
 void BuildWordList(benchmark::State& state) {
-  App();
+  RichViewTestApp();
   TDBQuarrin& dictionary = Dictionary();
   double maxGap = 0;
   for (auto _ : state) {
@@ -89,7 +69,7 @@ void BuildWordList(benchmark::State& state) {
     tree.resize(900, 600);
     tree.show();
     TElPopupMenu menu;
-    TQuietServices services;
+    TFakeServices services;
     TQuietHost host;
     TWordListControls controls;
     controls.Tree = &tree;

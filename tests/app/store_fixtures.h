@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -74,11 +75,12 @@ inline std::string ReadFileBytes(const QString& path) {
 }
 
 // Copies every file of the folder From into the folder To (both end with "/"), making To;
-// false when one does not copy.
+// false when From has no file or one does not copy.
 inline bool CopyFolderFiles(const QString& from, const QString& to) {
+  const QStringList names = QDir(from).entryList(QDir::Files);
   QDir().mkpath(to);
-  for (const QString& name : QDir(from).entryList(QDir::Files))
+  for (const QString& name : names)
     if (!QFile::copy(from + name, to + name))
       return false;
-  return true;
+  return !names.isEmpty();
 }

@@ -3,6 +3,7 @@
 
 #include "app/cardsound/CardSound.h"
 
+#include "app/cardsound/CardSoundEncoding.h"
 #include "app/cardsound/CardSoundHost.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ScopedFlag.h"
@@ -81,12 +82,7 @@ bool TCardSound::ImportSoundFile(const QString& Path, bool ShowInfo) {
   // An image without a rate has no length rather than an infinite one.
   FDuration = format.nSamplesPerSec ? static_cast<double>(FSampleCount) / format.nSamplesPerSec : 0.0;
 
-  FLameCoder.SetCRC(true);
-  FLameCoder.SetBitRate(64);
-  FLameCoder.SetMaxBitrate(320);
-  FLameCoder.SetMode(format.nChannels == 1 ? TLameMode::MONO : TLameMode::STEREO);
-  FLameCoder.SetQuality(NORMAL_QUALITY);
-  FLameCoder.SetSampleRate(format.nSamplesPerSec);
+  SetCardSoundEncoding(FLameCoder, format);
 
   // Frees the channel of the previous import before its image goes.
   TMemoryStream& cardSound = FHost.ReplaceCardSound();

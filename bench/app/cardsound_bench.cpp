@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/cardsound/CardSound.h"
+#include "app/cardsound/CardSoundEncoding.h"
 #include "app/cardsound/CardSoundHost.h"
 #include "app/shell/AppState.h"
 #include "platform/ui/ElHTMLPanel.h"
@@ -99,12 +100,10 @@ void BM_DecodeAndEncodeAlone(benchmark::State& state) {
     TMemoryStream wave, mp3;
     DecodeFileToWave(wave, path, simOriginal, 0);
     wave.SetPosition(0);
-    coder.SetCRC(true);
-    coder.SetBitRate(64);
-    coder.SetMaxBitrate(320);
-    coder.SetMode(state.range(0) == 1 ? TLameMode::MONO : TLameMode::STEREO);
-    coder.SetQuality(NORMAL_QUALITY);
-    coder.SetSampleRate(44100);
+    PCMWAVEFORMAT format{};
+    ReadWaveFormat(wave, format);
+    SetCardSoundEncoding(coder, format);
+    wave.SetPosition(0);
     coder.EncodeStream(wave, mp3);
     bytes = mp3.Size();
   }

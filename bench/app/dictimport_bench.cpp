@@ -33,6 +33,7 @@
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/app/fake_services.h"
+#include "tests/app/store_fixtures.h"
 
 namespace {
 
@@ -90,16 +91,8 @@ std::vector<int> RanksOf(const std::vector<std::u16string>& keys) {
 }
 
 void OpenPair(TDBQuarrin& dictionary, const QString& root, const QString& name, bool backUp) {
-  QDir().mkpath(root + QStringLiteral("store/en"));
-  dictionary.SetInitialDir(root.toStdU16String());
-  dictionary.SetRootDirStore(u"store/");
-  dictionary.SetDefaultStoreExt(u".dbf");
-  dictionary.SetDefaultIndexExt(u".nav");
-  dictionary.SetDefaultChildFolder(u"en/");
-  dictionary.SetDatabaseName(name.toStdU16String());
   dictionary.SetAutoBackUp(backUp);
-  dictionary.SetActive(true);
-  dictionary.Open();
+  OpenStorePair(dictionary, root, QStringLiteral("en"), name);
 }
 
 // A fresh empty working dictionary with backups on.
@@ -282,14 +275,8 @@ struct TImport {
     OpenPair(source, Source, QStringLiteral("Common (EN)"), false);
     Keys = Words();
     std::sort(Keys.begin(), Keys.end());
-    TMemoryStream blob;
-    for (const std::u16string& key : Keys) {
-      const TCard card = BuildCard("translation of " + WideToAnsi(key), 1252, "", u"[" + key + u"]");
-      blob.Clear();
-      blob.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-      blob.SetPosition(0);
-      source.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages);
-    }
+    for (const std::u16string& key : Keys)
+      AddCardRecord(source, key, BuildCard("translation of " + WideToAnsi(key), 1252, "", u"[" + key + u"]"));
     TDictImportControls controls;
     controls.FolderDialog = &Dialog;
     Import = std::make_unique<TDictImport>(State, Services, Host, controls);

@@ -29,6 +29,7 @@
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/Timer.h"
+#include "tests/app/store_fixtures.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ struct TSetup {
 
 constexpr int kLastStepWord = 65535;
 
-std::string FileBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read " + path.toStdString());
-  return file.readAll().toStdString();
-}
-
 void BuildDictionary(const QString& exeDir) {
   // Random lower-case keys beside the vocabulary, added in ascending order.
   std::set<std::u16string> keys;
@@ -76,14 +70,7 @@ void BuildDictionary(const QString& exeDir) {
     keys.insert(key);
   }
   TDBQuarrin dictionary;
-  dictionary.SetInitialDir(exeDir.toStdU16String());
-  dictionary.SetRootDirStore(u"store/");
-  dictionary.SetDefaultStoreExt(u".dbf");
-  dictionary.SetDefaultIndexExt(u".nav");
-  dictionary.SetDefaultChildFolder(u"en/");
-  dictionary.SetDatabaseName(u"Common (EN)");
-  dictionary.SetActive(true);
-  dictionary.Open();
+  OpenStorePair(dictionary, exeDir, QStringLiteral("en"), QStringLiteral("Common (EN)"));
   const QString sounds = QStringLiteral(ORVANA_SOURCE_DIR "/resources/data/dictionary/sounds/en/");
   for (const std::u16string& key : keys) {
     const QString word = QString::fromStdU16String(key);
@@ -91,13 +78,14 @@ void BuildDictionary(const QString& exeDir) {
                             std::find_if(std::begin(kVocabulary), std::end(kVocabulary), [&](const char* w) {
                               return word == QLatin1String(w);
                             }) != std::end(kVocabulary);
-    const TCard card = BuildCard("a translation of the word@another meaning", 1252,
-                                 vocabulary ? FileBytes(sounds + word + QStringLiteral(".mp3")) : std::string(),
-                                 u"[tr\u0251\u02D0n||skr\u026Ap]");
-    TMemoryStream blob;
-    blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-    blob.SetPosition(0);
-    if (!dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages))
+    std::string sound;
+    if (vocabulary) {
+      sound = ReadFileBytes(sounds + word + QStringLiteral(".mp3"));
+      if (sound.empty())
+        throw std::runtime_error("cannot read the sound of " + word.toStdString());
+    }
+    if (!AddCardRecord(dictionary, key,
+                       BuildCard("a translation of the word@another meaning", 1252, sound, u"[tr\u0251\u02D0n||skr\u026Ap]")))
       throw std::runtime_error("a card was refused");
   }
 }

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,32 +21,13 @@
 #include "dictionary/DBQuarrin.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElXTree.h"
+#include "tests/app/fake_services.h"
+#include "tests/app/store_fixtures.h"
+#include "tests/platform/richview_test_util.h"
 
 namespace {
 
 constexpr int kCards = 20000;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "wordlist_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-class TQuietServices : public TMainServices {
-public:
-  void SetCaptionText(const QString&) override {}
-  void SetStatusText(int, const QString&) override {}
-  void SetStatusHtml(const QString&) override {}
-  void SetProgress(int) override {}
-  void ShowNotice(TMsgDlgType, const QString&, const QString&) override {}
-  bool AskOkCancel(TMsgDlgType, const QString&, const QString&) override { return false; }
-  QString UIText(int) const override { return {}; }
-  QString MessageText(int) const override { return {}; }
-  void LogLine(const QString&) override {}
-  QString ExeDir() const override { return {}; }
-};
 
 class TQuietHost : public TWordListHost {
 public:
@@ -67,30 +47,21 @@ TDBQuarrin& Dictionary() {
   static QTemporaryDir folder;
   static std::unique_ptr<TDBQuarrin> dictionary;
   if (!dictionary) {
-    QDir().mkpath(folder.path() + QStringLiteral("/store/en"));
     dictionary = std::make_unique<TDBQuarrin>();
-    dictionary->SetInitialDir(folder.path().toStdU16String() + u"/");
-    dictionary->SetRootDirStore(u"store/");
-    dictionary->SetDefaultChildFolder(u"en/");
-    dictionary->SetDatabaseName(u"Common (EN)");
     dictionary->SetAutoBackUp(false);
-    dictionary->SetActive(true);
-    dictionary->Open();
+    OpenStorePair(*dictionary, folder.path() + QLatin1Char('/'), QStringLiteral("en"), QStringLiteral("Common (EN)"));
     for (int i = 0; i < kCards; ++i) {
       const QString word = QChar('a' + i % 26) + QStringLiteral("word%1").arg(i, 5, 10, QLatin1Char('0'));
-      const TCard card = BuildCard(("translation of " + word).toStdString(), 1252, "",
-                                   (QStringLiteral("[") + word + QStringLiteral("]")).toStdU16String());
-      TMemoryStream blob;
-      blob.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-      blob.SetPosition(0);
-      dictionary->AddRecord(word.toStdU16String(), blob, card.SegmentOffsets, card.SegmentCodePages);
+      AddCardRecord(*dictionary, word.toStdU16String(),
+                    BuildCard(("translation of " + word).toStdString(), 1252, "",
+                              (QStringLiteral("[") + word + QStringLiteral("]")).toStdU16String()));
     }
   }
   return *dictionary;
 }
 
 void BuildWordList(benchmark::State& state) {
-  App();
+  RichViewTestApp();
   TDBQuarrin& dictionary = Dictionary();
   double maxGap = 0;
   for (auto _ : state) {
@@ -98,7 +69,7 @@ void BuildWordList(benchmark::State& state) {
     tree.resize(900, 600);
     tree.show();
     TElPopupMenu menu;
-    TQuietServices services;
+    TFakeServices services;
     TQuietHost host;
     TWordListControls controls;
     controls.Tree = &tree;

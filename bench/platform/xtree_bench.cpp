@@ -9,19 +9,12 @@
 #include <QTreeWidget>
 
 #include "platform/ui/ElXTree.h"
+#include "tests/platform/richview_test_util.h"
 
 namespace {
 
 constexpr int kCards = 20000;
 constexpr int kGroups = 26;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "xtree_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 QString Html(const char* colour, const QString& text) {
   return QStringLiteral(R"(<html><font name="Microsoft Sans Serif" color="%1" size="14"><b>%2</b></font>)")
@@ -29,7 +22,7 @@ QString Html(const char* colour, const QString& text) {
 }
 
 void FillElXTree(benchmark::State& state) {
-  App();
+  RichViewTestApp();
   for (auto _ : state) {
     TElXTree tree;
     tree.resize(900, 600);
@@ -72,7 +65,7 @@ void FillElXTree(benchmark::State& state) {
 BENCHMARK(FillElXTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void FillBareQTreeWidget(benchmark::State& state) {
-  App();
+  RichViewTestApp();
   for (auto _ : state) {
     QTreeWidget tree;
     tree.resize(900, 600);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cardsound/CardSoundEncoding.h"
 #include "platform/core/Classes.h"
 #include "sound/LameCoder.h"
 #include "sound/WavFile.h"
@@ -77,12 +78,10 @@ TFixture& Fixture() {
 void BM_EncodeStream(benchmark::State& state) {
   TFixture& f = Fixture();
   TLameCoder coder;
-  coder.SetCRC(true);
-  coder.SetBitRate(64);
-  coder.SetMaxBitrate(320);
-  coder.SetMode(TLameMode::MONO);
-  coder.SetQuality(NORMAL_QUALITY);
-  coder.SetSampleRate(kRate);
+  PCMWAVEFORMAT format{};
+  format.nChannels = 1;
+  format.nSamplesPerSec = kRate;
+  SetCardSoundEncoding(coder, format);
   for (auto _ : state) {
     TMemoryStream mp3;
     coder.EncodeStream(f.Image, mp3);

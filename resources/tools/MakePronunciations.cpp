@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cardsound/CardSoundEncoding.h"
 #include "platform/core/Classes.h"
 #include "platform/core/WideConv.h"
 #include "resources/tools/PronunciationFiles.h"
@@ -65,8 +66,8 @@ void Speak(const std::string& voice, const std::string& word, const fs::path& wo
     throw std::runtime_error("espeak-ng failed for \"" + word + "\"");
 }
 
-// The import of a sound file on the card pages: decode in the original mode, then
-// 64 kbit/s with CRC, mono or stereo by the image's channels, at the image's rate.
+// The import of a sound file on the card pages: decode in the original mode, then encode
+// with the card sound settings.
 std::string EncodeLikeTheCardPages(const fs::path& wav) {
   TMemoryStream image;
   DecodeFileToWave(image, wav.string(), simOriginal, 0);
@@ -76,12 +77,7 @@ std::string EncodeLikeTheCardPages(const fs::path& wav) {
   PCMWAVEFORMAT format{};
   ReadWaveFormat(image, format);
   TLameCoder coder;
-  coder.SetCRC(true);
-  coder.SetBitRate(64);
-  coder.SetMaxBitrate(320);
-  coder.SetMode(format.nChannels == 1 ? TLameMode::MONO : TLameMode::STEREO);
-  coder.SetQuality(NORMAL_QUALITY);
-  coder.SetSampleRate(format.nSamplesPerSec);
+  SetCardSoundEncoding(coder, format);
   TMemoryStream mp3;
   image.SetPosition(0);
   coder.EncodeStream(image, mp3);

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "app/core/CardBlob.h"
-#include "dictionary/DBQuarrin.h"
+#include "platform/ui/ElPromptDialog.h"
+#include "tests/app/store_fixtures.h"
 
 // Writes text as UTF-16LE code units, without a byte-order mark, making the folder.
 inline void WriteUtf16(const QString& path, const QString& text) {
@@ -26,23 +26,14 @@ inline void WriteUtf16(const QString& path, const QString& text) {
 // Adds a card with a cp1251 translation, no sound and the given transcription.
 inline void AddCard(TDBQuarrin& dictionary, const std::u16string& key, const std::string& translation,
                     const std::u16string& transcription) {
-  const TCard card = BuildCard(translation, 1251, "", transcription);
-  TMemoryStream blob;
-  blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-  blob.SetPosition(0);
-  dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages);
+  AddCardRecord(dictionary, key, BuildCard(translation, 1251, "", transcription));
 }
 
-// Opens (or creates) the dictionary pair Root + "store/" + Folder + "/" + Name + ".dbf"/".nav"
-// with the file names the program gives it; Root ends with "/".
-inline void OpenStorePair(TDBQuarrin& dictionary, const QString& root, const QString& folder, const QString& name) {
-  QDir().mkpath(root + QStringLiteral("store/") + folder);
-  dictionary.SetInitialDir(root.toStdU16String());
-  dictionary.SetRootDirStore(u"store/");
-  dictionary.SetDefaultStoreExt(u".dbf");
-  dictionary.SetDefaultIndexExt(u".nav");
-  dictionary.SetDefaultChildFolder((folder + QLatin1Char('/')).toStdU16String());
-  dictionary.SetDatabaseName(name.toStdU16String());
-  dictionary.SetActive(true);
-  dictionary.Open();
+// The card pages' six prompt texts, in English.
+inline void SetCardPromptTexts(TElPromptDialog& prompt) {
+  const char* const texts[] = {"Record already exists!", "Attention!\r\nKey field is empty!",
+                               "Remove current record ''%s''?", "Remove all records?", "Update record ''%s''?",
+                               "Charset does not conform of codepage!"};
+  for (int i = 0; i < 6; ++i)
+    prompt.SetTexts(i, QString::fromLatin1(texts[i]));
 }

@@ -24,49 +24,28 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
-#include "tests/app/app_fixtures.h"
+#include "tests/app/card_unit_fixture.h"
 #include "tests/app/fake_services.h"
 #include "tests/platform/ui_test_app.h"
 
 namespace {
 
-std::string ReadFileBytes(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return file.readAll().toStdString();
+std::string Mp3(const char* name) {
+  std::string bytes = ReadFileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/") + QLatin1String(name));
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
 }
 
-std::string Mp3(const char* name) { return ReadFileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/") + QLatin1String(name)); }
-
-struct TStoredCard {
-  std::u16string Key;
-  std::string Blob;
-  TDataArray Offsets = TDataArray(kSegmentCount, 0);
-  TDataArray CodePages = TDataArray(kSegmentCount, 0);
-};
-
-class CardPagesTest : public UiTest {
+class CardPagesTest : public CardUnitTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FFolder.isValid());
-    QDir().mkpath(FFolder.path() + QStringLiteral("/store/ru"));
-    TDBQuarrin& dictionary = State.Quarrin1;
-    dictionary.SetInitialDir(FFolder.path().toStdU16String() + u"/");
-    dictionary.SetRootDirStore(u"store/");
-    dictionary.SetDefaultChildFolder(u"ru/");
-    dictionary.SetDatabaseName(u"Common (RU)");
-    dictionary.SetActive(true);
-    dictionary.Open();
-    ASSERT_NE(BASS_Init(-1, 44100, 0, nullptr, nullptr), BASS_FALSE);
+    CardUnitTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenWorkingDictionary(QStringLiteral("ru")));
 
     WordSheet = new TElTabSheet(&Pages, QStringLiteral("Dictionary Entry..."));
     new TElTabSheet(&Pages, QStringLiteral("Transcription Editor..."));
     SoundSheet = new TElTabSheet(&Pages, QStringLiteral("Sound file..."));
-    const char* texts[] = {"Record already exists!", "Attention!\r\nKey field is empty!",
-                           "Remove current record ''%s''?", "Remove all records?", "Update record ''%s''?",
-                           "Charset does not conform of codepage!"};
-    for (int i = 0; i < 6; ++i) Prompt.SetTexts(i, QString::fromLatin1(texts[i]));
+    SetCardPromptTexts(Prompt);
     Prompt.SetDlgType(TMsgDlgType::mtWarning);
 
     Cards = std::make_unique<TCardPages>(State, Services, Controls());
@@ -75,11 +54,8 @@ protected:
   }
   void TearDown() override {
     Cards.reset();
-    BASS_Free();
-    UiTest::TearDown();
+    CardUnitTest::TearDown();
   }
-
-  TDBQuarrin& Dictionary() { return State.Quarrin1; }
 
   TCardControls Controls() {
     TCardControls controls;
@@ -102,28 +78,11 @@ protected:
   }
 
   void AddSoundCard(const std::u16string& key, const std::string& translation, const std::string& sound) {
-    const TCard card = BuildCard(translation, 1252, sound, u"[" + key + u"]");
-    TMemoryStream blob;
-    blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-    blob.SetPosition(0);
-    ASSERT_TRUE(Dictionary().AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages));
+    ASSERT_TRUE(AddCardRecord(Dictionary(), key, BuildCard(translation, 1252, sound, u"[" + key + u"]")));
   }
 
-  TStoredCard Read(int index) {
-    TStoredCard card;
-    Dictionary().MoveTo(index);
-    TMemoryStream key, blob;
-    Dictionary().ReadRecord(key, blob, &card.Offsets, &card.CodePages);
-    card.Key = Utf16LEToWide(std::string(static_cast<const char*>(key.Memory()), static_cast<size_t>(key.Size())));
-    card.Blob.assign(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size()));
-    return card;
-  }
-
-  std::vector<std::u16string> Keys() {
-    std::vector<std::u16string> keys;
-    for (int i = 0; i < Dictionary().RecordCount(); ++i) keys.push_back(Read(i).Key);
-    return keys;
-  }
+  TStoredCard Read(int index) { return ReadStoredCard(Dictionary(), index); }
+  std::vector<std::u16string> Keys() { return StoredKeys(Dictionary()); }
 
   void Fill(const QString& head, const QString& translation, const QString& transcription) {
     HeadWord.SetText(head);
@@ -131,19 +90,8 @@ protected:
     Transcription.SetText(transcription);
   }
 
-  // The prompts shown since the last call: text, icon, buttons.
-  std::vector<TMessageBoxRecord> TakePrompts() {
-    std::vector<TMessageBoxRecord> shown(TMessageBox::answered().begin() + static_cast<long>(FSeen),
-                                         TMessageBox::answered().end());
-    FSeen = TMessageBox::answered().size();
-    return shown;
-  }
-
   bool Enabled(TCardButton button) const { return Buttons[button].isEnabled(); }
 
-  QTemporaryDir FFolder;
-  size_t FSeen = 0;
-  TAppState State;
   TElEdit HeadWord, Translation, Transcription, Search;
   TElPageControl Pages;
   TElTabSheet* WordSheet = nullptr;
@@ -155,7 +103,6 @@ protected:
   TElPromptDialog Prompt;
   TTimer TimerVU, TimerPos;
   QWidget WordListSheet;
-  TFakeServices Services;
   std::unique_ptr<TCardPages> Cards;
 };
 

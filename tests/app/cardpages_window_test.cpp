@@ -4,61 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdlib>
-#include <memory>
-
 #include "app/cards/CardPages.h"
-#include "app/documents/dmActions.h"
-#include "app/shell/uorv.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElHTMLPanel.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElStatusBar.h"
 #include "platform/ui/ElToolbar.h"
-#include "tests/platform/ui_test_app.h"
+#include "tests/app/window_fixture.h"
 
 namespace {
 
-class CardPagesWindowTest : public UiTest {
+class CardPagesWindowTest : public WindowTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    const QString exeDir = FProgram.path() + QLatin1Char('/');
-    QDir().mkpath(exeDir + QStringLiteral("store/en"));
-    for (const char* name : {"Common (EN).dbf", "Common (EN).nav", "Collection of clever thoughts.txt"})
-      ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANA_STAGE_DIR "/store/en/") + QLatin1String(name),
-                              exeDir + QStringLiteral("store/en/") + QLatin1String(name)))
-          << name;
-    Actions = std::make_unique<TrvActionsResource>();
-    Form = Tfrmorv::Create({exeDir, {}});
-    ASSERT_TRUE(Form);
-  }
-  void TearDown() override {
-    Form.reset();
-    Actions.reset();
-    UiTest::TearDown();
+    WindowTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CopyStarterDictionary());
+    Start();
   }
 
-  template <class T>
-  T* Control(const char* name) const {
-    T* control = Form->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
-  void Click(const char* button) const { Control<TElToolButton>(button)->click(); }
   QString Status0() const { return Control<TElStatusBar>("ElStatusBar1")->Panels(0).Text(); }
   QString HeadWord() const { return Control<TElEdit>("ElEdit1")->Text(); }
-
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  std::unique_ptr<TrvActionsResource> Actions;
-  std::unique_ptr<Tfrmorv> Form;
 };
 
 TEST_F(CardPagesWindowTest, ButtonsSearchAndKeyboardWorkOnTheStarterDictionary) {

@@ -34,7 +34,7 @@
 #include "platform/ui/Timer.h"
 #include "sound/AudioEngine.h"
 #include "sound/WavFile.h"
-#include "tests/app/app_fixtures.h"
+#include "tests/app/card_unit_fixture.h"
 #include "tests/app/fake_services.h"
 #include "tests/platform/ui_test_app.h"
 
@@ -77,13 +77,11 @@ public:
   void ShowCardPart(TCardPart Part) override { Cards->ShowCard(Part); }
 };
 
-class CardSoundTest : public UiTest {
+class CardSoundTest : public CardUnitTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FFolder.isValid());
-    OpenStorePair(State.Quarrin1, FFolder.path() + QLatin1Char('/'), QStringLiteral("en"), QStringLiteral("Common (EN)"));
-    ASSERT_NE(BASS_Init(-1, 44100, 0, nullptr, nullptr), BASS_FALSE);
+    CardUnitTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenWorkingDictionary(QStringLiteral("en")));
 
     // The main pages with the card pages on the reading page, as the window lays them out.
     Main = new TElPageControl(&Window);
@@ -100,10 +98,7 @@ protected:
     Window.resize(400, 300);
     Window.show();
 
-    const char* texts[] = {"Record already exists!", "Attention!\r\nKey field is empty!",
-                           "Remove current record ''%s''?", "Remove all records?", "Update record ''%s''?",
-                           "Charset does not conform of codepage!"};
-    for (int i = 0; i < 6; ++i) Prompt.SetTexts(i, QString::fromLatin1(texts[i]));
+    SetCardPromptTexts(Prompt);
     for (int i = 0; i < 3; ++i) ModeItems[i] = ModeMenu.Items()->Add(QStringLiteral("mode %1").arg(i));
 
     TCardControls cards;
@@ -147,29 +142,11 @@ protected:
     ProcessMessagesHook = FSavedHook;
     Sound.reset();
     Cards.reset();
-    BASS_Free();
-    UiTest::TearDown();
+    CardUnitTest::TearDown();
   }
-
-  TDBQuarrin& Dictionary() { return State.Quarrin1; }
 
   // The sound segment of card Index, as stored.
-  std::string StoredSound(int Index) {
-    Dictionary().MoveTo(Index);
-    TMemoryStream key, blob;
-    TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
-    Dictionary().ReadRecord(key, blob, &offsets, &codePages);
-    return CardSegment(std::string(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size())),
-                       offsets, kSegSound);
-  }
-
-  // The texts of the prompts shown since the last call.
-  QStringList TakePrompts() {
-    QStringList shown;
-    for (size_t i = FSeen; i < TMessageBox::answered().size(); ++i) shown.append(TMessageBox::answered()[i].Text);
-    FSeen = TMessageBox::answered().size();
-    return shown;
-  }
+  std::string StoredSound(int Index) { return ReadStoredCard(Dictionary(), Index).Segment(kSegSound); }
 
   // A card "tone" without a sound, shown.
   void AddToneCard() {
@@ -178,10 +155,7 @@ protected:
     Cards->ShowCard(cpAll);
   }
 
-  QTemporaryDir FFolder;
-  size_t FSeen = 0;
   TProcessMessagesHook FSavedHook = ProcessMessagesHook;
-  TAppState State;
   QWidget Window;
   TElPageControl* Main = nullptr;
   TElTabSheet *Reading = nullptr, *WordList = nullptr, *Drill = nullptr;
@@ -195,7 +169,6 @@ protected:
   TElPopupMenu ModeMenu;
   TElMenuItem* ModeItems[3] = {};
   TTimer TimerVU, TimerPos;
-  TFakeServices Services;
   THost Host;
   std::unique_ptr<TCardPages> Cards;
   std::unique_ptr<TCardSound> Sound;
@@ -264,7 +237,7 @@ TEST_F(CardSoundTest, ImportsEachKindInEachMode) {
   // The bit rate is the WAV image's: 16 kHz 16-bit stereo is 512 kbit/s and a little.
   Sound->ImportSoundFile(Fixture("wav_stereo16_16k.wav"), false);
   EXPECT_NEAR(double(GetStreamBitRate(Cards->SoundChannel())), 512 + 3, 3);
-  EXPECT_TRUE(TakePrompts().isEmpty());
+  EXPECT_TRUE(TakePromptTexts().isEmpty());
 }
 
 // Refusals keep what the last import left, except the image for an unknown type; a path
@@ -283,7 +256,7 @@ TEST_F(CardSoundTest, BadFilesAreRefusedAndKeepTheCardSound) {
   junk.close();
 
   EXPECT_FALSE(Sound->ImportSoundFile(QString(), true));
-  EXPECT_TRUE(TakePrompts().isEmpty());
+  EXPECT_TRUE(TakePromptTexts().isEmpty());
   struct {
     QString Path;
     const char* Prompt;
@@ -298,7 +271,7 @@ TEST_F(CardSoundTest, BadFilesAreRefusedAndKeepTheCardSound) {
     SCOPED_TRACE(c.Path.toStdString());
     const int64_t imageBefore = Sound->ImportedWave().Size();
     EXPECT_FALSE(Sound->ImportSoundFile(c.Path, true));
-    EXPECT_EQ(TakePrompts(), QStringList{QString::fromLatin1(c.Prompt)}) << "OK only";
+    EXPECT_EQ(TakePromptTexts(), QStringList{QString::fromLatin1(c.Prompt)}) << "OK only";
     EXPECT_EQ(TMessageBox::answered().back().Buttons, QMessageBox::Ok);
     EXPECT_EQ(Sound->ImportedWave().Size(), c.ImageKept ? imageBefore : 0);
     EXPECT_EQ(Cards->CardSound().Size(), soundSize);
@@ -323,7 +296,7 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbAddSoundClick();
   EXPECT_EQ(Host.Updates, 1);
-  EXPECT_EQ(TakePrompts(), QStringList{QStringLiteral("Update record ''tone''?")});
+  EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Update record ''tone''?")});
   EXPECT_EQ(SoundFile.FileName(), QString());
   EXPECT_EQ(Cards->Sound().FileName, Fixture("wav_mono8_11k.wav"));
 
@@ -344,7 +317,7 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   // that follows finds the card unchanged.
   SoundFile.SetFileName(FFolder.path() + QStringLiteral("/nothing.wav"));
   Sound->tbAddSoundClick();
-  EXPECT_EQ(TakePrompts(), (QStringList{QStringLiteral("Error : Unrecognized Format."),
+  EXPECT_EQ(TakePromptTexts(), (QStringList{QStringLiteral("Error : Unrecognized Format."),
                                         QStringLiteral("Record already exists!")}));
   EXPECT_EQ(Host.Updates, 2);
   EXPECT_EQ(StoredSound(0), stored);

@@ -3,20 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdlib>
-#include <memory>
-
 #include "app/cards/CardPages.h"
 #include "app/cardsound/CardSound.h"
 #include "app/core/CardBlob.h"
-#include "app/documents/dmActions.h"
-#include "app/shell/uorv.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElFileNameEdit.h"
 #include "platform/ui/ElMenus.h"
@@ -27,7 +16,7 @@
 #include "sound/DecodeSampleData.h"
 #include "sound/WavFile.h"
 #include "tests/app/app_fixtures.h"
-#include "tests/platform/ui_test_app.h"
+#include "tests/app/window_fixture.h"
 
 #include <QToolButton>
 
@@ -35,51 +24,20 @@ namespace {
 
 QString Fixture(const char* name) { return QStringLiteral(ORVANA_TEST_DATA "/sound/") + QLatin1String(name); }
 
-class CardSoundWindowTest : public UiTest {
+class CardSoundWindowTest : public WindowTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    ExeDir = FProgram.path() + QLatin1Char('/');
-    WriteUtf16(ExeDir + QStringLiteral("store/en/Collection of clever thoughts.txt"),
+    WindowTest::SetUp();
+    WriteUtf16(ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt"),
                QStringLiteral("Tone and TONE, tone."));
-    Actions = std::make_unique<TrvActionsResource>();
-    Form = Tfrmorv::Create({ExeDir, {}});
-    ASSERT_TRUE(Form);
+    Start();
     ASSERT_EQ(Form->Quarrin1.RecordCount(), 0);
     AddCard(Form->Quarrin1, u"tone", "Ton", u"[t\u0259\u028An]");
     Form->Quarrin1.MoveTo(0);
     Form->ShowCard(cpAll);
   }
-  void TearDown() override {
-    Form.reset();
-    Actions.reset();
-    UiTest::TearDown();
-  }
 
-  template <class T>
-  T* Control(const char* name) const {
-    T* control = Form->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
-  void Click(const char* button) const { Control<QAbstractButton>(button)->click(); }
-
-  std::string StoredSound() {
-    Form->Quarrin1.MoveTo(0);
-    TMemoryStream key, blob;
-    TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
-    Form->Quarrin1.ReadRecord(key, blob, &offsets, &codePages);
-    return CardSegment(std::string(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size())),
-                       offsets, kSegSound);
-  }
-
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  QString ExeDir;
-  std::unique_ptr<TrvActionsResource> Actions;
-  std::unique_ptr<Tfrmorv> Form;
+  std::string StoredSound() { return ReadStoredCard(Form->Quarrin1, 0).Segment(kSegSound); }
 };
 
 TEST_F(CardSoundWindowTest, SoundPageImportsStoresAndPlays) {
@@ -113,9 +71,7 @@ TEST_F(CardSoundWindowTest, SoundPageImportsStoresAndPlays) {
   Click("tbSoundUp");
   EXPECT_TRUE(Form->CardPages().SoundPlaying());
   EXPECT_TRUE(Form->TimerVU->Enabled() && Form->TimerPos->Enabled());
-  QElapsedTimer clock;
-  clock.start();
-  while (Form->TimerPos->Enabled() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  RunUntil([&] { return !Form->TimerPos->Enabled(); }, 5000);
   EXPECT_FALSE(Form->TimerVU->Enabled());
   auto* main = Control<TElPageControl>("ElPageControl2");
   for (int i = 0; i < main->count(); ++i) EXPECT_TRUE(main->isTabEnabled(i));

@@ -9,10 +9,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
-#include <cstdlib>
 #include <set>
 
 #include "app/dialogs/uaboutus.h"
@@ -26,7 +24,7 @@
 #include "platform/ui/ElHTMLPanel.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ModalForm.h"
-#include "tests/platform/ui_test_app.h"
+#include "tests/app/program_fixture.h"
 #include "ui_uaboutus.h"
 #include "ui_udailytip.h"
 
@@ -48,13 +46,11 @@ QStringList TipTexts() {
   return values;
 }
 
-class Dialogs : public UiTest {
+class Dialogs : public ProgramFolderTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    State.ExeDir = FProgram.path() + QLatin1Char('/');
+    ProgramFolderTest::SetUp();
+    State.ExeDir = ExeDirPath;
   }
   // What the tip window shows while it is open, through the modal seam.
   struct TShown {
@@ -101,8 +97,6 @@ protected:
     return QString::fromUtf8(file.readLine()).trimmed().mid(2);
   }
 
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
   TAppState State;
 };
 

@@ -24,34 +24,8 @@
 
 namespace {
 
-struct TStoredCard {
-  std::u16string Key;
-  std::string Blob;
-  TDataArray Offsets = TDataArray(kSegmentCount, 0);
-  TDataArray CodePages = TDataArray(kSegmentCount, 0);
-};
-
 void Add(TDBQuarrin& dictionary, const std::u16string& key, const TCard& card) {
-  TMemoryStream blob;
-  blob.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-  blob.SetPosition(0);
-  ASSERT_TRUE(dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages));
-}
-
-TStoredCard Read(TDBQuarrin& dictionary, int index) {
-  TStoredCard card;
-  dictionary.MoveTo(index);
-  TMemoryStream key, blob;
-  dictionary.ReadRecord(key, blob, &card.Offsets, &card.CodePages);
-  card.Key = Utf16LEToWide(std::string(static_cast<const char*>(key.Memory()), static_cast<size_t>(key.Size())));
-  card.Blob.assign(static_cast<const char*>(blob.Memory()), static_cast<size_t>(blob.Size()));
-  return card;
-}
-
-std::vector<std::u16string> Keys(TDBQuarrin& dictionary) {
-  std::vector<std::u16string> keys;
-  for (int i = 0; i < dictionary.RecordCount(); ++i) keys.push_back(Read(dictionary, i).Key);
-  return keys;
+  ASSERT_TRUE(AddCardRecord(dictionary, key, card));
 }
 
 // Services that keep every status text and progress value in order.
@@ -74,7 +48,7 @@ public:
   explicit THost(TAppState& state) : FState(state) {}
   void ShowCardPart(TCardPart Part) override {
     Shown.push_back(Part);
-    if (FState.Quarrin1.RecordCount() > 0) ShownKey = Read(FState.Quarrin1, FState.Quarrin1.RecNo()).Key;
+    if (FState.Quarrin1.RecordCount() > 0) ShownKey = ReadStoredCard(FState.Quarrin1, FState.Quarrin1.RecNo()).Key;
   }
   uint16_t DocumentCodePage() const override { return 1251; }
   bool WindowClosed() const override { return false; }
@@ -147,7 +121,7 @@ TEST_F(DictImportTest, ImportsEveryDictionaryOfTheChosenFolder) {
   Add(State.Quarrin1, u"maison", house);
 
   Choose(SourceFolder());
-  EXPECT_EQ(Keys(State.Quarrin1), (std::vector<std::u16string>{u"chat", u"chien", u"maison", u"z\u00E8bre"}));
+  EXPECT_EQ(StoredKeys(State.Quarrin1), (std::vector<std::u16string>{u"chat", u"chien", u"maison", u"z\u00E8bre"}));
   // A's cards, then B's twice (as B and as B.old): each copied card shows its key.
   EXPECT_EQ(Services.StatusTexts, (QStringList{QStringLiteral("chat"), QStringLiteral("zèbre"), QStringLiteral("chien"),
                                                QStringLiteral("maison"), QStringLiteral("chien"),
@@ -157,7 +131,7 @@ TEST_F(DictImportTest, ImportsEveryDictionaryOfTheChosenFolder) {
   EXPECT_EQ(Host.Shown, std::vector<TCardPart>{cpAll});
   EXPECT_EQ(Host.ShownKey, u"chat");
 
-  const TStoredCard copied = Read(State.Quarrin1, 0);
+  const TStoredCard copied = ReadStoredCard(State.Quarrin1, 0);
   EXPECT_EQ(CardSegment(copied.Blob, copied.Offsets, kSegTranslation), CardSegment(chat.Blob, chat.SegmentOffsets, 0));
   EXPECT_EQ(copied.CodePages[0], 1251);
   EXPECT_EQ(CardSegment(copied.Blob, copied.Offsets, kSegSound), std::string("\xFF\xFB\x90\x00sound", 8));
@@ -167,11 +141,11 @@ TEST_F(DictImportTest, ImportsEveryDictionaryOfTheChosenFolder) {
   EXPECT_EQ(copied.Offsets[14], static_cast<int32_t>(copied.Blob.size()));
   EXPECT_EQ(CardTranscription(copied.Blob, copied.Offsets), u"[\u0283a]");
   // A card without a sound keeps an empty segment 11.
-  const TStoredCard noSound = Read(State.Quarrin1, 3);
+  const TStoredCard noSound = ReadStoredCard(State.Quarrin1, 3);
   EXPECT_EQ(CardSegment(noSound.Blob, noSound.Offsets, kSegSound), "");
   EXPECT_EQ(noSound.CodePages[0], 1252);
   // The working card that was there stays as it was.
-  EXPECT_EQ(Read(State.Quarrin1, 2).Blob, house.Blob);
+  EXPECT_EQ(ReadStoredCard(State.Quarrin1, 2).Blob, house.Blob);
 }
 
 // Stops without a word: a cancelled dialog, a folder named otherwise, a folder without
@@ -204,7 +178,7 @@ TEST_F(DictImportTest, EmptyOrBrokenSourceEndsTheImport) {
   MakeSource(QStringLiteral("B"), {});
   MakeSource(QStringLiteral("C"), {{u"chien", BuildCard("chien", 1252, "", u"")}});
   Choose(SourceFolder());
-  EXPECT_EQ(Keys(State.Quarrin1), std::vector<std::u16string>{u"chat"});
+  EXPECT_EQ(StoredKeys(State.Quarrin1), std::vector<std::u16string>{u"chat"});
   EXPECT_EQ(Services.Percents, std::vector<int>{0}) << "one card: no steps, 0 shown";
 
   QFile::remove(SourceFolder() + QStringLiteral("/B.dbf"));
@@ -218,18 +192,18 @@ TEST_F(DictImportTest, EmptyOrBrokenSourceEndsTheImport) {
   EXPECT_ANY_THROW(Import->ConvBtnClick());
   EXPECT_EQ(Host.Shown, (std::vector<TCardPart>{cpAll, cpAll}));
   EXPECT_FALSE(Import->Running());
-  EXPECT_EQ(Keys(State.Quarrin1), std::vector<std::u16string>{u"chat"});
+  EXPECT_EQ(StoredKeys(State.Quarrin1), std::vector<std::u16string>{u"chat"});
 }
 
 // Every word of the text, lower-cased, becomes an empty card in the document's code page.
 TEST_F(DictImportTest, ExtensionMakesACardOfEveryWord) {
   Editor.AddTextNLW(QStringLiteral("The the THE cat, dog."), 0, 0, 0);
   Import->tbExtendDBClick();
-  EXPECT_EQ(Keys(State.Quarrin1), (std::vector<std::u16string>{u"cat", u"dog", u"the"}));
+  EXPECT_EQ(StoredKeys(State.Quarrin1), (std::vector<std::u16string>{u"cat", u"dog", u"the"}));
   EXPECT_EQ(Services.Percents, (std::vector<int>{0, 25, 50, 75, 0}));
   EXPECT_EQ(Host.Shown, std::vector<TCardPart>{cpAll});
   EXPECT_EQ(Host.ShownKey, u"cat");
-  const TStoredCard card = Read(State.Quarrin1, 0);
+  const TStoredCard card = ReadStoredCard(State.Quarrin1, 0);
   EXPECT_TRUE(card.Blob.empty());
   EXPECT_EQ(card.Offsets, TDataArray(kSegmentCount, 0));
   TDataArray codePages(kSegmentCount, 0);
@@ -243,7 +217,7 @@ TEST_F(DictImportTest, ExtensionOfAnEmptyOrOneWordText) {
   EXPECT_TRUE(Host.Shown.empty());
   Editor.AddTextNLW(QStringLiteral("Word"), 0, 0, 0);
   Import->tbExtendDBClick();
-  EXPECT_EQ(Keys(State.Quarrin1), std::vector<std::u16string>{u"word"});
+  EXPECT_EQ(StoredKeys(State.Quarrin1), std::vector<std::u16string>{u"word"});
   EXPECT_EQ(Services.Percents, std::vector<int>{0});
 }
 
@@ -264,7 +238,7 @@ TEST_F(DictImportTest, SecondCommandWhileOneRunsIsRefused) {
   Import->tbExtendDBClick();
   ProcessMessagesHook = FSavedHook;
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(Keys(State.Quarrin1), (std::vector<std::u16string>{u"one", u"three", u"two"}));
+  EXPECT_EQ(StoredKeys(State.Quarrin1), (std::vector<std::u16string>{u"one", u"three", u"two"}));
   EXPECT_TRUE(TFileDialog::hasNextFileName()) << "the import's dialog never opened";
 }
 

@@ -4,27 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
 #include <vector>
 
 #include "app/core/CardBlob.h"
-#include "dictionary/DBQuarrin.h"
 #include "platform/core/WideConv.h"
 #include "platform/richview/RVCodePage.h"
-
-inline std::string ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return file.readAll().toStdString();
-}
+#include "tests/app/store_fixtures.h"
 
 // A real MP3 of the test data.
-inline std::string TestMp3() { return ReadBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/ref_mono16_8k.mp3")); }
+inline std::string TestMp3() { return ReadFileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/ref_mono16_8k.mp3")); }
 
 struct TTestCard {
   std::u16string Key;
@@ -36,13 +27,7 @@ struct TTestCard {
 class ListDictionary {
 public:
   ListDictionary() {
-    QDir().mkpath(FFolder.path() + QStringLiteral("/store/en"));
-    Dictionary.SetInitialDir(FFolder.path().toStdU16String() + u"/");
-    Dictionary.SetRootDirStore(u"store/");
-    Dictionary.SetDefaultChildFolder(u"en/");
-    Dictionary.SetDatabaseName(u"Common (EN)");
-    Dictionary.SetActive(true);
-    Dictionary.Open();
+    OpenStorePair(Dictionary, FFolder.path() + QLatin1Char('/'), QStringLiteral("en"), QStringLiteral("Common (EN)"));
   }
 
   void Add(const TTestCard& c) {
@@ -52,10 +37,7 @@ public:
       card.Blob.resize(static_cast<size_t>(card.SegmentOffsets[kSegTranscription]));
       card.SegmentOffsets[kSegTranscription + 1] = card.SegmentOffsets[kSegTranscription];
     }
-    TMemoryStream blob;
-    blob.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-    blob.SetPosition(0);
-    ASSERT_TRUE(Dictionary.AddRecord(c.Key, blob, card.SegmentOffsets, card.SegmentCodePages));
+    ASSERT_TRUE(AddCardRecord(Dictionary, c.Key, card));
   }
   void AddWords(const std::vector<std::u16string>& keys) {
     for (const auto& key : keys)

@@ -9,14 +9,10 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTextBlock>
 
-#include <cstdlib>
-#include <memory>
 
 #include "app/reading/ReadingModes.h"
-#include "app/shell/uorv.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ElBiProgressBar.h"
@@ -29,18 +25,12 @@
 #include "platform/ui/ElTrackBar.h"
 #include "platform/ui/Timer.h"
 #include "tests/app/app_fixtures.h"
-#include "tests/platform/ui_test_app.h"
+#include "tests/app/window_fixture.h"
 
 namespace {
 
 const QString kHead = QStringLiteral(
     "<html><img src=\"Image0\"> <b><font color=\"#AE0800\" face=\"Microsoft Sans Serif\" size=\"14\">");
-
-std::string FileBytes(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return file.readAll().toStdString();
-}
 
 struct TCardSpec {
   std::u16string Key;
@@ -49,51 +39,29 @@ struct TCardSpec {
   std::u16string Transcription;
 };
 
-class ReadingTest : public UiTest {
+class ReadingTest : public WindowTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    ExeDir = FProgram.path() + QLatin1Char('/');
-    QDir().mkpath(ExeDir + QStringLiteral("langs"));
-    TMemIniFile en((ExeDir + QStringLiteral("langs/en.lng")).toStdString());
+    WindowTest::SetUp();
+    QDir().mkpath(ExeDirPath + QStringLiteral("langs"));
+    TMemIniFile en((ExeDirPath + QStringLiteral("langs/en.lng")).toStdString());
     en.WriteString("Hint", "0041", "Original source");
     en.WriteString("Hint", "0042", "Editing the source");
     en.WriteString("Hint", "0044", "Pause after each word: %d ms");
     en.WriteString("Hint", "0045", "Position");
     en.UpdateFile();
   }
-  void TearDown() override {
-    Form.reset();
-    UiTest::TearDown();
-  }
-
   // Opens the window on store/en/story.txt with these cards in "Common (EN)".
   void Start(const QString& text, const std::vector<TCardSpec>& cards) {
-    QDir().mkpath(ExeDir + QStringLiteral("store/en"));
     {
       TDBQuarrin dictionary;
-      dictionary.SetInitialDir(ExeDir.toStdU16String());
-      dictionary.SetRootDirStore(u"store/");
-      dictionary.SetDefaultStoreExt(u".dbf");
-      dictionary.SetDefaultIndexExt(u".nav");
-      dictionary.SetDefaultChildFolder(u"en/");
-      dictionary.SetDatabaseName(u"Common (EN)");
-      dictionary.SetActive(true);
-      dictionary.Open();
-      for (const TCardSpec& c : cards) {
-        const TCard card = BuildCard(c.Translation, 1252, c.Sound, c.Transcription);
-        TMemoryStream blob;
-        blob.Write(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-        blob.SetPosition(0);
-        dictionary.AddRecord(c.Key, blob, card.SegmentOffsets, card.SegmentCodePages);
-      }
+      OpenStorePair(dictionary, ExeDirPath, QStringLiteral("en"), QStringLiteral("Common (EN)"));
+      for (const TCardSpec& c : cards)
+        ASSERT_TRUE(AddCardRecord(dictionary, c.Key, BuildCard(c.Translation, 1252, c.Sound, c.Transcription)));
     }
-    WriteUtf16(ExeDir + QStringLiteral("store/en/story.txt"), text);
-    WriteRegString("LastDoc", "DirPath", (ExeDir + QStringLiteral("store/en/story.txt")).toStdString());
-    Form = Tfrmorv::Create({ExeDir, {}});
-    ASSERT_TRUE(Form);
+    WriteUtf16(ExeDirPath + QStringLiteral("store/en/story.txt"), text);
+    WriteRegString("LastDoc", "DirPath", (ExeDirPath + QStringLiteral("store/en/story.txt")).toStdString());
+    ASSERT_NO_FATAL_FAILURE(WindowTest::Start());
     Form->resize(900, 700);
     Form->show();
     QApplication::processEvents();
@@ -101,12 +69,6 @@ protected:
     ASSERT_NE(Editor, nullptr);
   }
 
-  template <class T>
-  T* Control(const char* name) const {
-    T* control = Form->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
   TElToolButton* Button(const char* name) const { return Control<TElToolButton>(name); }
   QString StatusHtml() const { return Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text(); }
   TElHTMLHintWindow& Bubble() const { return Form->Reading().HoverHint(); }
@@ -139,15 +101,12 @@ protected:
   int Progress() const { return Control<TElBiProgressBar>("ElBiProgressBar1")->LightValue(); }
   QString Selected() const { return Editor->GetSelTextW(); }
 
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  QString ExeDir;
-  std::unique_ptr<Tfrmorv> Form;
   TRichViewEdit* Editor = nullptr;
 };
 
 const std::string& Tone() {
-  static const std::string bytes = FileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/tone_22k.mp3"));
+  static const std::string bytes = ReadFileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/tone_22k.mp3"));
+  EXPECT_FALSE(bytes.empty());
   return bytes;
 }
 
@@ -533,7 +492,7 @@ TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
   Button("tbReadStep")->click();
   ASSERT_TRUE(Form->TimerStep->Enabled());
   // The store loses its records under the running window.
-  QFile store(ExeDir + QStringLiteral("store/en/Common (EN).dbf"));
+  QFile store(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf"));
   ASSERT_TRUE(store.resize(0));
   EXPECT_ANY_THROW(Tick());
   EXPECT_FALSE(Form->TimerStep->Enabled());

@@ -4,16 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
-#include "app/documents/dmActions.h"
 #include "app/drill/Drill.h"
-#include "app/shell/uorv.h"
 #include "platform/ui/ElPageControl.h"
 #include "app/text/WideStrUtils.h"
 #include "app/trees/TreeRows.h"
@@ -23,60 +16,28 @@
 #include "platform/ui/ElXTree.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
-#include "tests/platform/ui_test_app.h"
+#include "tests/app/window_fixture.h"
 
 namespace {
 
-class WindowListsTest : public UiTest {
+class WindowListsTest : public WindowTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    ExeDir = FProgram.path() + QLatin1Char('/');
-    QDir().mkpath(ExeDir + QStringLiteral("store/en"));
-    const QString staged = QStringLiteral(ORVANA_STAGE_DIR "/store/en/");
-    for (const QString& name : QDir(staged).entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(staged + name, ExeDir + QStringLiteral("store/en/") + name)) << name.toStdString();
-    Actions = std::make_unique<TrvActionsResource>();
-    Form = Tfrmorv::Create({ExeDir, {}});
-    ASSERT_TRUE(Form);
+    WindowTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CopyStarterDictionary());
+    Start();
     ASSERT_EQ(Form->Quarrin1.RecordCount(), 205);
     // As once the window has been shown: cards play their sounds.
     Form->SetCardSoundsOn(true);
   }
-  void TearDown() override {
-    Form.reset();
-    Actions.reset();
-    UiTest::TearDown();
-  }
 
-  template <class T>
-  T* Control(const QString& name) const {
-    T* control = Form->findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name.toStdString();
-    return control;
-  }
   TElToolButton* Button(int n) const { return Control<TElToolButton>(QStringLiteral("ElToolButton%1").arg(n)); }
-  // Lets messages run until done() holds or ms have passed.
-  static bool RunUntil(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-  }
   TElXTreeItem* CardRow(TElXTree* tree, const QString& headWord) const {
     for (int i = 0; i < tree->ItemCount(); ++i)
       if (tree->Item(i)->Level() == 1 && HtmlToPlainText(tree->Item(i)->CellText(2)) == headWord)
         return tree->Item(i);
     return nullptr;
   }
-
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  QString ExeDir;
-  std::unique_ptr<TrvActionsResource> Actions;
-  std::unique_ptr<Tfrmorv> Form;
 };
 
 TEST_F(WindowListsTest, TreeOfTheStarterDictionaryPlaysARowWithItsProgressBarMoving) {

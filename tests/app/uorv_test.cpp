@@ -68,16 +68,9 @@ protected:
 
   // A dictionary of the program folder with the given cards (head word, cp1251 translation).
   void MakeDictionary(const char16_t* language, const std::vector<std::pair<std::u16string, std::string>>& cards) {
-    QDir().mkpath(ExeDirPath + QStringLiteral("store/") + QString::fromStdU16String(language));
+    const QString folder = QString::fromStdU16String(language);
     TDBQuarrin dictionary;
-    dictionary.SetInitialDir(ExeDirPath.toStdU16String());
-    dictionary.SetRootDirStore(u"store/");
-    dictionary.SetDefaultStoreExt(u".dbf");
-    dictionary.SetDefaultIndexExt(u".nav");
-    dictionary.SetDefaultChildFolder(std::u16string(language) + u"/");
-    dictionary.SetDatabaseName(u"Common (" + QString::fromStdU16String(language).toUpper().toStdU16String() + u")");
-    dictionary.SetActive(true);
-    dictionary.Open();
+    OpenStorePair(dictionary, ExeDirPath, folder, QStringLiteral("Common (%1)").arg(folder.toUpper()));
     for (const auto& [key, translation] : cards)
       AddCard(dictionary, key, translation, u"[]");
   }

@@ -4,46 +4,66 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
-#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 #include "app/documents/dmActions.h"
 #include "app/shell/uorv.h"
-#include "tests/platform/ui_test_app.h"
+#include "tests/app/program_fixture.h"
+#include "tests/app/store_fixtures.h"
 
-class WindowTest : public UiTest {
+class WindowTest : public ProgramFolderTest {
 protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ASSERT_TRUE(FProgram.isValid() && FConfig.isValid());
-    setenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData(), 1);
-    ExeDirPath = FProgram.path() + QLatin1Char('/');
+    ProgramFolderTest::SetUp();
     Actions = std::make_unique<TrvActionsResource>();
   }
   void TearDown() override {
     Form.reset();
     Actions.reset();
-    UiTest::TearDown();
+    ProgramFolderTest::TearDown();
   }
 
   void Start() {
     Form = Tfrmorv::Create({ExeDirPath, {}});
     ASSERT_TRUE(Form);
   }
+#ifdef ORVANA_STAGE_DIR
+  // The staged starter dictionary, with its cards' recorded MP3 pronunciations and its text.
+  void CopyStarterDictionary() const {
+    ASSERT_TRUE(CopyFolderFiles(QStringLiteral(ORVANA_STAGE_DIR "/store/en/"), ExeDirPath + QStringLiteral("store/en/")));
+  }
+#endif
+
   template <class T>
   T* Control(std::string_view name) const {
-    T* control = Form->findChild<T*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    EXPECT_NE(control, nullptr) << name;
+    return Control<T>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  template <class T>
+  T* Control(const QString& name) const {
+    T* control = Form->findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
     return control;
   }
+  template <class T>
+  T* Control(const char* name) const {
+    return Control<T>(QString::fromLatin1(name));
+  }
+  void Click(const char* button) const { Control<QAbstractButton>(button)->click(); }
 
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  QString ExeDirPath;
+  // Lets messages run until done() holds or ms have passed.
+  static bool RunUntil(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+  }
+
   std::unique_ptr<TrvActionsResource> Actions;
   std::unique_ptr<Tfrmorv> Form;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/cardsound/CardSoundEncoding.h"
 #include "platform/core/SysUtils.h"
 #include "sound/LameCoder.h"
 #include "sound/Lame_dll.h"
@@ -17,12 +18,7 @@ void SetForImage(TLameCoder& coder, TStream& image) {
   PCMWAVEFORMAT f{};
   image.SetPosition(0);
   ReadWaveFormat(image, f);
-  coder.SetCRC(true);
-  coder.SetBitRate(64);
-  coder.SetMaxBitrate(320);
-  coder.SetMode(f.nChannels == 1 ? TLameMode::MONO : TLameMode::STEREO);
-  coder.SetQuality(NORMAL_QUALITY);
-  coder.SetSampleRate(f.nSamplesPerSec);
+  SetCardSoundEncoding(coder, f);
 }
 
 TBytes Encode(TLameCoder& coder, TMemoryStream& source) {

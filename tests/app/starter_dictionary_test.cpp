@@ -62,8 +62,8 @@ TSoundFacts DecodeAndMeasure(const std::string& mp3) {
 }
 
 TEST(StarterDictionary, EveryCardCarriesAnAudiblePronunciation) {
-  // A copy, so that nothing else using the staged folder meanwhile is disturbed.
-  const fs::path staged = fs::path(ORVANA_STAGE_DIR) / "store" / "en";
+  // A copy, so that nothing else reading the built dictionary meanwhile is disturbed.
+  const fs::path staged = fs::path(ORVANA_STARTER_DIR) / "store" / "en";
   const fs::path root = fs::temp_directory_path() / ("starter-dict-" + std::to_string(::getpid()));
   fs::create_directories(root / "store" / "en");
   for (const char* ext : {".dbf", ".nav"})

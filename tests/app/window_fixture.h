@@ -33,10 +33,12 @@ protected:
     Form = Tfrmorv::Create({ExeDirPath, {}});
     ASSERT_TRUE(Form);
   }
-#ifdef ORVANA_STAGE_DIR
-  // The staged starter dictionary, with its cards' recorded MP3 pronunciations and its text.
+#ifdef ORVANA_STARTER_DIR
+  // The starter dictionary as built, with its cards' recorded MP3 pronunciations, and the
+  // shipped text of its folder.
   void CopyStarterDictionary() const {
-    ASSERT_TRUE(CopyFolderFiles(QStringLiteral(ORVANA_STAGE_DIR "/store/en/"), ExeDirPath + QStringLiteral("store/en/")));
+    ASSERT_TRUE(CopyFolderFiles(QStringLiteral(ORVANA_STARTER_DIR "/store/en/"), ExeDirPath + QStringLiteral("store/en/")));
+    ASSERT_TRUE(CopyFolderFiles(QStringLiteral(ORVANA_SOURCE_STORE "/en/"), ExeDirPath + QStringLiteral("store/en/")));
   }
 #endif
 

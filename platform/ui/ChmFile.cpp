@@ -27,15 +27,17 @@ bool InsideFile(quint64 offset, quint64 length, quint64 size) {
 
 quint32 Le32(const QByteArray& b, qsizetype at) { return LoadLE32(b.constData() + at); }
 
+// A listing entry: an object's name and its place in its section.
+struct TDirEntry {
+  QByteArray Name;
+  quint64 Start = 0, Length = 0;
+};
+
 // A directory chunk's entries as chmlib reads them: numbers of 7-bit groups of any length
 // (kept to their low 64 bits), names counted in bytes. chmlib does not look where a number
 // or a name ends, nor at a free space larger than the chunk: an entry must end inside the
 // chunk and a name must fit chmlib's path buffer. An index chunk's children are listed as
 // the 32-bit page numbers chmlib makes of them.
-struct TDirEntry {
-  QByteArray Name;
-  quint64 Start = 0, Length = 0;
-};
 
 bool ChunkEntriesSound(const QByteArray& b, bool index, std::vector<qint64>* children,
                        std::vector<TDirEntry>* entries = nullptr) {
@@ -98,6 +100,13 @@ bool DirectoryIsSound(const QByteArray& dir, std::vector<TDirEntry>& entries) {
     seen[static_cast<size_t>(i)] = true;
     return true;
   };
+  // Every listing chunk's entries, wherever chmlib's search may end; they are read first,
+  // so the walks below meet sound listing chunks only.
+  for (qint64 i = 0; i < blocks; ++i) {
+    const QByteArray b = block(i);
+    if (b.startsWith("PMGL") && !ChunkEntriesSound(b, false, nullptr, &entries))
+      return false;
+  }
   // The listing chunks, from the head along their "next" links.
   for (qint64 i = head; i != -1;) {
     if (!firstVisit(i))
@@ -105,15 +114,7 @@ bool DirectoryIsSound(const QByteArray& dir, std::vector<TDirEntry>& entries) {
     const QByteArray b = block(i);
     if (!b.startsWith("PMGL"))
       break;
-    if (!ChunkEntriesSound(b, false, nullptr))
-      return false;
     i = static_cast<qint32>(Le32(b, 0x10));
-  }
-  // Every listing chunk's entries, wherever chmlib's search may end.
-  for (qint64 i = 0; i < blocks; ++i) {
-    const QByteArray b = block(i);
-    if (b.startsWith("PMGL") && !ChunkEntriesSound(b, false, nullptr, &entries))
-      return false;
   }
   // The index tree, from its root: no chunk may be reached twice.
   std::fill(seen.begin(), seen.end(), false);
@@ -126,13 +127,8 @@ bool DirectoryIsSound(const QByteArray& dir, std::vector<TDirEntry>& entries) {
     if (!firstVisit(i))
       return false;
     const QByteArray b = block(i);
-    if (b.startsWith("PMGL")) {
-      if (!ChunkEntriesSound(b, false, nullptr))
-        return false;
-    } else if (b.startsWith("PMGI")) {
-      if (!ChunkEntriesSound(b, true, &pending))
-        return false;
-    }
+    if (b.startsWith("PMGI") && !ChunkEntriesSound(b, true, &pending))
+      return false;
   }
   return true;
 }

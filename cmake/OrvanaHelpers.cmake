@@ -30,7 +30,11 @@ function(orvana_test name)
   target_compile_definitions(${name} PRIVATE ORVANA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   orvana_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+  # Each test's scratch files (GoogleTest's TempDir) in a folder of its own build: test
+  # programs of other builds running at the same time never share a file name.
+  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/scratch/${name}")
+  file(MAKE_DIRECTORY "${scratch}")
+  set(env "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;TEST_TMPDIR=${scratch}")
   if(ORVANA_SANITIZE)
     # Full reports, and the system libraries' own leaks left out (see the file).
     set(asan "detect_stack_use_after_return=1:strict_string_checks=1")

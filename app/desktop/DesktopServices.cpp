@@ -52,7 +52,8 @@ TDesktopServices::TDesktopServices(TAppState& State, TMainServices& Services, TD
   ElHTMLHint1->SetImageNeeded([this](const QString& name) { return ElHTMLHint1ImageNeeded(name); });
 }
 
-TDesktopServices::~TDesktopServices() = default;
+// The flying rectangle is a window of its own: it goes with the services it belongs to.
+TDesktopServices::~TDesktopServices() { delete FAnimation; }
 
 TBalloon* TDesktopServices::Balloon() const { return FBalloon; }
 TTrayAnimation* TDesktopServices::Animation() const { return FAnimation; }
@@ -60,6 +61,8 @@ TTrayAnimation* TDesktopServices::Animation() const { return FAnimation; }
 // --- The tray ---
 
 void TDesktopServices::AnimateTray(bool ToTray, bool ForceAnimation) {
+  // One rectangle flies at a time: a new flight replaces one still under way.
+  delete FAnimation;
   FAnimation = DrawTrayAnimation(FControls.Form, ToTray, ForceAnimation, FTrayIcon->IconGeometry());
 }
 

@@ -437,6 +437,12 @@ TRVTableItemInfo TCustomRVData::AddTable(int Rows, int Cols, int ParaNo) const {
   QTextCursor c = RVCursorAtEnd(doc, FKey);
   if (RVIsFillableBlock(doc, c.block())) c.block().setUserState(-1);
   QTextTable* table = c.insertTable(Rows, Cols, RVDefaultTableFormat(rv, ParaNo));
+  // The paragraph Qt adds after a table takes a style of ours: left bare, checking the
+  // document would make a new style of its plain look.
+  QTextCursor after = table->lastCursorPosition();
+  if (ParaNo >= 0 && after.movePosition(QTextCursor::NextBlock) && after.currentTable() != table &&
+      !after.blockFormat().hasProperty(kRVParaNoProperty))
+    after.setBlockFormat(rv.ParaStyleFormat(ParaNo));
   RVPrepareNewCells(rv, table, 0, 0, Rows, Cols);
   rv.InvalidateItems();
   return TRVTableItemInfo(FOwner, table);

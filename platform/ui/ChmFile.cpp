@@ -27,11 +27,63 @@ bool InsideFile(quint64 offset, quint64 length, quint64 size) {
 
 quint32 Le32(const QByteArray& b, qsizetype at) { return LoadLE32(b.constData() + at); }
 
+// A listing entry: an object's name and its place in its section.
+struct TDirEntry {
+  QByteArray Name;
+  quint64 Start = 0, Length = 0;
+};
+
+// A directory chunk's entries as chmlib reads them: numbers of 7-bit groups of any length
+// (kept to their low 64 bits), names counted in bytes. chmlib does not look where a number
+// or a name ends, nor at a free space larger than the chunk: an entry must end inside the
+// chunk and a name must fit chmlib's path buffer. An index chunk's children are listed as
+// the 32-bit page numbers chmlib makes of them.
+
+bool ChunkEntriesSound(const QByteArray& b, bool index, std::vector<qint64>* children,
+                       std::vector<TDirEntry>* entries = nullptr) {
+  const qsizetype headerLen = index ? 0x08 : 0x14;
+  const quint32 free = Le32(b, 0x04);
+  if (free > static_cast<quint64>(b.size() - headerLen))
+    return false;
+  const qsizetype end = b.size() - static_cast<qsizetype>(free);
+  qsizetype at = headerLen;
+  auto number = [&](quint64& value) {
+    value = 0;
+    while (at < end) {
+      const auto c = static_cast<unsigned char>(b[at++]);
+      value = value << 7 | (c & 0x7F);
+      if (!(c & 0x80))
+        return true;
+    }
+    return false;
+  };
+  while (at < end) {
+    quint64 nameLen = 0;
+    if (!number(nameLen) || nameLen > CHM_MAX_PATHLEN || nameLen > static_cast<quint64>(end - at))
+      return false;
+    const QByteArray name = b.mid(at, static_cast<qsizetype>(nameLen));
+    at += static_cast<qsizetype>(nameLen);
+    quint64 value = 0;
+    if (index) {
+      if (!number(value))
+        return false;
+      children->push_back(static_cast<qint32>(static_cast<quint32>(value)));
+    } else {
+      TDirEntry entry{name};
+      if (!number(value) || !number(entry.Start) || !number(entry.Length))  // section, start, length
+        return false;
+      if (entries)
+        entries->push_back(std::move(entry));
+    }
+  }
+  return true;
+}
+
 // chmlib walks the directory's chunks without guarding against loops: a chunk chain or an
 // index tree that leads back to a chunk it has passed makes it read forever. The walk
 // below goes the same ways with a record of where it has been, over the directory read
 // whole (dir: the ITSP header and its chunks).
-bool DirectoryIsSound(const QByteArray& dir) {
+bool DirectoryIsSound(const QByteArray& dir, std::vector<TDirEntry>& entries) {
   if (dir.size() < 0x2C || !dir.startsWith("ITSP"))
     return false;
   const quint32 headerLen = Le32(dir, 0x08), blockLen = Le32(dir, 0x10);
@@ -48,6 +100,13 @@ bool DirectoryIsSound(const QByteArray& dir) {
     seen[static_cast<size_t>(i)] = true;
     return true;
   };
+  // Every listing chunk's entries, wherever chmlib's search may end; they are read first,
+  // so the walks below meet sound listing chunks only.
+  for (qint64 i = 0; i < blocks; ++i) {
+    const QByteArray b = block(i);
+    if (b.startsWith("PMGL") && !ChunkEntriesSound(b, false, nullptr, &entries))
+      return false;
+  }
   // The listing chunks, from the head along their "next" links.
   for (qint64 i = head; i != -1;) {
     if (!firstVisit(i))
@@ -68,30 +127,61 @@ bool DirectoryIsSound(const QByteArray& dir) {
     if (!firstVisit(i))
       return false;
     const QByteArray b = block(i);
-    if (!b.startsWith("PMGI"))
-      continue;
-    const quint32 free = Le32(b, 0x04);
-    const qsizetype end = free < blockLen ? static_cast<qsizetype>(blockLen - free) : 0;
-    qsizetype at = 8;
-    auto encint = [&](quint64& value) {
-      value = 0;
-      for (int n = 0; at < end && n < 9; ++n) {
-        const auto c = static_cast<unsigned char>(b[at++]);
-        value = value << 7 | (c & 0x7F);
-        if (!(c & 0x80))
-          return true;
-      }
+    if (b.startsWith("PMGI") && !ChunkEntriesSound(b, true, &pending))
       return false;
-    };
-    while (at < end) {
-      quint64 nameLen = 0, child = 0;
-      if (!encint(nameLen) || nameLen > static_cast<quint64>(end - at))
-        break;
-      at += static_cast<qsizetype>(nameLen);
-      if (!encint(child))
-        break;
-      pending.push_back(child > static_cast<quint64>(blocks) ? -2 : static_cast<qint64>(child));
-    }
+  }
+  return true;
+}
+
+// chmlib sets up its LZX decoder from the control data and the reset table as they stand:
+// a window that is no power of two or a reset interval of none divides by zero, and a
+// block length beyond the frame overruns its block buffers. Every entry chmlib may take
+// for them (names match without case) must hold values it can work with; a file that
+// has none uses no compression.
+bool CompressionDataIsSound(QFile& file, quint64 dataOffset, quint64 size, const std::vector<TDirEntry>& entries,
+                            quint64& uncompressedLength) {
+  const QByteArray controlName = "::DataSpace/Storage/MSCompressed/ControlData";
+  const QByteArray resetName =
+      "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+  auto read = [&](const TDirEntry& e, qint64 minimum) -> std::optional<QByteArray> {
+    if (e.Length < static_cast<quint64>(minimum) || e.Length > 4096 || dataOffset > size ||
+        !InsideFile(dataOffset + qMin(e.Start, size), e.Length, size) || !file.seek(static_cast<qint64>(dataOffset + e.Start)))
+      return std::nullopt;
+    QByteArray bytes = file.read(static_cast<qint64>(e.Length));
+    if (bytes.size() != static_cast<qsizetype>(e.Length))
+      return std::nullopt;
+    return bytes;
+  };
+  quint32 windowSize = 0;
+  for (const TDirEntry& e : entries) {
+    if (e.Name.compare(controlName, Qt::CaseInsensitive) != 0)
+      continue;
+    const std::optional<QByteArray> c = read(e, 0x18);
+    if (!c || c->mid(4, 4) != "LZXC")
+      return false;
+    // chmlib counts version 2's sizes in units of 32 KB, in 32 bits.
+    const quint32 unit = Le32(*c, 0x08) == 2 ? 0x8000u : 1u;
+    const quint32 resetInterval = Le32(*c, 0x0C) * unit, window = Le32(*c, 0x10) * unit, perReset = Le32(*c, 0x14);
+    if (window < (1u << 15) || window > (1u << 21) || (window & (window - 1)) != 0 || resetInterval == 0 ||
+        resetInterval % (window / 2) != 0 || perReset == 0)
+      return false;
+    // Blocks decoded again from the last reset: a few, not billions.
+    if (static_cast<quint64>(resetInterval / (window / 2)) * perReset > 1024)
+      return false;
+    if (windowSize == 0 || window < windowSize)
+      windowSize = window;
+  }
+  uncompressedLength = 0;
+  for (const TDirEntry& e : entries) {
+    if (e.Name.compare(resetName, Qt::CaseInsensitive) != 0)
+      continue;
+    const std::optional<QByteArray> r = read(e, 0x28);
+    if (!r || windowSize == 0)
+      return false;
+    const quint64 blockLen = Le64(*r, 0x20);
+    if (blockLen == 0 || blockLen > 0x8000)
+      return false;
+    uncompressedLength = qMax(uncompressedLength, Le64(*r, 0x10));
   }
   return true;
 }
@@ -146,15 +236,20 @@ bool TChmFile::Open(const QString& FileName, QString* error) {
     return fail(QStringLiteral("The compiled help file is damaged (cut short?)."));
   if (dirLength > static_cast<quint64>(kMaxObjectSize))
     return fail(QStringLiteral("The compiled help file is damaged (its directory is too large)."));
+  std::vector<TDirEntry> entries;
   if (!file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(dirOffset)) ||
-      !DirectoryIsSound(file.read(static_cast<qint64>(dirLength))))
+      !DirectoryIsSound(file.read(static_cast<qint64>(dirLength)), entries))
     return fail(QStringLiteral("The compiled help file is damaged (its directory is broken)."));
+  quint64 uncompressedLength = 0;
+  if (!CompressionDataIsSound(file, dataOffset, size, entries, uncompressedLength))
+    return fail(QStringLiteral("The compiled help file is damaged (its compression data is broken)."));
   file.close();
   FHandle = chm_open(QFile::encodeName(FileName).constData());
   if (!FHandle)
     return fail(QStringLiteral("The compiled help file is damaged."));
   FFileSize = size;
   FDataOffset = dataOffset;
+  FUncompressedLength = uncompressedLength;
   chmUnitInfo content{};
   if (chm_resolve_object(FHandle, "::DataSpace/Storage/MSCompressed/Content", &content) == CHM_RESOLVE_SUCCESS &&
       !InsideFile(dataOffset + qMin<quint64>(content.start, size), content.length, size)) {
@@ -195,7 +290,8 @@ std::optional<QByteArray> TChmFile::ReadObject(const QString& path, QString* err
     return fail(QStringLiteral("The help file holds no \"%1\".").arg(NormalPath(path)));
   if (ui.length > static_cast<LONGUINT64>(kMaxObjectSize))
     return fail(QStringLiteral("\"%1\" is too large.").arg(NormalPath(path)));
-  if (ui.space == CHM_UNCOMPRESSED && !InsideFile(FDataOffset + qMin<quint64>(ui.start, FFileSize), ui.length, FFileSize))
+  if (ui.space == CHM_UNCOMPRESSED ? !InsideFile(FDataOffset + qMin<quint64>(ui.start, FFileSize), ui.length, FFileSize)
+                                    : !InsideFile(ui.start, ui.length, FUncompressedLength))
     return fail(QStringLiteral("\"%1\" cannot be read: the help file is damaged.").arg(NormalPath(path)));
   QByteArray data(static_cast<qsizetype>(ui.length), Qt::Uninitialized);
   if (ui.length == 0)

@@ -54,4 +54,5 @@ private:
   QString FFileName;
   quint64 FFileSize = 0;
   quint64 FDataOffset = 0;
+  quint64 FUncompressedLength = 0;  // of the compressed section, from its reset table
 };

@@ -377,7 +377,12 @@ TElXTree::~TElXTree() {
     FInplaceEdit->FItem = nullptr;
     FInplaceEdit->FTree = nullptr;
   }
+  // Rows going with the tree are no selection change: the handlers' owners may be gone.
+  blockSignals(true);
   clear();
+  // QTreeWidget's own destructor resets its model after this part is gone: the model's
+  // signals must no longer reach this tree's slots.
+  model()->disconnect(this);
 }
 
 TElXTreeItem* TElXTree::Cast(QTreeWidgetItem* item) {

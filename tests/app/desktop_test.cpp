@@ -176,15 +176,24 @@ TEST_F(Desktop, MinimisingGoesToTheTrayAndTheTrayBringsTheWindowBack) {
   ASSERT_NE(Unit->Animation(), nullptr);
   EXPECT_EQ(Unit->Animation()->From(), ScreenCorner());
   EXPECT_EQ(Unit->Animation()->To(), window);
+  const QPointer<TTrayAnimation> fromTray = Unit->Animation();
 
   // The window minimised by the user goes the same way; "Show Window" brings it back.
+  // Each new flight replaces the one under way.
   Form.setWindowState(Qt::WindowMinimized);
   QCoreApplication::processEvents();
   EXPECT_TRUE(Unit->Hidden());
   EXPECT_FALSE(Form.isVisible());
+  EXPECT_TRUE(fromTray.isNull());
   Unit->miShowWindowClick();
   EXPECT_TRUE(Form.isVisible());
   EXPECT_FALSE(Unit->Hidden());
+
+  // A rectangle still in flight goes with the services.
+  const QPointer<TTrayAnimation> last = Unit->Animation();
+  ASSERT_FALSE(last.isNull());
+  Unit.reset();
+  EXPECT_TRUE(last.isNull());
 }
 
 // The stem's tip in window coordinates, by position.

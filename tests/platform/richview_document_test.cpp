@@ -420,6 +420,23 @@ TEST_F(RichViewDocument, RvfRoundTripKeepsItemsStylesAndStructure) {
   EXPECT_EQ(Dump(third.RVData()), dump);
 }
 
+// A document that ends in a table: the paragraph after the table takes a style of the
+// document, so loading adds no style and saving again gives the same bytes. The only
+// paragraph style is indented, unlike a bare paragraph.
+TEST_F(RichViewDocument, RvfEndingInATableLoadsWithItsOwnStylesOnly) {
+  const QByteArray doc =
+      "{\"format\":\"Orvana RVF\",\"version\":1,\"paraStyles\":[{\"left\":20}],"
+      "\"body\":[{\"table\":{\"rows\":1,\"cols\":2,\"cells\":[{\"row\":0,\"col\":0,"
+      "\"body\":[{\"runs\":[{\"text\":\"a\"}]}]}]}}]}";
+  ASSERT_TRUE(RVLoadRVF(*rv, doc));
+  EXPECT_EQ(rv->Style()->ParaStyles.Count(), 1);
+  const QByteArray saved = RVSaveRVF(*rv);
+  TRichViewEdit back;
+  ASSERT_TRUE(RVLoadRVF(back, saved));
+  EXPECT_EQ(back.Style()->ParaStyles.Count(), 1);
+  EXPECT_EQ(RVSaveRVF(back), saved);
+}
+
 TEST_F(RichViewDocument, RvfRefusesForeignDataAndBoundsHostileFiles) {
   rv->AddNLW("keep me", 0, 0);
   const QString before = Dump(rv->RVData());

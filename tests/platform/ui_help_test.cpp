@@ -1,6 +1,7 @@
 // The help window on the real help file: topics, links, pictures, the contents tree, the
 // HtmlHelp entry with its one window per file and closing all, and help files that are
 // missing or damaged.
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 
+#include "platform/ui/ChmFile.h"
 #include "platform/ui/HtmlHelp.h"
 #include "tests/platform/ui_test_app.h"
 
@@ -223,6 +225,11 @@ TEST_F(Help, MissingOrDamagedFileGivesAClearError) {
   const qsizetype chunk = directory + le32(directory + 0x08) + head * le32(directory + 0x10);
   ASSERT_EQ(looping.mid(chunk, 4), "PMGL");
   qToLittleEndian<quint32>(static_cast<quint32>(head), looping.data() + chunk + 0x10);
+  // The LZX window of the control data is zero: chmlib would divide by it.
+  QByteArray noWindow = good;
+  const qsizetype control = noWindow.indexOf("LZXC");
+  ASSERT_GT(control, 0);
+  qToLittleEndian<quint32>(0, noWindow.data() + control - 4 + 0x10);
   QByteArray garbage = good.left(0x58);
   garbage.append(QByteArray(4096, '\xff'));
 
@@ -239,6 +246,7 @@ TEST_F(Help, MissingOrDamagedFileGivesAClearError) {
       {"directory overwritten", write(QStringLiteral("garbage.chm"), garbage)},
       {"scrambled", write(QStringLiteral("scrambled.chm"), scrambled)},
       {"looping directory", write(QStringLiteral("loop.chm"), looping)},
+      {"no LZX window", write(QStringLiteral("nowindow.chm"), noWindow)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,6 +259,22 @@ TEST_F(Help, MissingOrDamagedFileGivesAClearError) {
     if (!window->IsFileOpen()) {
       EXPECT_TRUE(text.contains(window->FileError())) << text.toStdString();
     }
+  }
+}
+
+// Damaged files the fuzzer found (each once made chmlib hang or crash): refused on opening,
+// with the reason.
+TEST_F(Help, DamagedFilesOfTheFuzzCorpusAreRefused) {
+  const QDir corpus(QStringLiteral(ORVANA_CHM_CORPUS));
+  QStringList damaged = corpus.entryList({QStringLiteral("*.chm")}, QDir::Files);
+  damaged.removeAll(QStringLiteral("orvhelp.chm"));
+  ASSERT_GE(damaged.size(), 3);
+  for (const QString& name : damaged) {
+    SCOPED_TRACE(name.toStdString());
+    TChmFile chm;
+    QString error;
+    EXPECT_FALSE(chm.Open(corpus.filePath(name), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("damaged"))) << error.toStdString();
   }
 }
 

@@ -423,6 +423,23 @@ TEST_F(XTree, OwnerDrawnRowsAndSelectionEvents) {
   EXPECT_EQ(CountNear(image, QColor(0xFF, 0x80, 0), Tree.CellRect(first, 3), 0), 0);
 }
 
+// A tree that goes with a row selected tells no handler: the handler's owner may be going too.
+TEST(XTreeLifetime, DestroyingATreeReportsNoSelectionChange) {
+  int changes = 0, after = 0;
+  {
+    TElXTree tree;
+    TElXTreeItem* row = tree.AddItem(nullptr);
+    row->SetCellText(0, QStringLiteral("apple"));
+    QObject::connect(&tree, &TElXTree::ItemSelectedChange, [&](TElXTreeItem*) { ++changes; });
+    QObject::connect(&tree, &TElXTree::AfterSelectionChange, [&] { ++after; });
+    tree.SetItemFocused(row);
+    ASSERT_EQ(changes, 1);
+    ASSERT_EQ(after, 1);
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(after, 1);
+}
+
 TEST_F(XTree, RowImagesShowBeforeTheMainColumnText) {
   QPixmap red(16, 16), green(16, 16);
   red.fill(QColor(255, 0, 0));

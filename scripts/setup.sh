@@ -10,7 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libmp3lame-dev libsdl2-dev libchm-dev
   clang libclang-rt-14-dev
-  ffmpeg lame fonts-dejavu-core
+  ffmpeg lame fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()

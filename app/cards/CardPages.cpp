@@ -447,8 +447,12 @@ int TCardPages::CardSoundMilliseconds(int Index) {
   if (sound.empty())
     return 0;
   TChannelGuard channel{BASS_StreamCreateFile(BASS_TRUE, sound.data(), 0, sound.size(), 0)};
-  if (channel.Handle == 0)
+  if (channel.Handle == 0) {
+    FServices.LogLine(QStringLiteral("Card %1 has a sound that does not play (error %2)")
+                          .arg(Index)
+                          .arg(BASS_ErrorGetCode()));
     return 0;
+  }
   const double seconds = BASS_ChannelBytes2Seconds(channel.Handle, BASS_ChannelGetLength(channel.Handle));
   return seconds > 0 ? RoundFloat(static_cast<long double>(seconds) * 1000) : 0;
 }

@@ -18,6 +18,9 @@ public:
   virtual void SetCardSoundsOn(bool On) = 0;
   // Stops and frees the sound of the card shown last, when it holds one.
   virtual void ReleaseCardSound() = 0;
+  // The length in ms of the sound of card RecNo, 0 when it has none or it does not decode.
+  // Leaves the dictionary's cursor on RecNo.
+  virtual int CardSoundMilliseconds(int RecNo) = 0;
   // Puts the document editor's caret at the start of paragraph N (from 0) and repaints;
   // with N at least the number of paragraphs the caret stays.
   virtual void GoToParagraph(int N) = 0;

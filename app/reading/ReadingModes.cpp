@@ -20,7 +20,6 @@
 #include "app/shell/MainServices.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/HelperRoutines.h"
-#include "platform/audio/Bass.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElBiProgressBar.h"
@@ -491,23 +490,10 @@ void TReadingModes::Step() {
 }
 
 int TReadingModes::StepInterval(int RecNo) {
-  const TReadCard card = ReadCardAt(FState.Quarrin1, RecNo);
-  if (card.Offsets[12] - card.Offsets[11] <= 0)
-    return 0;
-  const std::string sound = CardSegment(card.Blob, card.Offsets, kSegSound);
-  if (sound.empty())
-    return 0;
-  const HSTREAM stream = BASS_StreamCreateFile(BASS_TRUE, sound.data(), 0, sound.size(), 0);
-  if (stream == 0) {
-    // A sound that does not decode counts as none.
-    FServices.LogLine(QStringLiteral("Step: card %1 has a sound that does not play (error %2)")
-                          .arg(RecNo)
-                          .arg(BASS_ErrorGetCode()));
-    return 0;
-  }
-  const double seconds = BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetLength(stream));
-  BASS_StreamFree(stream);
-  return RoundFloat(static_cast<long double>(seconds) * 1000) + FState.ExtraPause;
+  // The card pages measure the card's sound; a card without one (or with one that does
+  // not decode) gives 0, which the caller turns into the plain second.
+  const int sound = FHost.CardSoundMilliseconds(RecNo);
+  return sound > 0 ? sound + FState.ExtraPause : 0;
 }
 
 // --- Clicks while stepping ---

@@ -210,6 +210,7 @@ public:
   void SetCardSoundsOn(bool On) override;
   void ReleaseCardSound() override;
   void GoToParagraph(int N) override;
+  int CardSoundMilliseconds(int RecNo) override;
   uint16_t DocCodePage() const override;
   // The channel of the card sound playing now, 0 when none.
   HSTREAM CardSoundChannel() const;

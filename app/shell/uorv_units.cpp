@@ -302,6 +302,7 @@ void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
 }
 uint16_t Tfrmorv::DocCodePage() const { return FDocuments->DocCodePage(); }
 void Tfrmorv::GoToParagraph(int N) { ::GoToParagraph(FState->TopEditor, N); }
+int Tfrmorv::CardSoundMilliseconds(int RecNo) { return FCardPages->CardSoundMilliseconds(RecNo); }
 
 // --- Card pages ---
 void Tfrmorv::ShowCard(TCardPart Part) { FCardPages->ShowCard(Part); }

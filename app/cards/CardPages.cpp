@@ -428,6 +428,15 @@ TMemoryStream& TCardPages::ReplaceCardSound() {
   return FCardSound;
 }
 
+void TCardPages::PlaySound(const std::string& Mp3) {
+  // The channel reads its memory while it plays: the one before goes first.
+  StopSound();
+  FPlayMemory = Mp3;
+  FSoundChannel = BASS_StreamCreateFile(BASS_TRUE, FPlayMemory.data(), 0, FPlayMemory.size(), 0);
+  if (FSoundChannel != 0)
+    BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
+}
+
 void TCardPages::SetSoundChannel(HSTREAM Channel) {
   StopSound();
   FSoundChannel = Channel;

@@ -157,6 +157,9 @@ public:
   // Frees the current channel and takes Channel in its place; Channel's memory belongs to
   // the caller and must stay valid until the channel is freed.
   void SetSoundChannel(HSTREAM Channel);
+  // Stops the sound that plays and plays Mp3 (a drill candidate's) on the same channel,
+  // leaving the card sound as it is.
+  void PlaySound(const std::string& Mp3);
   // Frees the channel that plays, keeping the card sound.
   void StopSound();
   bool SoundPlaying() const;

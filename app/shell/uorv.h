@@ -212,8 +212,7 @@ public:
   void GoToParagraph(int N) override;
   int CardSoundMilliseconds(int RecNo) override;
   uint16_t DocCodePage() const override;
-  // The channel of the card sound playing now, 0 when none.
-  HSTREAM CardSoundChannel() const;
+
   // --- Card sound (TCardSound) ---
   bool ImportSoundFile(const QString& Path, bool ShowInfo);
   void ElFileNameEdit1DialogExecute();
@@ -285,7 +284,7 @@ public:
                   const std::string& Sound) override;
   const std::array<QStringList, 3>& DrillWordLists() const override { return WordLists(); }
   void PlaySound(const std::string& Mp3) override;
-  // The channel that plays: the drill's own while it plays, else the card pages'.
+  // The card pages' channel, which card sounds, rows and drill candidates play on.
   HSTREAM SoundChannel() const override;
   // --- Desktop services (TDesktopServices), the tip of the day and the about box ---
   void AnimateTray(bool ToTray, bool ForceAnimation);
@@ -433,11 +432,8 @@ private:
   std::unique_ptr<TReadingModes> FReading;
   std::unique_ptr<TWordList> FWordList;
   std::unique_ptr<TDrill> FDrill;
-  // The word list's and drill's trees, units and their sound (uorv_lists.cpp).
+  // The word list's and drill's trees and units (uorv_lists.cpp).
   void MakeListUnits();
-  void FreeSoundChannel();
-  std::string FSoundBytes;  // read by FSoundChannel while it plays
-  HSTREAM FSoundChannel = 0;
   std::unique_ptr<TfrmDailyTip> FDailyTip;
   std::unique_ptr<TDesktopServices> FDesktop;
   std::unique_ptr<TCardSound> FSoundPage;

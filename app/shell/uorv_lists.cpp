@@ -161,26 +161,8 @@ std::string Tfrmorv::CardSound() const {
   return std::string(static_cast<const char*>(sound.Memory()), static_cast<size_t>(sound.Size()));
 }
 
-HSTREAM Tfrmorv::SoundChannel() const {
-  if (FSoundChannel != 0 && BASS_ChannelIsActive(FSoundChannel) == BASS_ACTIVE_PLAYING)
-    return FSoundChannel;
-  return FCardPages->SoundChannel();
-}
-
-void Tfrmorv::FreeSoundChannel() {
-  if (FSoundChannel != 0)
-    BASS_StreamFree(FSoundChannel);
-  FSoundChannel = 0;
-}
-
-void Tfrmorv::PlaySound(const std::string& Mp3) {
-  // The channel reads the bytes while it plays: free it before they change.
-  FreeSoundChannel();
-  FSoundBytes = Mp3;
-  FSoundChannel = BASS_StreamCreateFile(BASS_TRUE, FSoundBytes.data(), 0, FSoundBytes.size(), 0);
-  if (FSoundChannel != 0)
-    BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
-}
+HSTREAM Tfrmorv::SoundChannel() const { return FCardPages->SoundChannel(); }
+void Tfrmorv::PlaySound(const std::string& Mp3) { FCardPages->PlaySound(Mp3); }
 
 // The sound page's level meter moves the row's cell progress bar while the sound plays.
 void Tfrmorv::StartLevelMeter(TElXTree*, int Column, int Row) {

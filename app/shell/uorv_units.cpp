@@ -311,7 +311,6 @@ void Tfrmorv::SetCardSoundsOn(bool On) { FCardPages->SetAutoPlay(On); }
 void Tfrmorv::ReleaseCardSound() {
   if (FCardPages) FCardPages->ClearCardSound();
 }
-HSTREAM Tfrmorv::CardSoundChannel() const { return FCardPages->SoundChannel(); }
 void Tfrmorv::ClearCard() { FCardPages->ClearCard(); }
 void Tfrmorv::ShowRecordNumber() { FCardPages->ShowRecordNumber(); }
 void Tfrmorv::LoadWordLists() { FCardPages->LoadWordLists(); }

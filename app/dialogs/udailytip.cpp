@@ -48,18 +48,14 @@ TfrmDailyTip::~TfrmDailyTip() {
   delete ui->rv;
 }
 
-void TfrmDailyTip::SetTexts(const QStringList& Values) {
-  const auto value = [&Values](int i) { return i < Values.size() ? Values[i] : QString(); };
-  ElFormCaption1->SetTexts(0, value(0));
-  FTipTitle = value(0);
-  ui->ElHTMLLabel1->SetCaption(QStringLiteral("<html><img src=\"Image2\"><b><font name=\"Times New Roman\" "
-                                              "color=\"#00455C\" size=\"30\">") +
-                               value(1) + QStringLiteral("</font></b>"));
-  ui->ckShowTips->setText(value(2));
-  ui->gbNextTip->setText(value(3));
-  ui->gbClose->setText(value(4));
-  for (int n = 0; n < kTipCount; ++n)
-    FTips[static_cast<size_t>(n)] = value(5 + n);
+void TfrmDailyTip::SetTexts(const TDailyTipTexts& Texts) {
+  ElFormCaption1->SetTexts(0, Texts.Caption);
+  FTipTitle = Texts.TipTitle;
+  ui->ElHTMLLabel1->SetCaption(Texts.Heading);
+  ui->ckShowTips->setText(Texts.ShowTips);
+  ui->gbNextTip->setText(Texts.NextTip);
+  ui->gbClose->setText(Texts.Close);
+  FTips = Texts.Tips;
 }
 
 int TfrmDailyTip::Execute() { return ShowModal(*this); }

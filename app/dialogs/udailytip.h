@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/CommonTypes.h"
+
 class TElFormCaption;
 class TRVStyle;
 struct TAppState;
@@ -28,16 +30,13 @@ class TfrmDailyTip : public QDialog {
   Q_OBJECT
 public:
   static constexpr int kTipCount = 18;
-  // The values of SetTexts, in this order (language file section "DailyTip", keys 0073 to
-  // 0095): caption, heading, check box, "Next Tip", "Close", then tips 0 to 17.
-  static constexpr int kTextCount = 5 + kTipCount;
 
   // Picture(i): picture i of the main window's seven, null when there is none.
   TfrmDailyTip(TAppState& State, std::function<QImage(int Index)> Picture, QWidget* parent = nullptr);
   ~TfrmDailyTip() override;
 
-  // A language's texts; missing values count as empty.
-  void SetTexts(const QStringList& Values);
+  // A language's texts, as the languages unit applied them (the heading is HTML).
+  void SetTexts(const TDailyTipTexts& Texts);
   // Shows the window modally; returns the modal result.
   int Execute();
 

@@ -211,13 +211,8 @@ void TLanguages::ApplyLanguage() {
     const QString value = file.Read(key.Section, key.Key);
     Assign(key, key.Kind == TLanguageValue::Lines ? AtSignsToLines(value) : value);
   }
-  // The tip window takes its texts as the file holds them.
-  if (FControls.OnDailyTipTexts) {
-    QStringList tipTexts;
-    for (int key = 73; key <= 95; ++key)
-      tipTexts.append(file.Read("DailyTip", QStringLiteral("%1").arg(key, 4, 10, QLatin1Char('0')).toStdString()));
-    FControls.OnDailyTipTexts(tipTexts);
-  }
+  if (FControls.OnDailyTipTexts)
+    FControls.OnDailyTipTexts(FDailyTip);
 }
 
 void TLanguages::Assign(const TLanguageKey& Key, const QString& Value) {

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/CommonTypes.h"
+
 class QWidget;
 class TElFolderDialog;
 class TElHTMLLabel;
@@ -47,20 +49,8 @@ struct TLanguageControls {
   // What a click on a language item runs (the window's MenuItemOnClick).
   std::function<void(TElMenuItem* Sender)> OnItemClick;
   // Receives the tip window's texts, "DailyTip" keys 0073 to 0095 in order.
-  std::function<void(const QStringList& Values)> OnDailyTipTexts;
-};
-
-// The tip-of-the-day window's texts in the current language, for the window to take
-// each time it opens.
-struct TDailyTipTexts {
-  static constexpr int kTipCount = 18;
-  QString Caption;   // the window's caption
-  QString TipTitle;  // the title of a tip shown elsewhere: the caption
-  QString Heading;   // HTML, with the logo "Image2"
-  QString ShowTips;  // the check box ckShowTips
-  QString NextTip;   // the button gbNextTip
-  QString Close;     // the button gbClose
-  std::array<QString, kTipCount> Tips;
+  // Receives the tip window's texts each time a language is applied.
+  std::function<void(const TDailyTipTexts& Texts)> OnDailyTipTexts;
 };
 
 class TLanguages {

@@ -62,6 +62,19 @@ struct TIsLangID {
 };
 
 // Card sounds of the main window.
+// The tip-of-the-day window's texts in the current language, which the languages unit
+// reads and the tip window shows.
+struct TDailyTipTexts {
+  static constexpr int kTipCount = 18;
+  QString Caption;   // the window's caption
+  QString TipTitle;  // the title of a tip shown elsewhere: the caption
+  QString Heading;   // HTML, with the logo "Image2"
+  QString ShowTips;  // the check box ckShowTips
+  QString NextTip;   // the button gbNextTip
+  QString Close;     // the button gbClose
+  std::array<QString, kTipCount> Tips;
+};
+
 struct TSound {
   bool AutoPlay = false;      // card sounds load and play only while set
   QString FileName;           // the sound file chosen last, long form

@@ -90,7 +90,7 @@ void Tfrmorv::MakeUnits() {
   languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
   languages.OnItemClick = [this](TElMenuItem* sender) { MenuItemOnClick(sender); };
-  languages.OnDailyTipTexts = [this](const QStringList& values) { FDailyTip->SetTexts(values); };
+  languages.OnDailyTipTexts = [this](const TDailyTipTexts& texts) { FDailyTip->SetTexts(texts); };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
   MakeReadingModes();

@@ -38,12 +38,17 @@ QImage Logo(int index) {
 
 // The texts of a language as the main window hands them over: caption, heading, check
 // box, the two buttons, then tips 0 to 17.
-QStringList TipTexts() {
-  QStringList values = {QStringLiteral("Tip of the day"), QStringLiteral("Did you know..."),
-                        QStringLiteral("Show at start"), QStringLiteral("Next"), QStringLiteral("Close")};
+// The texts as the languages unit applies them: the heading is its HTML with the logo.
+TDailyTipTexts TipTexts() {
+  TDailyTipTexts texts;
+  texts.Caption = texts.TipTitle = QStringLiteral("Tip of the day");
+  texts.Heading = QStringLiteral("<html><img src=\"Image2\"><b>Did you know...</b>");
+  texts.ShowTips = QStringLiteral("Show at start");
+  texts.NextTip = QStringLiteral("Next");
+  texts.Close = QStringLiteral("Close");
   for (int n = 0; n < 18; ++n)
-    values.append(QStringLiteral("Tip number %1.").arg(n + 1));
-  return values;
+    texts.Tips[static_cast<size_t>(n)] = QStringLiteral("Tip number %1.").arg(n + 1);
+  return texts;
 }
 
 class Dialogs : public ProgramFolderTest {

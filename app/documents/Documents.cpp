@@ -2,10 +2,6 @@
 // dictionary of the text's language folder, the three ways of opening a document after
 // start-up, the editor actions' New/Open/Save events and the editor routines.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "app/core/CardBlob.h"
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 #include "platform/audio/Bass.h"
 #include "platform/core/Classes.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 #include "platform/audio/Bass.h"
 
 class TMemoryStream;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"

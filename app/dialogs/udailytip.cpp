@@ -6,7 +6,7 @@
 #include <QShowEvent>
 
 #include "app/graphics/GraphicsConvert.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/core/Random.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/ui/ElFormCaption.h"

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 
 class TElFormCaption;
 class TRVStyle;

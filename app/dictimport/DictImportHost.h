@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 
 class TDictImportHost {
 public:

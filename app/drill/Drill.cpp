@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/drill/DrillHost.h"
-#include "app/shell/MainServices.h"
+#include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
 #include "app/trees/TreeRows.h"
 #include "dictionary/DBQuarrin.h"

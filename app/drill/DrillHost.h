@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 
 class TElXTree;
 

@@ -12,7 +12,7 @@
 
 #include "app/graphics/GraphicsConvert.h"
 #include "app/languages/LanguageKeys.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "app/text/SeparateWideStrings.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"

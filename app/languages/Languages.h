@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 
 class QWidget;
 class TElFolderDialog;

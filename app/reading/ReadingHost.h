@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 
 class TReadingHost {
 public:

@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 #include "platform/ui/HTMLDocument.h"
 
 class QMenu;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "app/shell/MainServices.h"
+#include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
 #include "app/wordlist/WordListHost.h"
 #include "dictionary/DBQuarrin.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 
 class TElXTree;
 

@@ -13,7 +13,7 @@
 #include "app/cardsound/CardSound.h"
 #include "app/cardsound/CardSoundEncoding.h"
 #include "app/cardsound/CardSoundHost.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/ui/ElHTMLPanel.h"
 #include "sound/DecodeSampleData.h"
 #include "sound/LameCoder.h"

@@ -24,7 +24,7 @@
 #include "app/core/CardBlob.h"
 #include "app/dictimport/DictImport.h"
 #include "app/dictimport/DictImportHost.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "dictionary/Coding.h"
 #include "dictionary/DictRecord.h"
 #include "platform/core/MessageHook.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/core/CardBlob.h"
-#include "app/shell/MainServices.h"
+#include "app/base/MainServices.h"
 #include "app/wordlist/WordList.h"
 #include "app/wordlist/WordListHost.h"
 #include "dictionary/DBQuarrin.h"

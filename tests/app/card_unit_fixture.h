@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/audio/Bass.h"
 #include "tests/app/app_fixtures.h"
 #include "tests/app/fake_services.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/cards/CardPages.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/WideConv.h"
 #include "platform/ui/ElBiProgressBar.h"

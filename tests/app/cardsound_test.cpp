@@ -18,7 +18,7 @@
 #include "app/cardsound/CardSound.h"
 #include "app/trees/TreeRows.h"
 #include "app/cardsound/CardSoundHost.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/core/MessageHook.h"
 #include "platform/core/WideConv.h"
 #include "platform/ui/ElBiProgressBar.h"

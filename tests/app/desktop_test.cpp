@@ -20,7 +20,7 @@
 #include "app/desktop/TrayAnimation.h"
 #include "app/graphics/GraphicsConvert.h"
 #include "app/graphics/uresource.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "app/text/WideStrUtils.h"
 #include "platform/audio/Bass.h"
 #include "platform/core/IniFiles.h"

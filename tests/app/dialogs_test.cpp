@@ -15,7 +15,7 @@
 
 #include "app/dialogs/uaboutus.h"
 #include "app/dialogs/udailytip.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SysUtils.h"
 #include "platform/richview/RichView.h"

@@ -13,7 +13,7 @@
 #include "app/dictimport/DictImport.h"
 #include "app/dictimport/DictImportHost.h"
 #include "app/dictimport/FileIcons.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/core/MessageHook.h"
 #include "platform/core/WideConv.h"
 #include "platform/richview/RichView.h"

@@ -10,7 +10,7 @@
 #include "app/documents/Documents.h"
 #include "app/graphics/ImageList.h"
 #include "app/graphics/uresource.h"
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 #include "platform/core/SysUtils.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/richview/RVStyle.h"

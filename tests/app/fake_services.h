@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "app/shell/MainServices.h"
+#include "app/base/MainServices.h"
 
 class TFakeServices : public TMainServices {
 public:

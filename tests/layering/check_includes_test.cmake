@@ -5,8 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # expectation | including file | include line's name | file it lands on
 set(cases
-  "pass|app/cards/CardPages.cpp|app/shell/AppState.h|app/shell/AppState.h"
-  "pass|app/cards/CardPages.cpp|app/shell/MainServices.h|app/shell/MainServices.h"
+  "pass|app/cards/CardPages.cpp|app/base/AppState.h|app/base/AppState.h"
+  "pass|app/cards/CardPages.cpp|app/base/MainServices.h|app/base/MainServices.h"
   "pass|app/cards/CardPages.cpp|CardPages.h|app/cards/CardPages.h"
   "pass|app/cards/CardPages.cpp|app/core/CardBlob.h|app/core/CardBlob.h"
   "pass|app/drill/Drill.cpp|sound/AudioEngine.h|sound/AudioEngine.h"
@@ -27,6 +27,7 @@ set(cases
   "fail|app/cards/CardPages.cpp|../reading/ReadingHost.h|app/reading/ReadingHost.h"
   "fail|app/wordlist/WordList.cpp|app/shell/uorv.h|app/shell/uorv.h"
   "fail|app/core/CardBlob.cpp|app/graphics/uresource.h|app/graphics/uresource.h"
+  "fail|app/base/AppState.cpp|app/shell/uorv.h|app/shell/uorv.h"
   "fail|app/newunit/New.cpp|platform/core/SysUtils.h|platform/core/SysUtils.h"
 )
 

@@ -1,4 +1,4 @@
-#include "app/shell/AppState.h"
+#include "app/base/AppState.h"
 
 #include "app/start/UnitRecentList.h"
 

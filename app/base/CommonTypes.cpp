@@ -1,4 +1,4 @@
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

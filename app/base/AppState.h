@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/shell/CommonTypes.h"
+#include "app/base/CommonTypes.h"
 #include "dictionary/DBQuarrin.h"
 
 class TCustomRichView;

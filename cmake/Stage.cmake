@@ -5,7 +5,7 @@
 set(ORVANA_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE PATH "Where the runnable program folder is staged")
 
 add_executable(MakeDictionary ${PROJECT_SOURCE_DIR}/resources/tools/MakeDictionary.cpp)
-target_link_libraries(MakeDictionary PRIVATE orvana_appcards orvana_apptext_core)
+target_link_libraries(MakeDictionary PRIVATE orvana_core_cardblob orvana_core)
 orvana_warnings(MakeDictionary)
 
 set(ORVANA_STARTER_TSV ${PROJECT_SOURCE_DIR}/resources/data/dictionary/en.tsv)

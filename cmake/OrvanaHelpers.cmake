@@ -64,12 +64,21 @@ function(orvana_fuzzer name)
   add_dependencies(fuzzers ${name})
 endfunction()
 
-# orvana_benchmark(name SOURCES ... LIBS ...): a Google Benchmark executable (built, not run by CTest).
+# orvana_benchmark(name SOURCES ... LIBS ...): a Google Benchmark executable. Run by hand it
+# measures at full size; CTest runs it once at its small size (ORVANA_BENCH_SMALL) under a short
+# time limit, so a benchmark that breaks, reports an error or hangs fails the tests.
 function(orvana_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   orvana_warnings(${name})
+  add_test(NAME ${name}_small COMMAND ${name} --benchmark_min_time=0.001)
+  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/scratch/${name}")
+  file(MAKE_DIRECTORY "${scratch}")
+  # A benchmark that skips with an error still ends with status 0: its report fails the test.
+  set_tests_properties(${name}_small PROPERTIES
+    ENVIRONMENT "ORVANA_BENCH_SMALL=1;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;TMPDIR=${scratch}"
+    TIMEOUT 60 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" LABELS benchmark)
 endfunction()
 
 # Adds each listed sub-folder that has a CMakeLists.txt.

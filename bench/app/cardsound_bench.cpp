@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/BenchSize.h"
 #include "app/cardsound/CardSound.h"
 #include "app/cardsound/CardSoundEncoding.h"
 #include "app/cardsound/CardSoundHost.h"
@@ -48,7 +49,7 @@ private:
   HSTREAM FChannel = 0;
 };
 
-// 60 s of a voice-like tone with some noise, 44100 Hz, 16-bit, in the chosen channels.
+// 60 s (2 s in the small run) of a voice-like tone with some noise, 44100 Hz, 16-bit, in the chosen channels.
 std::string MakeWave(int channels) {
   static QTemporaryDir dir;
   const std::string path = (dir.path() + QStringLiteral("/sixty_%1.wav").arg(channels)).toStdString();
@@ -57,7 +58,7 @@ std::string MakeWave(int channels) {
                        44100u * 2u * static_cast<uint32_t>(channels), static_cast<uint16_t>(2 * channels), 16};
   WriteWaveHeader(wave, format);
   uint32_t seed = 1;
-  for (int i = 0; i < 44100 * 60; ++i) {
+  for (int i = 0; i < 44100 * BenchSize(60, 2); ++i) {
     seed = seed * 1664525u + 1013904223u;
     const double t = i / 44100.0;
     const double v = 6000 * std::sin(2 * M_PI * 180 * t) * (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t)) +
@@ -110,8 +111,8 @@ void BM_DecodeAndEncodeAlone(benchmark::State& state) {
   state.counters["mp3_bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK(BM_ImportSoundFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_DecodeAndEncodeAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ImportSoundFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(3.0));
+BENCHMARK(BM_DecodeAndEncodeAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(3.0));
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSize.h"
 #include "app/core/CardBlob.h"
 #include "app/dictimport/DictImport.h"
 #include "app/dictimport/DictImportHost.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int kCount = 10000;
+const int kCount = BenchSize(10000, 200);
 
 class THost : public TDictImportHost {
 public:
@@ -307,10 +308,10 @@ void BM_ImportDictionary_Floor(benchmark::State& state) {
   RunFloor(state, RanksOf(i.Keys), i.Sizes);
 }
 
-BENCHMARK(BM_ExtendFromText)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_ExtendFromText_Floor)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_ImportDictionary)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_ImportDictionary_Floor)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ExtendFromText)->Unit(benchmark::kSecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_ExtendFromText_Floor)->Unit(benchmark::kSecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_ImportDictionary)->Unit(benchmark::kSecond)->Iterations(BenchIterations(1));
+BENCHMARK(BM_ImportDictionary_Floor)->Unit(benchmark::kSecond)->Iterations(BenchIterations(1));
 
 }  // namespace
 

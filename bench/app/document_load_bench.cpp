@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/BenchSize.h"
 #include "platform/richview/RVFileIO.h"
 #include "platform/richview/RichView.h"
 #include "tests/platform/richview_test_util.h"
@@ -56,7 +57,7 @@ void BM_LoadUnicodeText(benchmark::State& state) {
   state.counters["peak_growth_MB"] = PeakMegabytes() - before;
   state.counters["progress_calls"] = double(progressCalls) / double(state.iterations());
 }
-BENCHMARK(BM_LoadUnicodeText)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadUnicodeText)->Arg(BenchSize(5, 1))->Arg(BenchSize(50, 2))->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(1));
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "bench/BenchSize.h"
 #include "app/graphics/GraphicsConvert.h"
 #include "app/graphics/uresource.h"
 
@@ -42,12 +43,12 @@ void BM_GrayWeighted32(benchmark::State& s) { RunRows(s, GrayWeighted32, QImage:
 void BM_GrayTinted(benchmark::State& s) { RunRows(s, [](QImage& b) { GrayTinted(b, 0); }, QImage::Format_BGR888); }
 void BM_WashOut(benchmark::State& s) { RunRows(s, WashOut, QImage::Format_BGR888); }
 
-BENCHMARK(BM_GrayWeighted24)->Arg(1024);
-BENCHMARK(BM_GrayAverage24)->Arg(1024);
-BENCHMARK(BM_GrayFloat32)->Arg(1024);
-BENCHMARK(BM_GrayWeighted32)->Arg(1024);
-BENCHMARK(BM_GrayTinted)->Arg(16)->Arg(1024);
-BENCHMARK(BM_WashOut)->Arg(16)->Arg(1024);
+BENCHMARK(BM_GrayWeighted24)->Arg(BenchSize(1024, 64));
+BENCHMARK(BM_GrayAverage24)->Arg(BenchSize(1024, 64));
+BENCHMARK(BM_GrayFloat32)->Arg(BenchSize(1024, 64));
+BENCHMARK(BM_GrayWeighted32)->Arg(BenchSize(1024, 64));
+BENCHMARK(BM_GrayTinted)->Arg(16)->Arg(BenchSize(1024, 64));
+BENCHMARK(BM_WashOut)->Arg(16)->Arg(BenchSize(1024, 64));
 
 void BM_MakeGrayImageList(benchmark::State& state) {
   const TImageList source = LoadImageListResource("ImageList1");

@@ -21,6 +21,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "bench/BenchSize.h"
 #include "app/core/CardBlob.h"
 #include "app/reading/ReadingModes.h"
 #include "app/reading/WordWalk.h"
@@ -28,13 +29,15 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElMenus.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalForm.h"
 #include "platform/ui/Timer.h"
 #include "tests/app/store_fixtures.h"
 
 namespace {
 
-constexpr int kWords = 100000;
-constexpr int kCards = 100000;
+const int kWords = BenchSize(100000, 2000);
+const int kCards = BenchSize(100000, 500);
 
 // Words of the text; each has a card with its recorded pronunciation.
 const char* const kVocabulary[] = {"a",     "about", "book",  "clever", "day",    "every", "easy", "ask",
@@ -51,7 +54,7 @@ struct TSetup {
   QString LastStepWord;
 };
 
-constexpr int kLastStepWord = 65535;
+const int kLastStepWord = BenchSize(65535, 1500);
 
 void BuildDictionary(const QString& exeDir) {
   // Random lower-case keys beside the vocabulary, added in ascending order.
@@ -201,6 +204,10 @@ int main(int argc, char** argv) {
   if (qgetenv("SDL_AUDIODRIVER").isEmpty())
     qputenv("SDL_AUDIODRIVER", "dummy");
   QApplication app(argc, argv);
+  // The tip of the day (and any box) at the window's showing closes at once: a modal loop
+  // nobody answers would hold the run for ever.
+  TModalSeam::setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  TMessageBox::setDefaultAnswer(QMessageBox::Cancel);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

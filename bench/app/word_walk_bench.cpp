@@ -6,11 +6,12 @@
 
 #include <QApplication>
 
+#include "bench/BenchSize.h"
 #include "app/reading/WordWalk.h"
 
 namespace {
 
-constexpr int kWords = 100000;
+const int kWords = BenchSize(100000, 2000);
 
 // A plain text as the program loads it: one item per paragraph, 12 words each, with
 // the punctuation of a prose text.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench/BenchSize.h"
 #include "app/core/CardBlob.h"
 #include "app/base/MainServices.h"
 #include "app/wordlist/WordList.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kCards = 20000;
+const int kCards = BenchSize(20000, 520);
 
 class TQuietHost : public TWordListHost {
 public:
@@ -99,7 +100,7 @@ void BuildWordList(benchmark::State& state) {
   }
   state.counters["max_gap_ms"] = maxGap;
 }
-BENCHMARK(BuildWordList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BuildWordList)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 void ReadCardsTwice(benchmark::State& state) {
   TDBQuarrin& dictionary = Dictionary();
@@ -111,7 +112,7 @@ void ReadCardsTwice(benchmark::State& state) {
     benchmark::DoNotOptimize(entry);
   }
 }
-BENCHMARK(ReadCardsTwice)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadCardsTwice)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/BenchSize.h"
 #include "dictionary/Coding.h"
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/DictFile.h"
@@ -31,9 +32,9 @@
 
 namespace {
 
-constexpr int kDictionaryCards = 100000;
-constexpr int kInsertCards = 20000;
-constexpr int kRotation = 1024;  // keys each search cycles through
+const int kDictionaryCards = BenchSize(100000, 2000);
+const int kInsertCards = BenchSize(20000, 500);
+const int kRotation = BenchSize(1024, 64);  // keys each search cycles through
 
 // A small deterministic generator (splitmix64), so every run builds the same cards.
 class Generator {
@@ -512,12 +513,12 @@ void BM_AddRecord_FloorNoBackUp(benchmark::State& state) { AddFloor(state, false
 void BM_AddRecord_FloorFlushed(benchmark::State& state) { AddFloor(state, true, true); }
 void BM_AddRecord_FloorNoBackUpFlushed(benchmark::State& state) { AddFloor(state, false, true); }
 
-BENCHMARK(BM_AddRecord_MiddleWithBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AddRecord_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AddRecord_MiddleNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AddRecord_FloorNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AddRecord_FloorFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_AddRecord_FloorNoBackUpFlushed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddRecord_MiddleWithBackUp)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_AddRecord_Floor)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_AddRecord_MiddleNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_AddRecord_FloorNoBackUp)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_AddRecord_FloorFlushed)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
+BENCHMARK(BM_AddRecord_FloorNoBackUpFlushed)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
 
 }  // namespace
 

@@ -8,12 +8,13 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include "bench/BenchSize.h"
 #include "platform/ui/ElXTree.h"
 #include "tests/platform/richview_test_util.h"
 
 namespace {
 
-constexpr int kCards = 20000;
+const int kCards = BenchSize(20000, 520);
 constexpr int kGroups = 26;
 
 QString Html(const char* colour, const QString& text) {
@@ -62,7 +63,7 @@ void FillElXTree(benchmark::State& state) {
     benchmark::DoNotOptimize(tree.ItemCount());
   }
 }
-BENCHMARK(FillElXTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FillElXTree)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 void FillBareQTreeWidget(benchmark::State& state) {
   RichViewTestApp();
@@ -93,7 +94,7 @@ void FillBareQTreeWidget(benchmark::State& state) {
     benchmark::DoNotOptimize(tree.topLevelItemCount());
   }
 }
-BENCHMARK(FillBareQTreeWidget)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FillBareQTreeWidget)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 }  // namespace
 

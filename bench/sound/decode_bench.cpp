@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSize.h"
 #include "platform/core/Classes.h"
 #include "sound/DecodeSampleData.h"
 
@@ -26,7 +27,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kSeconds = 60;
+const int kSeconds = BenchSize(60, 2);
 
 struct TFormat {
   const char* Name;
@@ -187,11 +188,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("DecodeFileToWave/" + name).c_str(), BM_DecodeFileToWave, name)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->MinTime(3);
+        ->MinTime(BenchMinTime(3));
     benchmark::RegisterBenchmark(("ffmpeg/" + name).c_str(), BM_FfmpegDecode, name)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->MinTime(3);
+        ->MinTime(BenchMinTime(3));
   }
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSize.h"
 #include "app/cardsound/CardSoundEncoding.h"
 #include "platform/core/Classes.h"
 #include "sound/LameCoder.h"
@@ -25,8 +26,8 @@ extern char** environ;
 namespace {
 
 constexpr uint32_t kRate = 44100;
-constexpr int kSeconds = 60;
-constexpr int kFrames = kRate * kSeconds;
+const int kSeconds = BenchSize(60, 2);
+const int kFrames = static_cast<int>(kRate) * kSeconds;
 
 // A speech-like test signal: a few harmonics with a slow vibrato, an envelope of syllables
 // and a little noise from a fixed generator, so every run encodes the same samples.
@@ -114,8 +115,8 @@ void BM_LameTool(benchmark::State& state) {
       benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_EncodeStream)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
-BENCHMARK(BM_LameTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_EncodeStream)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchMinTime(5));
+BENCHMARK(BM_LameTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchMinTime(5));
 
 // Keeps the wall time per iteration of each benchmark for the closing line.
 class TRatioReporter : public benchmark::ConsoleReporter {

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QToolTip>
 
+#include <algorithm>
 #include <string>
 
 #include "app/core/CardBlob.h"
@@ -60,6 +61,17 @@ TReadCard ReadCardAt(TDBQuarrin& Dictionary, int Index) {
   Dictionary.ReadRecord(key, data, &card.Offsets, &card.CodePages);
   card.Blob.assign(static_cast<const char*>(data.Memory()), static_cast<size_t>(data.Size()));
   return card;
+}
+
+// The number (from 0) of the paragraph that holds an item of the document.
+int ParagraphOfItem(TCustomRichView& Editor, int ItemNo) {
+  const TCustomRVData data = Editor.RVData();
+  const int last = std::min(ItemNo, data.ItemCount() - 1);
+  int paragraph = -1;
+  for (int i = 0; i <= last; ++i)
+    if (data.IsParaStart(i))
+      ++paragraph;
+  return std::max(paragraph, 0);
 }
 
 QString BubbleText(const QString& Word, const QString& Transcription, const QString& Translation) {
@@ -430,29 +442,23 @@ void TReadingModes::Step() {
     QString word;
     if (WordAtIndex(editor, FState.WordIndex, word))
       editor.SearchTextW(word, rvseoMatchCase | rvseoDown);
-    if (FReadingFrame == rfCurrentParagraph && editor.CurItemNo() != FState.ReadingParagraph) {
-      // Back to the start of the remembered paragraph.
+    // The frame keeps the paragraph that holds the remembered item; a paragraph may hold
+    // several items (a word in another style), so the two are told apart.
+    const int paragraph = ParagraphOfItem(editor, FState.ReadingParagraph);
+    if (FReadingFrame == rfCurrentParagraph && ParagraphOfItem(editor, editor.CurItemNo()) != paragraph) {
+      // Back to the first word of the remembered paragraph, which need not stand at its
+      // very start (a quote, a blank).
       HideHint();
-      FHost.GoToParagraph(FState.ReadingParagraph);
-      TCustomRVData data = editor.GetSelectionRVData();
-      const int item = data.GetCurrentItemNo();
-      if (item >= 0 && data.GetItemStyle(item) >= 0) {
-        const QString text = data.GetItemText(item);
-        int start = data.GetOffsetInCurrentItem();
-        int end = start;
-        while (start > 1 && !editor.IsDelimiter(text[start - 2]))
-          --start;
-        while (end <= text.size() && !editor.IsDelimiter(text[end - 1]))
-          ++end;
-        data.SetSelectionBounds(item, start, item, end);
-      }
+      FHost.GoToParagraph(paragraph);
+      int n = 0;
+      QString first;
+      const bool found = WordAtSelection(editor, n, first) && editor.SearchTextW(first, rvseoMatchCase | rvseoDown);
       TReadingSelection& s = FState.ReadingSelection;
       editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, true);
       SelectBackwards();
-      if (editor.SelectionExists()) {
-        int n = 0;
-        WordAtSelection(editor, n, word);
+      if (found) {
         FState.WordIndex = static_cast<uint16_t>(n);
+        word = first;
       }
     }
     const int count = word.isEmpty() ? 0 : CardCount(dictionary);

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTextBlock>
 
+#include <functional>
+
 
 #include "app/reading/ReadingModes.h"
 #include "platform/core/IniFiles.h"
@@ -385,6 +387,59 @@ TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) 
   Button("tbReadStop")->click();
   EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
+}
+
+// The frame cycles the words of its paragraph also when the paragraph holds several
+// items (a bold word) or starts with a delimiter (a quote, a blank).
+TEST_F(ReadingTest, CurrentParagraphFrameCyclesParagraphsOfSeveralItemsAndLeadingDelimiters) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TRichViewEdit&, int)> Fill;  // the editor and a bold style
+    QStringList Read;
+  } cases[] = {
+      {"a bold word",
+       [](TRichViewEdit& e, int bold) {
+         e.AddNLW(QStringLiteral("three "), 0, 0);
+         e.AddNLW(QStringLiteral("four"), bold, -1);
+         e.AddNLW(QStringLiteral(" five"), 0, -1);
+         e.AddNLW(QStringLiteral("six seven"), 0, 0);
+       },
+       {"three", "four", "five", "three", "four", "five", "three"}},
+      {"a leading quote",
+       [](TRichViewEdit& e, int) {
+         e.AddNLW(QStringLiteral("\"three four\""), 0, 0);
+         e.AddNLW(QStringLiteral("five six"), 0, 0);
+       },
+       {"three", "four", "three", "four", "three", "four", "three"}},
+      {"a leading blank and a bold word",
+       [](TRichViewEdit& e, int bold) {
+         e.AddNLW(QStringLiteral(" one "), 0, 0);
+         e.AddNLW(QStringLiteral("two"), bold, -1);
+         e.AddNLW(QStringLiteral("three four"), 0, 0);
+       },
+       {"one", "two", "one", "two", "one", "two", "one"}},
+  };
+  Start(QStringLiteral("x"), {});
+  TFontInfo font = Form->RVStyle1.TextStyles[0];
+  font.Style = fsBold;
+  const int bold = Form->RVStyle1.TextStyles.Add(font);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Button("tbReadStop")->click();
+    Editor->Clear();
+    c.Fill(*Editor, bold);
+    Editor->Format();
+    Form->MenuItem(QStringLiteral("miCurPara"))->Click();
+    Button("tbReadStep")->click();
+    QStringList read;
+    for (int i = 0; i < c.Read.size(); ++i) {
+      Tick();
+      read << Selected();
+    }
+    EXPECT_EQ(read, c.Read);
+    EXPECT_TRUE(Form->TimerStep->Enabled());
+    EXPECT_EQ(Mode(), rmUsual);
+  }
 }
 
 // A click on the blank between two words while stepping goes on from the word after it;

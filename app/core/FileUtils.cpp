@@ -1,6 +1,7 @@
 #include "app/core/FileUtils.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -92,8 +93,14 @@ std::vector<std::string> FindEntries(const std::string& Folder, const std::strin
 bool FileExistsIn(const std::string& Folder, const std::string& Mask) { return !FindEntries(Folder, Mask).empty(); }
 
 std::string LongNameOf(const std::string& Path) {
-  const std::vector<std::string> found = FindEntries(std::string(), Path);
-  return found.empty() ? std::string() : found.front();
+  // "*" and "?" are ordinary characters of names here: the last component is the name to
+  // look for, not a mask.
+  const size_t slash = Path.rfind('/');
+  const std::string name = slash == std::string::npos ? Path : Path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..")
+    return std::string();
+  struct stat info {};
+  return lstat(Path.c_str(), &info) == 0 ? name : std::string();
 }
 
 std::string ShortNameOf(const std::string& Path) { return LongNameOf(Path); }

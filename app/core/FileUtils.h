@@ -21,8 +21,8 @@ std::vector<std::string> FindEntries(const std::string& Folder, const std::strin
 // True when a search for Folder + Mask finds at least one entry.
 bool FileExistsIn(const std::string& Folder, const std::string& Mask);
 
-// The name of the entry that a search for Path finds (the first, when its last component
-// holds wildcards); empty when nothing is found.
+// The last component of Path when an entry of that name exists (any kind); empty when
+// none does. "*" and "?" are taken literally, as the file system allows them in names.
 std::string LongNameOf(const std::string& Path);
 // The same: the short name of an entry is its long name here.
 std::string ShortNameOf(const std::string& Path);

@@ -21,7 +21,11 @@ protected:
     Root = std::string(pattern) + "/";
     ASSERT_EQ(mkdir((Root + "Program Files").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((Root + "Program Files/Sounds").c_str(), 0755), 0);
-    for (const char* name : {"Program Files/Sounds/hello world.wav", "b.dbf", "A.dbf", "c.old.dbf", ".hidden.dbf",
+    // Names that a mask would confuse: "take?" against "take!" and "take*".
+    for (const char* folder : {"take!", "take?", "take*"})
+      ASSERT_EQ(mkdir((Root + folder).c_str(), 0755), 0);
+    for (const char* name : {"take!/word.wav", "take?/word.wav", "take!/hello?.wav", "take*/hello?.wav",
+                             "Program Files/Sounds/hello world.wav", "b.dbf", "A.dbf", "c.old.dbf", ".hidden.dbf",
                              "Common (EN).~dbf", "x.dbfx", "x.DBF", "x.nav"})
       Touch(Root + name);
   }
@@ -63,8 +67,11 @@ TEST_F(FileUtilsTest, PathFormsRebuildEveryComponent) {
       {Root + "Program Files/Sounds/gone.wav", Root + "Program Files/Sounds/"},
       // A missing folder in the middle becomes empty; what follows it is not found either.
       {Root + "Nope/Sounds/hello world.wav", Root + "//"},
-      // Wildcards find the first match.
-      {Root + "Program Files/Sounds/*.wav", sound},
+      // "?" and "*" are characters of names, not a search mask.
+      {Root + "Program Files/Sounds/*.wav", Root + "Program Files/Sounds/"},
+      {Root + "take?/word.wav", Root + "take?/word.wav"},
+      {Root + "take*/hello?.wav", Root + "take*/hello?.wav"},
+      {Root + "take?/hello?.wav", Root + "take?/"},
       {"relative.wav", "relative.wav"},
       {"", ""},
   };
@@ -75,6 +82,9 @@ TEST_F(FileUtilsTest, PathFormsRebuildEveryComponent) {
   EXPECT_EQ(LongNameOf(sound), "hello world.wav");
   EXPECT_EQ(ShortNameOf(sound), "hello world.wav");
   EXPECT_EQ(LongNameOf(Root + "nothing"), "");
+  EXPECT_EQ(LongNameOf(Root + "take?/word?wav"), "");
+  EXPECT_EQ(LongNameOf(Root + "take!/hello?.wav"), "hello?.wav");
+  EXPECT_EQ(LongNameOf(Root + "Program Files/.."), "");
 }
 
 }  // namespace

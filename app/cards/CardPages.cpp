@@ -212,7 +212,7 @@ void TCardPages::ShowSoundInfo(TMemoryStream& Sound) {
     FControls.SoundInfo->SetCaption(
         QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
                        "size=\"14\"><img src=\"Image3\" width=\"16\" height=\"16\"> ") +
-        line + QStringLiteral("<br>") + FControls.Transcription->Text().toLower() +
+        line + QStringLiteral("<br>") + FControls.Transcription->Text().toLower().toHtmlEscaped() +
         QStringLiteral("</font></b></p>"));
   if (FControls.SoundFile)
     FControls.SoundFile->SetFileName(QString());

@@ -74,9 +74,13 @@ int ParagraphOfItem(TCustomRichView& Editor, int ItemNo) {
   return std::max(paragraph, 0);
 }
 
+// Card texts go into HTML as text: a "<", ">" or "&" of theirs is no markup.
+QString AsHtml(const QString& Text) { return Text.toHtmlEscaped(); }
+
 QString BubbleText(const QString& Word, const QString& Transcription, const QString& Translation) {
-  return kHead + Word + QStringLiteral("</b><br><font color=\"#3F3F3F\" >") + Transcription +
-         QStringLiteral("<br><font color=\"#006078\">") + CollapseSpaces(Translation) + QStringLiteral("</font>");
+  return kHead + AsHtml(Word) + QStringLiteral("</b><br><font color=\"#3F3F3F\" >") + AsHtml(Transcription) +
+         QStringLiteral("<br><font color=\"#006078\">") + AsHtml(CollapseSpaces(Translation)) +
+         QStringLiteral("</font>");
 }
 
 }  // namespace
@@ -313,8 +317,8 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
   FHost.ShowCard(cpTranscriptionSound);
   const QString transcription = TranscriptionText();
   const QString hint = BubbleText(lower, transcription, translation);
-  QString status = kHead + lower + QStringLiteral("<font color=\"#006078\"> ") + transcription +
-                   QStringLiteral("<font color=\"#000000\"> ") + CollapseSpaces(translation) +
+  QString status = kHead + AsHtml(lower) + QStringLiteral("<font color=\"#006078\"> ") + AsHtml(transcription) +
+                   QStringLiteral("<font color=\"#000000\"> ") + AsHtml(CollapseSpaces(translation)) +
                    QStringLiteral("</font></b>");
   FServices.SetStatusHtml(status.replace(QLatin1Char('@'), QLatin1Char(' ')));
   SetApplicationHints(true);

@@ -23,6 +23,7 @@
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
+#include "platform/ui/HTMLDocument.h"
 #include "platform/ui/Timer.h"
 #include "tests/app/card_unit_fixture.h"
 #include "tests/app/fake_services.h"
@@ -238,6 +239,13 @@ TEST_F(CardPagesTest, SoundPageShowsTheSoundInformation) {
     EXPECT_TRUE(LevelBar.font().bold());
     EXPECT_EQ(SoundFile.FileName(), QString());
   }
+
+  // A transcription holding "<", ">" and "&" shows whole on the second line.
+  AddSoundCard(u"r&d<x>", "rd", Mp3("ref_mono16_8k.mp3"));
+  Cards->ShowCardAt(2, cpAll);
+  THTMLDocument shown;
+  shown.SetText(SoundInfo.Caption());
+  EXPECT_TRUE(shown.toPlainText().endsWith(QStringLiteral("\n[r&d<x>]"))) << SoundInfo.Caption().toStdString();
 
   // The transcription-and-sound part never shows it; an empty sound empties it.
   SoundInfo.SetCaption(QStringLiteral("kept"));

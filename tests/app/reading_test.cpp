@@ -25,6 +25,7 @@
 #include "platform/ui/ElStatusBar.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/ElTrackBar.h"
+#include "platform/ui/HTMLDocument.h"
 #include "platform/ui/Timer.h"
 #include "tests/app/app_fixtures.h"
 #include "tests/app/window_fixture.h"
@@ -147,6 +148,32 @@ TEST_F(ReadingTest, HoverShowsTheCardInTheBubbleAndTheStatusBarAndPlaysItsSound)
   EXPECT_EQ(Form->Quarrin1.RecNo(), 1);
   // A card without sound leaves nothing playing.
   EXPECT_EQ(Form->SoundChannel(), 0u);
+}
+
+// Card texts holding "<", ">" and "&" show whole in the bubbles and the status line.
+TEST_F(ReadingTest, CardTextsWithMarkupCharactersShowWhole) {
+  Start(QStringLiteral("Our r&d works."), {{u"r&d", "x<y & z>w", "", u"[a<b>&c]"}});
+  // Each text as the control renders it.
+  const auto shows = [](const QString& html) {
+    THTMLDocument document;
+    document.SetText(html);
+    const QString plain = document.toPlainText();
+    for (const QString& text : {QStringLiteral("r&d"), QStringLiteral("[a<b>&c]"), QStringLiteral("x<y & z>w")})
+      if (!plain.contains(text))
+        return testing::AssertionFailure() << html.toStdString() << " lacks " << text.toStdString();
+    return testing::AssertionSuccess();
+  };
+  Hover(QStringLiteral("r&d"));
+  ASSERT_EQ(Form->Reading().HoverWord(), QStringLiteral("r&d"));
+  EXPECT_TRUE(shows(Bubble().Hint()));
+  EXPECT_TRUE(shows(StatusHtml()));
+  // The skimmo bubble.
+  Form->MenuItem(QStringLiteral("miSkimmoRead"))->Click();
+  Button("tbReadStep")->click();
+  Tick();
+  Tick();
+  ASSERT_EQ(Selected(), QStringLiteral("r&d"));
+  EXPECT_TRUE(shows(Bubble().Hint()));
 }
 
 // The bubble lies over the text under the word: the pointer moving onto it leaves the

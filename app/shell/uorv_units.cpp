@@ -443,7 +443,9 @@ void Tfrmorv::SetStatusHtml(const QString& Html) { SetStatusText(1, Html); }
 
 void Tfrmorv::SetProgress(int Percent) {
   FState->ProgressPercent = std::clamp(Percent, 0, 100);
-  ui->ElBiProgressBar1->SetLightValue(FState->ProgressPercent);
+  // Both values, as a reading step sets them: a dark value left by the last reading run
+  // would show through.
+  ui->ElBiProgressBar1->SetValues(FState->ProgressPercent, FState->ProgressPercent, 100, false);
 }
 
 void Tfrmorv::ShowNotice(TMsgDlgType Type, const QString& Caption, const QString& Text) {

@@ -6,6 +6,7 @@
 #include "app/cards/CardPages.h"
 #include "app/cardsound/CardSound.h"
 #include "app/core/CardBlob.h"
+#include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElFileNameEdit.h"
 #include "platform/ui/ElMenus.h"
@@ -83,7 +84,16 @@ TEST_F(CardSoundWindowTest, SoundPageImportsStoresAndPlays) {
 }
 
 TEST_F(CardSoundWindowTest, BulkCommandsFillTheWorkingDictionary) {
+  // The progress bar shows the commands' progress in both of its values, whatever a
+  // reading run left in them.
+  auto* progress = Control<TElBiProgressBar>("ElBiProgressBar1");
+  const auto bothShowProgress = [&] {
+    return progress->LightValue() == Form->State().ProgressPercent &&
+           progress->DarkValue() == Form->State().ProgressPercent;
+  };
+  progress->SetValues(40, 40, 100, false);
   Click("tbExtendDB");
+  EXPECT_TRUE(bothShowProgress()) << progress->LightValue() << " " << progress->DarkValue();
   EXPECT_EQ(Form->Quarrin1.RecordCount(), 2);  // "and" and "tone", which was there
   EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("and"));
   EXPECT_EQ(Control<TElStatusBar>("ElStatusBar1")->Panels(0).Text(), QStringLiteral("#1"));
@@ -96,7 +106,9 @@ TEST_F(CardSoundWindowTest, BulkCommandsFillTheWorkingDictionary) {
   AddCard(source, u"tone", "other", u"[x]");
   Control<QAbstractButton>("ConvBtn")->setEnabled(true);  // the editing mode enables it
   TFileDialog::setNextFileName(other + QStringLiteral("store/en"));
+  progress->SetValues(60, 60, 100, false);
   Click("ConvBtn");
+  EXPECT_TRUE(bothShowProgress()) << progress->LightValue() << " " << progress->DarkValue();
   EXPECT_EQ(Form->Quarrin1.RecordCount(), 3);
   EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("about"));
   EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[\u0259\u02C8ba\u028At]"));

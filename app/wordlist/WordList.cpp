@@ -38,7 +38,15 @@ QString LetterCell(const QString& letter) {
          letter.toUpper() + QLatin1Char(' ') + letter.toLower() + QStringLiteral("</font></b></p>");
 }
 
-QString FirstLower(const QString& text) { return text.left(1).toLower(); }
+// The letter that groups a head word: its first character as read (a surrogate pair
+// whole). Both passes compare letters by their lower case and keep the letter itself, since
+// an upper case need not be one letter (ß gives SS) nor lead back to it (ı gives I).
+QString GroupLetter(const QString& text) {
+  const qsizetype n = text.size() >= 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate() ? 2 : 1;
+  return text.left(n);
+}
+
+QString FirstLower(const QString& text) { return GroupLetter(text).toLower(); }
 
 int Percent(int part, int whole) { return TruncFloat(static_cast<long double>(part) * 100 / whole); }
 
@@ -83,7 +91,7 @@ void TWordList::ElToolButton52Click() {
   int a = 0;
   while (a <= FDictionary.RecordCount() - 1) {
     ReadInfoWords(FDictionary, a, first);
-    const QString c = first.HeadWord.left(1);
+    const QString c = GroupLetter(first.HeadWord);
     int d = a;
     for (;;) {
       ReadInfoWords(FDictionary, d, entry);
@@ -93,7 +101,7 @@ void TWordList::ElToolButton52Click() {
         break;
       ++d;
     }
-    FIndexLetters.append(c.toUpper());
+    FIndexLetters.append(c);
     QCoreApplication::processEvents();
     const int count = FDictionary.RecordCount();
     ShowProgress(QStringLiteral("Indexing of the records Database... %1").arg(d), count > 0 ? Percent(d, count) : 100);
@@ -281,14 +289,19 @@ void TWordList::ElToolButton55Click() {
     FControls.Tree->DeleteItem(row);
 }
 
+void TWordList::ShowRowProgress(int Done, int Rows) {
+  // A clear that ran meanwhile leaves no rows: the walk is over.
+  const int p = Rows > 0 ? Percent(Done, Rows) : 100;
+  ShowProgress(QString::number(p), p);
+}
+
 void TWordList::ElToolButton56Click() {
   TElXTree* tree = FControls.Tree;
   for (int i = 0; i < tree->TopCount(); ++i) {
     if (TElXTreeItem* row = tree->TopItem(i); row && row->Expanded())
       row->Collapse(true);
     QCoreApplication::processEvents();
-    const int p = Percent(i + 1, tree->TopCount());
-    ShowProgress(QString::number(p), p);
+    ShowRowProgress(i + 1, tree->TopCount());
   }
 }
 
@@ -298,8 +311,7 @@ void TWordList::ElToolButton57Click() {
     if (TElXTreeItem* row = tree->TopItem(i); row && !row->Expanded())
       row->Expand(true);
     QCoreApplication::processEvents();
-    const int p = Percent(i + 1, tree->TopCount());
-    ShowProgress(QString::number(p), p);
+    ShowRowProgress(i + 1, tree->TopCount());
   }
 }
 

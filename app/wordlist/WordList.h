@@ -83,6 +83,7 @@ public:
   void ElXTree1ItemSelectedChange(TElXTreeItem* Item);
   void ElXTree1CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas);
 
+  // One letter per group, as the head words begin (not upper-cased).
   const QStringList& IndexLetters() const { return FIndexLetters; }
   const std::vector<int>& IndexColumns() const { return FIndexColumns; }
   bool Building() const { return FBuilding; }
@@ -93,6 +94,8 @@ public:
 private:
   void InsertSymbol(QChar Symbol);
   void ShowProgress(const QString& Caption, int Percent);
+  // The collapse and expand walks: Done of Rows letter rows.
+  void ShowRowProgress(int Done, int Rows);
   void EnableTreeButtons(bool Built);
 
   TDBQuarrin& FDictionary;

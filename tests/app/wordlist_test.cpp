@@ -137,6 +137,13 @@ TEST_F(WordListTest, BuildGroupsConsecutiveCardsByFirstLetter) {
       {{u"Apple", u"Banana", u"apple"},
        {QStringLiteral("A a: 1=Apple"), QStringLiteral("B b: 1=Banana"), QStringLiteral("A a: 1=apple")}},
       {{u"one"}, {QStringLiteral("O o: 1=one")}},
+      // Letters whose upper case is not one letter group by the letter as read, and the
+      // letters after them keep their cards.
+      {{u"zz", u"\u00DFa", u"\u0131x", u"\u0149z", u"\u017Fy", u"\u01F0w", u"\u03C2v", u"\u03C9u"},
+       {QStringLiteral("Z z: 1=zz"), QStringLiteral(u"SS \u00DF: 1=\u00DFa"), QStringLiteral(u"I \u0131: 1=\u0131x"),
+        QStringLiteral(u"\u02BCN \u0149: 1=\u0149z"), QStringLiteral(u"S \u017F: 1=\u017Fy"),
+        QStringLiteral(u"J\u030C \u01F0: 1=\u01F0w"), QStringLiteral(u"\u03A3 \u03C2: 1=\u03C2v"),
+        QStringLiteral(u"\u03A9 \u03C9: 1=\u03C9u")}},
   };
   for (const TCase& c : cases) {
     ListDictionary dict;
@@ -253,6 +260,26 @@ TEST_F(WordListTest, ClearingAndRemovingWhileTheTreeFillsEndsTheBuildSafely) {
   List->ElToolButton53Click();
   List->ElToolButton52Click();
   EXPECT_EQ(Outline(), (QStringList{"A a: 1=apple 2=axe", "B b: 1=bee", "C c: 1=cat", "D d: 1=dog"}));
+}
+
+// A clear that runs while the letter rows are collapsed or expanded ends the walk with
+// an empty caption and the bar at 0.
+TEST_F(WordListTest, ClearingWhileCollapsingOrExpandingLeavesNoNumberInTheCaption) {
+  Dict.AddWords({u"apple", u"bee", u"cat"});
+  for (const bool collapse : {true, false}) {
+    SCOPED_TRACE(collapse ? "collapse" : "expand");
+    List->ElToolButton52Click();
+    QTimer::singleShot(0, [this] { List->ElToolButton53Click(); });
+    if (collapse)
+      List->ElToolButton56Click();
+    else
+      List->ElToolButton57Click();
+    EXPECT_EQ(Tree.TopCount(), 0);
+    EXPECT_EQ(Progress.Caption(), QString());
+    EXPECT_EQ(Progress.LightValue(), 0);
+    EXPECT_EQ(Progress.DarkValue(), 0);
+    EXPECT_EQ(Services.Progress, 0);
+  }
 }
 
 TEST_F(WordListTest, EmptyDictionaryBuildsNothingAndHandlersWithoutFocusDoNothing) {

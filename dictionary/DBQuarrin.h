@@ -199,6 +199,9 @@ public:
 
   // The code-unit comparison of keys: -1, 0 or +1; each text ends at its first U+0000.
   static int CompareKeys(const std::u16string& A, const std::u16string& B);
+  // The comparison form a key will have once stored: the searches above find a stored key
+  // by it. REQUIRES: a checked key.
+  static std::u16string KeyForm(const std::u16string& Key);
 
   // XORs byte k of Buffer with the low byte of Password[(k + 1) mod Length(Password)].
   // Its own inverse; nothing for an empty Password or Count <= 0.
@@ -236,8 +239,6 @@ private:
   // The same of unscrambled key bytes; Index names the record in the error of a key
   // without a first line.
   static std::u16string PlainForm(const uint8_t* Bytes, int Length, int Index);
-  // The comparison form a key will have once stored. REQUIRES: a checked key.
-  static std::u16string KeyForm(const std::u16string& Key);
   // The size N of the block at Pos, checked to lie within the data file.
   int32_t BlockSizeAt(int64_t Pos, int64_t StoreBytes);
   // Record's DataPos, checked to lie within the data file.

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/base/CommonTypes.h"
+#include "app/base/CurrentCard.h"
 #include "dictionary/DBQuarrin.h"
 
 class TCustomRichView;
@@ -59,4 +60,6 @@ struct TAppState {
   uint8_t Charset = 1;
   // The working dictionary, opened for the current document's language.
   TDBQuarrin Quarrin1;
+  // The card on screen, held by its key in Quarrin1.
+  TCurrentCard CurrentCard{Quarrin1};
 };

@@ -192,6 +192,9 @@ void TLanguages::ApplyLanguage() {
   RVA_SwitchLanguage(EditorActionsLanguage(index));
   if (FControls.EditorActions)
     RVA_LocalizeActions(*FControls.EditorActions);
+  // File > Exit is no editor action but stands among them: it speaks their language.
+  if (TElMenuItem* exit = FControls.MenuItem ? FControls.MenuItem(QStringLiteral("smiExit")) : nullptr)
+    exit->SetCaption(RVA_GetExitCaption());
   ApplyLanguageCharset();
 
   UILanguage.LangCode = LanguageCodeOfEntry(LanguageMenuEntries[static_cast<size_t>(index)]).toLower();

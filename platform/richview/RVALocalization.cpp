@@ -9,8 +9,8 @@
 
 namespace {
 
-const TRVALanguage kEnglish{"English (US)", 0, nullptr, 0};
-const TRVALanguage kUnitedNations{"United Nations (UN)", 0, nullptr, 0};
+const TRVALanguage kEnglish{"English (US)", 0, nullptr, 0, "Exit"};
+const TRVALanguage kUnitedNations{"United Nations (UN)", 0, nullptr, 0, "Exit"};
 
 const std::vector<const TRVALanguage*>& Languages() {
   static const std::vector<const TRVALanguage*> languages = {
@@ -97,6 +97,8 @@ void RVA_LocalizeActions(TRVActionList& list) {
     a->setStatusTip(HintOf(caption));
   }
 }
+
+QString RVA_GetExitCaption() { return QString::fromUtf8((Current() ? *Current() : kEnglish).Exit); }
 
 QString RVA_GetCaption(const QString& language, const QString& actionName) {
   const TRVALanguage* l = FindLanguage(language);

@@ -20,6 +20,8 @@ int RVA_GetCharset();
 QStringList RVA_GetLanguageList();
 // Gives every action of the list its caption and hint in the current language.
 void RVA_LocalizeActions(TRVActionList& list);
+// The caption of a program's File > Exit item in the current language ("Exit" in English).
+QString RVA_GetExitCaption();
 // An action's caption in a language (English when the language has none for it).
 // REQUIRES: language is registered.
 QString RVA_GetCaption(const QString& language, const QString& actionName);

@@ -140,6 +140,11 @@ TEST_F(LanguagesTest, EveryLanguageSetsEveryKeyOfTheTable) {
   CopyLanguageFiles();
   Start();
   Form->show();
+  // The File menu's items in English (the recent documents' items are empty yet).
+  TElMenuItem* fileMenu = Form->MenuItem(QStringLiteral("miFile"));
+  QStringList englishFile;
+  for (int i = 0; i < fileMenu->Count(); ++i)
+    englishFile << fileMenu->Items(i)->Caption();
   for (int index = 0; index < kLanguageCount; ++index) {
     const TLanguage& language = languages[index];
     SCOPED_TRACE(language.Code);
@@ -163,6 +168,12 @@ TEST_F(LanguagesTest, EveryLanguageSetsEveryKeyOfTheTable) {
     // The reading page shows the reading-mode text just read; the tip title is the caption.
     EXPECT_EQ(Control<TElTabSheet>("ElTabSheet4")->Caption(), Form->UIText(0));
     EXPECT_EQ(Form->Languages().DailyTipTexts().TipTitle, Form->Languages().DailyTipTexts().Caption);
+    // A language of the editor actions of its own translates every item of the File menu.
+    if (language.EditorLanguage != std::string_view("English (US)") &&
+        language.EditorLanguage != std::string_view("United Nations (UN)"))
+      for (int i = 0; i < englishFile.size(); ++i)
+        if (englishFile[i] != QStringLiteral("-") && !englishFile[i].isEmpty())
+          EXPECT_NE(fileMenu->Items(i)->Caption(), englishFile[i]) << i;
     // The Service menu keeps its English captions.
     EXPECT_EQ(LanguageMenu()->Caption(), QStringLiteral("Language..."));
   }

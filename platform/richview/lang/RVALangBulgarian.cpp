@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangBulgarian() {
-  static const TRVALanguage language{"Bulgaria", 204, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Bulgaria", 204, kCaptions, std::size(kCaptions), "Из&ход"};
   return language;
 }

@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangChineseBig5() {
-  static const TRVALanguage language{"Chinese (Big5)", 136, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Chinese (Big5)", 136, kCaptions, std::size(kCaptions), "結束"};
   return language;
 }

@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangChineseSimplified() {
-  static const TRVALanguage language{"Chinese (Simplified)", 134, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Chinese (Simplified)", 134, kCaptions, std::size(kCaptions), "退出"};
   return language;
 }

@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangFarsi() {
-  static const TRVALanguage language{"Farsi", 178, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Farsi", 178, kCaptions, std::size(kCaptions), "خروج"};
   return language;
 }

@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangFrancais() {
-  static const TRVALanguage language{"Francais", 0, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Francais", 0, kCaptions, std::size(kCaptions), "&Quitter"};
   return language;
 }

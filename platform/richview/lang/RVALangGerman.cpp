@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangGerman() {
-  static const TRVALanguage language{"German", 0, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"German", 0, kCaptions, std::size(kCaptions), "&Beenden"};
   return language;
 }

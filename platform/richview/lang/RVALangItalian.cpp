@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangItalian() {
-  static const TRVALanguage language{"Italian", 0, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Italian", 0, kCaptions, std::size(kCaptions), "&Esci"};
   return language;
 }

@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangPortuguese() {
-  static const TRVALanguage language{"Portuguese (Brazilian)", 0, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Portuguese (Brazilian)", 0, kCaptions, std::size(kCaptions), "Sai&r"};
   return language;
 }

@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangRussian() {
-  static const TRVALanguage language{"Russian", 204, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Russian", 204, kCaptions, std::size(kCaptions), "В&ыход"};
   return language;
 }

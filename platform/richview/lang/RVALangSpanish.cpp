@@ -101,6 +101,6 @@ const TRVACaption kCaptions[] = {
 }  // namespace
 
 const TRVALanguage& RVALangSpanish() {
-  static const TRVALanguage language{"Spanish", 0, kCaptions, std::size(kCaptions)};
+  static const TRVALanguage language{"Spanish", 0, kCaptions, std::size(kCaptions), "&Salir"};
   return language;
 }

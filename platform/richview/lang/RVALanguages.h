@@ -1,7 +1,8 @@
 #pragma once
 // The language tables of the editor actions: per language its registered name, the
 // font charset it keeps and a caption for each action by the action's name (UTF-8).
-// An action a table does not name keeps its English caption.
+// An action a table does not name keeps its English caption. Exit is the caption of the
+// program's own File > Exit item, which stands among the file actions without being one.
 
 #include <cstddef>
 #include <iterator>
@@ -16,6 +17,7 @@ struct TRVALanguage {
   int Charset;
   const TRVACaption* Captions;
   std::size_t Count;
+  const char* Exit;
 };
 
 const TRVALanguage& RVALangGerman();

@@ -254,4 +254,15 @@ TEST(LanguageFileTest, TipsNameThePagesAndMenusByTheirCaptions) {
   }
 }
 
+// The sound tip says what the import modes do: they keep a sound's channels and change
+// only 8-bit sounds, to 16 bits. It names both sizes in every language.
+TEST(LanguageFileTest, TheSoundTipNamesTheSampleSizesTheModesChange) {
+  for (std::string_view code : kLanguageFileCodes) {
+    TMemIniFile file;
+    file.SetText(LoadLanguageFile(code));
+    const QString tip = QString::fromStdString(file.ReadString("DailyTip", "0088", ""));
+    EXPECT_TRUE(tip.contains(QLatin1Char('8')) && tip.contains(QStringLiteral("16"))) << code << ": " << tip.toStdString();
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/base/CommonTypes.h"
 #include "app/base/CurrentCard.h"
+#include "app/base/WindowLife.h"
 #include "dictionary/DBQuarrin.h"
 
 class TCustomRichView;
@@ -62,4 +63,6 @@ struct TAppState {
   TDBQuarrin Quarrin1;
   // The card on screen, held by its key in Quarrin1.
   TCurrentCard CurrentCard{Quarrin1};
+  // Whether the window still runs its handlers; the units learn here that it closes.
+  TWindowLife Life;
 };

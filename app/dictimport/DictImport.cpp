@@ -84,7 +84,7 @@ void TDictImport::ConvBtnClick() {
           continue;
         FQuarrin2.SetDatabaseName(database.toStdU16String());
         FQuarrin2.Open();
-        if (!CopyDictionary() || FHost.WindowClosed())
+        if (!CopyDictionary() || FState.Life.Closed())
           break;
       }
     }
@@ -101,7 +101,7 @@ bool TDictImport::CopyDictionary() {
     return false;
   TDBQuarrin& working = FState.Quarrin1;
   TMemoryStream key, data, blob;
-  for (int j = 0; j < count && !FHost.WindowClosed(); ++j) {
+  for (int j = 0; j < count && !FState.Life.Closed(); ++j) {
     key.Clear();
     data.Clear();
     TDataArray offsets(kOffsetCount, 0), codePages(kOffsetCount, 0);
@@ -145,7 +145,7 @@ void TDictImport::tbExtendDBClick() {
   TDBQuarrin& working = FState.Quarrin1;
   TWordCounter counter;
   const int count = counter.CountWords(*FControls.Editor);
-  for (int i = 1; i <= count && !FHost.WindowClosed(); ++i) {
+  for (int i = 1; i <= count && !FState.Life.Closed(); ++i) {
     QString word;
     if (WordAtIndex(*FControls.Editor, i, word)) {
       blob.SetPosition(0);

@@ -14,6 +14,4 @@ public:
   virtual void ShowCardPart(TCardPart Part) = 0;
   // The code page of the open document's text.
   virtual uint16_t DocumentCodePage() const = 0;
-  // True once the window has closed: a running command stops at its next card.
-  virtual bool WindowClosed() const = 0;
 };

@@ -128,30 +128,10 @@ Tfrmorv::~Tfrmorv() {
     frmorv = nullptr;
 }
 
-void Tfrmorv::RunStep(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const EAbort&) {
-  } catch (...) {
-    if (TApplication* app = TApplication::Instance()) {
-      app->ShowException(std::current_exception());
-      return;
-    }
-    QString message = QStringLiteral("Unknown error.");
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      message = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    TMessageBox::Show(this, QMessageBox::Critical, QStringLiteral("Orvana"), message, QMessageBox::Ok);
-  }
-}
-
 bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   // This run's version and the log (the program's entry seeds the generator).
   TAppState& state = *FState;
-  RunStep([] { WriteAppVersion(); });
+  RunHandler([] { WriteAppVersion(); });
   state.DebugLevel = ReadDebugLevel(state.ExeDir.toStdString());
   if (state.DebugLevel != 0) {
     FLog = std::make_unique<TDebugLog>();
@@ -164,7 +144,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   // The document menus belong to the editing mode.
   for (const char* name : {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
     MenuItem(QString::fromLatin1(name))->SetEnabled(false);
-  RunStep([this] { BuildLanguageMenu(); });
+  RunHandler([this] { BuildLanguageMenu(); });
   ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
   state.ShowTipsAtStart = true;
@@ -188,20 +168,21 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
     state.ReadingSelection = {0, offs, 0, offs};
     TopEditor->SetSelectionBounds(0, offs, 0, offs);
   }
-  RunStep([this] { MakeImages(); });
+  RunHandler([this] { MakeImages(); });
   SetUpControls();
-  RunStep([this] { ReadSettings(); });
-  RunStep([this] { CheckStartupLanguage(); });
+  RunHandler([this] { ReadSettings(); });
+  RunHandler([this] { CheckStartupLanguage(); });
   FCardPages->ClearWordLists();
-  RunStep([this] {
+  RunHandler([this] {
     FState->RecentList = std::make_unique<TRecentList>(
         kOrvanaAppKey, 7, 0, ElMainMenu1,
-        [this](const std::string& fileName) { OpenRecentDocument(QString::fromStdString(fileName)); });
+        FState->Life.Handler(
+            [this](const std::string& fileName) { OpenRecentDocument(QString::fromStdString(fileName)); }));
   });
   // Hover hints are on at every start, whatever the settings hold.
   state.StudyState.ShowHoverHints = true;
   OpenLastDocument();
-  RunStep([this] { PrepareEditorActions(); });
+  RunHandler([this] { PrepareEditorActions(); });
   uiReading->RVRuler1->hide();
   uiReading->RVRuler1->UpdateRulerMargins();
   SetCaptionText(QStringLiteral("Orvana - ") + state.StudyState.DocFileName);
@@ -276,7 +257,7 @@ void Tfrmorv::SetUpControls() {
   uiReading->ElPanel6->hide();
   uiReading->ElTabSheet1->SetImageIndex(0);
   // Grey pictures for the disabled buttons of three tool bars.
-  RunStep([this] {
+  RunHandler([this] {
     uiReading->ElToolbar2->SetDisabledImages(MakeGrayImageList(ImageList1, 1).Pixmaps());
     uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
     uiDrill->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
@@ -333,7 +314,7 @@ void Tfrmorv::ReadSettings() {
 
 void Tfrmorv::OpenLastDocument() {
   std::string stored;
-  RunStep([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
+  RunHandler([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
   const QString path = QString::fromStdString(stored);
   TAppState& state = *FState;
   TAttStudy& StudyState = state.StudyState;
@@ -354,8 +335,8 @@ void Tfrmorv::OpenLastDocument() {
   if (!QFileInfo(file).isFile())
     return;
   // In its own format: an .rvf or 8-bit text read as UTF-16 would show, and save, garbage.
-  RunStep([this, &file] { FDocuments->LoadStartDocument(FState->TopEditor, file); });
-  RunStep([this, &file] { OpenDictionaryFor(file); });
+  RunHandler([this, &file] { FDocuments->LoadStartDocument(FState->TopEditor, file); });
+  RunHandler([this, &file] { OpenDictionaryFor(file); });
 }
 
 
@@ -367,11 +348,11 @@ void Tfrmorv::showEvent(QShowEvent* event) {
 }
 
 void Tfrmorv::FormShow() {
-  if (FClosed)
+  if (FState->Life.Closed())
     return;
   if (FState->ShowTipsAtStart)
     QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
-  RunStep([this] { ApplyLanguage(); });
+  RunHandler([this] { ApplyLanguage(); });
   // From now on showing a card plays its sound.
   FCardPages->SetAutoPlay(true);
 }
@@ -385,14 +366,14 @@ bool Tfrmorv::event(QEvent* event) {
 }
 
 void Tfrmorv::WMShowDailyTip() {
-  if (FClosed)
+  if (FState->Life.Closed())
     return;
   ++FDailyTipRequests;
   smiDailyTipClick();
 }
 
 void Tfrmorv::closeEvent(QCloseEvent* event) {
-  if (FClosed || FormClose()) {
+  if (FState->Life.Closed() || FormClose()) {
     event->accept();
     // Closing a window hidden in the tray ends no event loop by itself.
     if (!isVisible())
@@ -407,12 +388,12 @@ bool Tfrmorv::FormClose() {
     return false;
   // Unsaved edits are saved or given up first; Cancel keeps the window.
   bool keep = false;
-  RunStep([this, &keep] { keep = !FDocuments->ConfirmSaveChanges(); });
+  RunHandler([this, &keep] { keep = !FDocuments->ConfirmSaveChanges(); });
   if (keep)
     return false;
 
   // From here on late handlers find the window closed and leave it alone.
-  FClosed = true;
+  FState->Life.Close();
   FImages.clear();
   FReading->HideHint();
   ReleaseCardSound();
@@ -434,11 +415,11 @@ bool Tfrmorv::FormClose() {
   if (ui->tbReadStep->ImageIndex() == 3)
     ui->tbReadStep->SetImageIndex(2);
 
-  RunStep([this] { WriteSettings(); });
+  RunHandler([this] { WriteSettings(); });
   // Apart: a settings file that cannot be written must not cost the last document.
   // The document on screen; a new one not saved yet leaves the last one stored.
   if (!state.DocPath.isEmpty())
-    RunStep([&state] { WriteRegString("LastDoc", "DirPath", state.DocPath.toStdString()); });
+    RunHandler([&state] { WriteRegString("LastDoc", "DirPath", state.DocPath.toStdString()); });
   FCardPages->StopSound();
   StopAudio();
   HtmlHelpCloseAll();

@@ -231,7 +231,6 @@ public:
   // The card pages' card and the document for the bulk commands (TDictImportHost); the
   // card sound shows its card the same way.
   uint16_t DocumentCodePage() const override;
-  bool WindowClosed() const override;
 
   // --- Dictionary import and extension (TDictImport) ---
   void ConvBtnClick();
@@ -326,7 +325,7 @@ public:
 
   // The form's menu item of that object name, or null.
   TElMenuItem* MenuItem(const QString& name) const;
-  bool Closed() const { return FClosed; }
+  bool Closed() const { return FState->Life.Closed(); }
 
   // The study state and the units, for the other windows and for tests.
   TAppState& State() const { return *FState; }
@@ -441,7 +440,6 @@ private:
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;
-  bool FClosed = false;
   int FDailyTipRequests = 0;
 
   std::vector<QImage> FImages;

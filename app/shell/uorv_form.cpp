@@ -139,7 +139,7 @@ void Tfrmorv::SetUpForm() {
   uiReading->RVRuler1->SetRichViewEdit(uiReading->RichViewEdit1);
   RVAPopupMenu1 = new TRVAPopupMenu(this);
   RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
-  RVAPopupMenu1->OnPopup = [this](QObject* sender) { RVAPopupMenu1Popup(sender); };
+  RVAPopupMenu1->OnPopup = FState->Life.Handler([this](QObject* sender) { RVAPopupMenu1Popup(sender); });
   BindEditorActions();
   ui->ElStatusBar1->SetImageNeeded([this](const QString& name) { return ElStatusBar1HTMLImageNeeded(name); });
   ui->ElStatusBar1->AddPanel(90);
@@ -151,7 +151,7 @@ void Tfrmorv::SetUpForm() {
       "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
   uiCardSound->ElBiProgressBar2->SetScale(32768);
 
-  RunStep([this] { ApplyDesignedValues(); });
+  RunHandler([this] { ApplyDesignedValues(); });
   ui->ElTabSheet4->installEventFilter(this);
 
   connect(MenuItem(QStringLiteral("smiExit")), &TElMenuItem::Clicked, this, &Tfrmorv::smiExitClick);
@@ -192,20 +192,16 @@ void Tfrmorv::BindEditorActions() {
   }
   // What the module's New, Open and Save handlers do for this window. An error ends the
   // handler and is shown, as for any event handler.
-  rvActionsResource->OnNew = [this](QObject*) {
-    if (!FClosed)
-      RunStep([this] { rvActionNew1New(); });
-  };
-  rvActionsResource->OnOpenFile = [this](QObject*, TCustomRichView* editor, const QString& fileName,
-                                         TRVFileFormat format, int) {
-    if (!FClosed)
-      RunStep([this, editor, &fileName, format] { rvActionOpen1OpenFile(editor, fileName, format); });
-  };
-  rvActionsResource->OnDocumentFileChange = [this](QObject*, TCustomRichView* editor, const QString& fileName,
-                                                   TRVFileFormat, bool isNew) {
-    if (!FClosed)
-      RunStep([this, editor, &fileName, isNew] { rvActionSave1DocumentFileChange(editor, fileName, isNew); });
-  };
+  const TWindowLife& life = FState->Life;
+  rvActionsResource->OnNew = life.Handler([this](QObject*) { rvActionNew1New(); });
+  rvActionsResource->OnOpenFile = life.Handler([this](QObject*, TCustomRichView* editor, const QString& fileName,
+                                                      TRVFileFormat format, int) {
+    rvActionOpen1OpenFile(editor, fileName, format);
+  });
+  rvActionsResource->OnDocumentFileChange = life.Handler(
+      [this](QObject*, TCustomRichView* editor, const QString& fileName, TRVFileFormat, bool isNew) {
+        rvActionSave1DocumentFileChange(editor, fileName, isNew);
+      });
   actions->UpdateActions();
 }
 

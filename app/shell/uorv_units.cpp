@@ -89,7 +89,7 @@ void Tfrmorv::MakeUnits() {
   languages.Redirect = ui->tbRedirect;
   languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
-  languages.OnItemClick = [this](TElMenuItem* sender) { MenuItemOnClick(sender); };
+  languages.OnItemClick = FState->Life.Handler([this](TElMenuItem* sender) { MenuItemOnClick(sender); });
   languages.OnDailyTipTexts = [this](const TDailyTipTexts& texts) { FDailyTip->SetTexts(texts); };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
@@ -128,29 +128,32 @@ void Tfrmorv::MakeReadingModes() {
   FReading = std::make_unique<TReadingModes>(*FState, *this, *this, reading);
 
   // The design's events of the reading controls.
+  const TWindowLife& life = FState->Life;
   TRichViewEdit* editor = uiReading->RichViewEdit1;
-  editor->OnMouseMove = [this](QObject* s, Qt::KeyboardModifiers shift, int x, int y) {
+  editor->OnMouseMove = life.Handler([this](QObject* s, Qt::KeyboardModifiers shift, int x, int y) {
     RichViewEdit1MouseMove(s, shift, x, y);
-  };
-  editor->OnRVMouseDown = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
-    RichViewEdit1RVMouseDown(s, b, shift, item, x, y);
-  };
-  editor->OnRVMouseUp = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
-    RichViewEdit1RVMouseUp(s, b, shift, item, x, y);
-  };
-  connect(ui->tbRedirect, &QAbstractButton::clicked, this, &Tfrmorv::tbRedirectClick);
-  connect(ui->tbReadStep, &QAbstractButton::clicked, this, &Tfrmorv::tbReadStepClick);
-  connect(ui->tbReadReplay, &QAbstractButton::clicked, this, &Tfrmorv::tbReadReplayClick);
-  connect(ui->tbReadStop, &QAbstractButton::clicked, this, &Tfrmorv::tbReadStopClick);
-  connect(TimerStep, &TTimer::Timer, this, &Tfrmorv::TimerStepTimer);
-  connect(TimerReplay, &TTimer::Timer, this, &Tfrmorv::TimerReplayTimer);
-  connect(uiReading->ElTrackBar1, &TElTrackBar::Track, this, &Tfrmorv::ElTrackBar1Track);
-  uiReading->ElTrackBar1->OnTrackHintNeeded = [this](int position, QString& hint) {
-    ElTrackBar1TrackHintNeeded(position, hint);
-  };
-  const auto onClick = [this](const char* name, void (Tfrmorv::*handler)(TElMenuItem*)) {
+  });
+  editor->OnRVMouseDown =
+      life.Handler([this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
+        RichViewEdit1RVMouseDown(s, b, shift, item, x, y);
+      });
+  editor->OnRVMouseUp =
+      life.Handler([this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
+        RichViewEdit1RVMouseUp(s, b, shift, item, x, y);
+      });
+  connect(ui->tbRedirect, &QAbstractButton::clicked, this, life.Handler([this] { tbRedirectClick(); }));
+  connect(ui->tbReadStep, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStepClick(); }));
+  connect(ui->tbReadReplay, &QAbstractButton::clicked, this, life.Handler([this] { tbReadReplayClick(); }));
+  connect(ui->tbReadStop, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStopClick(); }));
+  connect(TimerStep, &TTimer::Timer, this, life.Handler([this] { TimerStepTimer(); }));
+  connect(TimerReplay, &TTimer::Timer, this, life.Handler([this] { TimerReplayTimer(); }));
+  connect(uiReading->ElTrackBar1, &TElTrackBar::Track, this,
+          life.Handler([this](int position) { ElTrackBar1Track(position); }));
+  uiReading->ElTrackBar1->OnTrackHintNeeded =
+      life.Handler([this](int position, QString& hint) { ElTrackBar1TrackHintNeeded(position, hint); });
+  const auto onClick = [this, &life](const char* name, void (Tfrmorv::*handler)(TElMenuItem*)) {
     TElMenuItem* item = MenuItem(QString::fromLatin1(name));
-    connect(item, &TElMenuItem::Clicked, this, [this, item, handler] { (this->*handler)(item); });
+    connect(item, &TElMenuItem::Clicked, this, life.Handler([this, item, handler] { (this->*handler)(item); }));
   };
   for (const char* name : {"miSkimmoRead", "miUsualRead"}) onClick(name, &Tfrmorv::miSkimmoReadClick);
   for (const char* name : {"miCurPara", "miFullPage"}) onClick(name, &Tfrmorv::miCurParaClick);
@@ -162,10 +165,10 @@ void Tfrmorv::MakeDesktopUnits() {
   FDailyTip = std::make_unique<TfrmDailyTip>(*FState, [this](int index) { return Picture(index); }, this);
   FDesktop = std::make_unique<TDesktopServices>(*FState, *this, *this,
                                                 TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
-  const auto onClick = [this](const char* name, auto handler) {
-    connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, [this, handler] {
-      if (!FClosed) RunStep([this, handler] { (this->*handler)(); });
-    });
+  const TWindowLife& life = FState->Life;
+  const auto onClick = [this, &life](const char* name, auto handler) {
+    connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this,
+            life.Handler([this, handler] { (this->*handler)(); }));
   };
   onClick("miShowWindow", &Tfrmorv::miShowWindowClick);
   onClick("miHideWindow", &Tfrmorv::miHideWindowClick);
@@ -178,20 +181,18 @@ void Tfrmorv::MakeDesktopUnits() {
   onClick("miAbout", &Tfrmorv::smiAboutUsClick);
   for (const char* name : {"smiTopics", "miHelp"}) {
     TElMenuItem* item = MenuItem(QString::fromLatin1(name));
-    connect(item, &TElMenuItem::Clicked, this, [this, item] { smiTopicsClick(item); });
+    connect(item, &TElMenuItem::Clicked, this, life.Handler([this, item] { smiTopicsClick(item); }));
   }
   for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->tbHelpMain),
                                   static_cast<QAbstractButton*>(uiWordList->ElToolButton63),
                                   static_cast<QAbstractButton*>(uiDrill->ElToolButton70)})
-    connect(button, &QAbstractButton::clicked, this, [this, button] { smiTopicsClick(button); });
-  connect(ui->tbAboutUs, &QAbstractButton::clicked, this, [this] {
-    if (!FClosed) RunStep([this] { smiAboutUsClick(); });
-  });
-  connect(ElFolderDialog1, &TElFolderDialog::CustomButtonClick, this, &Tfrmorv::ElFolderDialog1CustomButtonClick);
+    connect(button, &QAbstractButton::clicked, this, life.Handler([this, button] { smiTopicsClick(button); }));
+  connect(ui->tbAboutUs, &QAbstractButton::clicked, this, life.Handler([this] { smiAboutUsClick(); }));
+  connect(ElFolderDialog1, &TElFolderDialog::CustomButtonClick, this,
+          life.Handler([this] { ElFolderDialog1CustomButtonClick(); }));
   if (TApplication* app = TApplication::Instance())
-    connect(app, &TApplication::Hint, this, [this](const QString& hint) {
-      if (!FClosed) ApplicationEvents1Hint(hint);
-    });
+    connect(app, &TApplication::Hint, this,
+            life.Handler([this](const QString& hint) { ApplicationEvents1Hint(hint); }));
 }
 
 TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
@@ -212,12 +213,7 @@ void Tfrmorv::ShowOpenedDictionary() {
 }
 
 void Tfrmorv::ConnectCardPages() {
-  // Each handler runs as an event handler: an error it raises is shown and ends it.
-  const auto run = [this](void (Tfrmorv::*handler)()) {
-    return [this, handler] {
-      if (!FClosed) RunStep([this, handler] { (this->*handler)(); });
-    };
-  };
+  const TWindowLife& life = FState->Life;
   const std::pair<TElToolButton*, void (Tfrmorv::*)()> buttons[] = {
       {uiReading->tbNewRec, &Tfrmorv::tbNewRecClick},       {uiReading->tbAddRec, &Tfrmorv::tbAddRecClick},
       {uiReading->tbFirstRec, &Tfrmorv::tbFirstRecClick},   {uiReading->tbPriorRec, &Tfrmorv::tbPriorRecClick},
@@ -226,14 +222,12 @@ void Tfrmorv::ConnectCardPages() {
       {uiReading->tbDelAllRecs, &Tfrmorv::tbDelAllRecsClick},
   };
   for (const auto& [button, handler] : buttons)
-    connect(button, &QAbstractButton::clicked, this, run(handler));
-  connect(uiReading->ElEdit4, &TElEdit::Change, this, run(&Tfrmorv::ElEdit4Change));
+    connect(button, &QAbstractButton::clicked, this, life.Handler([this, handler = handler] { (this->*handler)(); }));
+  connect(uiReading->ElEdit4, &TElEdit::Change, this, life.Handler([this] { ElEdit4Change(); }));
   // The transcription page's keyboard: button 1 + i types IpaSymbols[i].
   for (int i = 0; i < kSymbolCount; ++i) {
     auto* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i));
-    connect(button, &QAbstractButton::clicked, this, [this, i] {
-      if (!FClosed) ElToolButton1Click(i);
-    });
+    connect(button, &QAbstractButton::clicked, this, life.Handler([this, i] { ElToolButton1Click(i); }));
   }
 }
 
@@ -260,24 +254,19 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   import.Editor = uiReading->RichViewEdit1;
   FDictImport = std::make_unique<TDictImport>(*FState, *this, *this, import);
 
-  // Each handler runs as an event handler: an error it raises is shown and ends it.
-  const auto run = [this](std::function<void()> handler) {
-    return [this, handler] {
-      if (!FClosed) RunStep(handler);
-    };
-  };
-  connect(uiCardSound->tbAddSound, &QAbstractButton::clicked, this, run([this] { tbAddSoundClick(); }));
-  connect(uiCardSound->tbDelSound, &QAbstractButton::clicked, this, run([this] { tbDelSoundClick(); }));
-  connect(uiCardSound->tbSoundUp, &QAbstractButton::clicked, this, run([this] { tbSoundUpClick(); }));
+  const TWindowLife& life = FState->Life;
+  connect(uiCardSound->tbAddSound, &QAbstractButton::clicked, this, life.Handler([this] { tbAddSoundClick(); }));
+  connect(uiCardSound->tbDelSound, &QAbstractButton::clicked, this, life.Handler([this] { tbDelSoundClick(); }));
+  connect(uiCardSound->tbSoundUp, &QAbstractButton::clicked, this, life.Handler([this] { tbSoundUpClick(); }));
   connect(uiCardSound->ElFileNameEdit1, &TElFileNameEdit::DialogExecute, this,
-          run([this] { ElFileNameEdit1DialogExecute(); }));
+          life.Handler([this] { ElFileNameEdit1DialogExecute(); }));
   for (int i = 0; i < 3; ++i)
     if (TElMenuItem* item = sound.ModeItems[static_cast<size_t>(i)])
-      connect(item, &TElMenuItem::Clicked, this, run([this, i] { miWaveSter1Click(i); }));
-  connect(TimerVU, &TTimer::Timer, this, run([this] { TimerVUTimer(); }));
-  connect(TimerPos, &TTimer::Timer, this, run([this] { TimerPosTimer(); }));
-  connect(ui->ConvBtn, &QAbstractButton::clicked, this, run([this] { ConvBtnClick(); }));
-  connect(uiReading->tbExtendDB, &QAbstractButton::clicked, this, run([this] { tbExtendDBClick(); }));
+      connect(item, &TElMenuItem::Clicked, this, life.Handler([this, i] { miWaveSter1Click(i); }));
+  connect(TimerVU, &TTimer::Timer, this, life.Handler([this] { TimerVUTimer(); }));
+  connect(TimerPos, &TTimer::Timer, this, life.Handler([this] { TimerPosTimer(); }));
+  connect(ui->ConvBtn, &QAbstractButton::clicked, this, life.Handler([this] { ConvBtnClick(); }));
+  connect(uiReading->tbExtendDB, &QAbstractButton::clicked, this, life.Handler([this] { tbExtendDBClick(); }));
 }
 
 // --- Documents ---
@@ -286,7 +275,7 @@ void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName)
 }
 bool Tfrmorv::OpenDictionaryFor(const QString& FileName) { return FDocuments->OpenDictionaryFor(FileName); }
 void Tfrmorv::OpenRecentDocument(const QString& FileName) {
-  if (!FClosed) FDocuments->OpenRecentDocument(FileName);
+  FDocuments->OpenRecentDocument(FileName);
 }
 void Tfrmorv::rvActionNew1New() { FDocuments->rvActionNew1New(); }
 void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat) {
@@ -298,7 +287,7 @@ void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QSt
 void Tfrmorv::EditorMouseEnter(QObject*) {}
 void Tfrmorv::EditorMouseLeave(QObject*) { FReading->EditorMouseLeave(); }
 void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
-  if (!FClosed) FDocuments->RVAPopupMenu1Popup(Sender);
+  FDocuments->RVAPopupMenu1Popup(Sender);
 }
 uint16_t Tfrmorv::DocCodePage() const { return FDocuments->DocCodePage(); }
 void Tfrmorv::GoToParagraph(int N) { ::GoToParagraph(FState->TopEditor, N); }
@@ -338,20 +327,20 @@ void Tfrmorv::ElToolButton1Click(int Index) { FCardPages->ElToolButton1Click(Ind
 void Tfrmorv::ElEdit4Change() { FCardPages->ElEdit4Change(); }
 
 // --- Reading modes ---
-void Tfrmorv::tbRedirectClick() { if (!FClosed) FReading->tbRedirectClick(); }
+void Tfrmorv::tbRedirectClick() { FReading->tbRedirectClick(); }
 void Tfrmorv::RichViewEdit1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
-  if (!FClosed) FReading->RichViewEdit1MouseMove(X, Y);
+  FReading->RichViewEdit1MouseMove(X, Y);
 }
-void Tfrmorv::tbReadStepClick() { if (!FClosed) FReading->tbReadStepClick(); }
-void Tfrmorv::tbReadReplayClick() { if (!FClosed) FReading->tbReadReplayClick(); }
-void Tfrmorv::TimerReplayTimer() { if (!FClosed) FReading->TimerReplayTimer(); }
-void Tfrmorv::tbReadStopClick() { if (!FClosed) FReading->tbReadStopClick(); }
-void Tfrmorv::TimerStepTimer() { if (!FClosed) FReading->TimerStepTimer(); }
+void Tfrmorv::tbReadStepClick() { FReading->tbReadStepClick(); }
+void Tfrmorv::tbReadReplayClick() { FReading->tbReadReplayClick(); }
+void Tfrmorv::TimerReplayTimer() { FReading->TimerReplayTimer(); }
+void Tfrmorv::tbReadStopClick() { FReading->tbReadStopClick(); }
+void Tfrmorv::TimerStepTimer() { FReading->TimerStepTimer(); }
 void Tfrmorv::RichViewEdit1RVMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int, int) {
-  if (!FClosed) FReading->RichViewEdit1RVMouseDown();
+  FReading->RichViewEdit1RVMouseDown();
 }
 void Tfrmorv::RichViewEdit1RVMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int X, int Y) {
-  if (!FClosed) FReading->RichViewEdit1RVMouseUp(X, Y);
+  FReading->RichViewEdit1RVMouseUp(X, Y);
 }
 void Tfrmorv::ElTrackBar1Track(int Position) { FReading->ElTrackBar1Track(Position); }
 void Tfrmorv::ElTrackBar1TrackHintNeeded(int Position, QString& Hint) {
@@ -379,7 +368,6 @@ TMemoryStream& Tfrmorv::ReplaceCardSound() { return FCardPages->ReplaceCardSound
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
 void Tfrmorv::UpdateCardFromFields() { tbUpdateRecClick(); }
 uint16_t Tfrmorv::DocumentCodePage() const { return DocCodePage(); }
-bool Tfrmorv::WindowClosed() const { return FClosed; }
 
 // --- Dictionary import and extension ---
 void Tfrmorv::ConvBtnClick() { FDictImport->ConvBtnClick(); }
@@ -389,10 +377,10 @@ void Tfrmorv::tbExtendDBClick() { FDictImport->tbExtendDBClick(); }
 void Tfrmorv::BuildLanguageMenu() { FLanguages->BuildLanguageMenu(); }
 void Tfrmorv::CheckStartupLanguage() { FLanguages->CheckStartupLanguage(); }
 void Tfrmorv::ApplyLanguage() {
-  if (!FClosed) FLanguages->ApplyLanguage();
+  FLanguages->ApplyLanguage();
 }
 void Tfrmorv::MenuItemOnClick(TElMenuItem* Sender) {
-  if (!FClosed) FLanguages->MenuItemOnClick(Sender);
+  FLanguages->MenuItemOnClick(Sender);
 }
 void Tfrmorv::ApplyLanguageCharset() { TLanguages::ApplyLanguageCharset(); }
 QString Tfrmorv::AtSignsToLines(const QString& Text) { return TLanguages::AtSignsToLines(Text); }

@@ -44,7 +44,6 @@ class THost : public TDictImportHost {
 public:
   void ShowCardPart(TCardPart) override {}
   uint16_t DocumentCodePage() const override { return 1252; }
-  bool WindowClosed() const override { return false; }
 };
 
 QTemporaryDir& Temp() {

@@ -51,7 +51,6 @@ public:
     if (FState.Quarrin1.RecordCount() > 0) ShownKey = ReadStoredCard(FState.Quarrin1, FState.Quarrin1.RecNo()).Key;
   }
   uint16_t DocumentCodePage() const override { return 1251; }
-  bool WindowClosed() const override { return false; }
 
   std::vector<TCardPart> Shown;
   std::u16string ShownKey;

@@ -410,8 +410,6 @@ private:
   void ConnectCardPages();
   // The sound page, the import modes, the two sound timers and the bulk commands.
   void MakeSoundAndImportUnits();
-  // Runs one step; an error it raises is shown and the caller goes on.
-  void RunStep(const std::function<void()>& step);
 
   // The form and the controls of its pages, each page a form of its own loaded into its
   // tab sheet (resources/forms/uorv_*.ui).

@@ -333,6 +333,7 @@ void TReadingModes::tbReadStepClick() {
   TRichViewEdit& editor = *FControls.Editor;
   if (FControls.ReadStep->ImageIndex() == 3) {
     // Pause: the selection keeps the reading position.
+    ++FStartRun;
     HideHint();
     FControls.TimerStep->SetEnabled(false);
     TReadingSelection& s = FState.ReadingSelection;
@@ -351,8 +352,12 @@ void TReadingModes::tbReadStepClick() {
   if (!editor.hasFocus())
     editor.setFocus();
   editor.SetShowHint(false);
+  const int run = ++FStartRun;
   TWordCounter counter;
   const int count = counter.CountWords(editor);
+  // The count lets messages run: a Pause or Stop pressed meanwhile has the last word.
+  if (run != FStartRun)
+    return;
   FState.WordCountPlusOne = count + 1;
   if (count == 0) {
     editor.moveCursor(QTextCursor::Start);
@@ -387,6 +392,7 @@ void TReadingModes::tbReadReplayClick() {
 void TReadingModes::TimerReplayTimer() { FControls.TimerStep->SetEnabled(true); }
 
 void TReadingModes::tbReadStopClick() {
+  ++FStartRun;
   FState.WordIndex = 0;
   HideHint();
   SetTicks("miUsualRead", "miSkimmoRead");

@@ -147,5 +147,8 @@ private:
   QString FHoverWord;
   TCardPart FLastCardPart = cpAll;
   uint8_t FReadingFrame = rfFullPage;
+  // Counts Start, Pause and Stop: a Start whose word count let a Pause or Stop run stops
+  // there.
+  int FStartRun = 0;
   bool FApplicationHints = true;
 };

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <functional>
 
@@ -579,6 +580,42 @@ TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
   EXPECT_ANY_THROW(Tick());
   EXPECT_FALSE(Form->TimerStep->Enabled());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
+}
+
+// The timer's step goes through the window's error wrapper: the error is shown in a box,
+// once, and nothing crosses the timer's signal.
+TEST_F(ReadingTest, AStepErrorOfTheTimerIsShownByTheWindow) {
+  Start(QStringLiteral("one two"), {{u"one", "first", "", u"[]"}});
+  Button("tbReadStep")->click();
+  ASSERT_TRUE(Form->TimerStep->Enabled());
+  QFile store(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf"));
+  ASSERT_TRUE(store.resize(0));
+  const size_t boxes = TMessageBox::answered().size();
+  EXPECT_NO_THROW(emit Form->TimerStep->Timer());
+  ASSERT_EQ(TMessageBox::answered().size(), boxes + 1);
+  EXPECT_EQ(TMessageBox::answered().back().Icon, QMessageBox::Critical);
+  EXPECT_FALSE(Form->TimerStep->Enabled());
+}
+
+// The word count of Start lets messages run; Stop or Pause pressed meanwhile holds.
+TEST_F(ReadingTest, StopOrPauseDuringTheWordCountTakesEffect) {
+  QString text;
+  for (int i = 0; i < 1500; ++i)
+    text += QStringLiteral("word%1 ").arg(i % 7);
+  Start(text, {{u"word1", "first", "", u"[]"}});
+  for (const char* during : {"tbReadStop", "tbReadStep"}) {
+    bool pressed = false;
+    QTimer::singleShot(0, Form.get(), [&] {
+      pressed = true;
+      Button(during)->click();
+    });
+    Button("tbReadStep")->click();
+    EXPECT_TRUE(pressed) << during;
+    EXPECT_FALSE(Form->TimerStep->Enabled()) << during;
+    EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2) << during;
+    QApplication::processEvents();
+    EXPECT_FALSE(Form->TimerStep->Enabled()) << during;
+  }
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ void TDBQuarrin::CloseFiles() {
   FStoreFile.reset();
 }
 
+void TDBQuarrin::Close() {
+  CloseFiles();
+  FActive = false;
+}
+
 void TDBQuarrin::CreateFolder(const std::u16string& Path) {
   const std::string path = WideToAnsi(Path);
   if (!FEnv->DirectoryExists(path)) FEnv->CreateDir(path);  // a failure shows later, at the open

@@ -117,6 +117,8 @@ public:
   void SetChildrenLevel(bool Value) { FChildrenLevel = Value; }
   bool Active() const { return FActive; }
   void SetActive(bool Value) { FActive = Value; }
+  // Closes the pair, if one is open, and clears Active: no dictionary until the next Open.
+  void Close();
 
   // Built by Open.
   const std::u16string& StorePath() const { return FStorePath; }

@@ -63,26 +63,20 @@ QString DocumentLetters(const QString& text) {
   return letters;
 }
 
-// Reads a whole file for reading only; EInOutError with errno when it cannot.
+// Reads a whole file for reading only; EInOutError with the system's reason when it cannot.
 QByteArray ReadWholeFile(const QString& fileName) {
   QByteArray bytes;
   if (const int error = ::ReadWholeFile(fileName.toLocal8Bit().toStdString(), kRVMaxFileSize, bytes))
-    throw EInOutError(error);
+    throw EInOutError(error, QStringLiteral("Cannot open the file %1: %2.")
+                                 .arg(fileName, QString::fromStdString(EInOutError(error).Message()))
+                                 .toStdString());
   return bytes;
 }
 
-bool StartsWithByteOrderMark(const QString& fileName) {
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArray("\xFF\xFE", 2);
-}
-
-// The file is now the editor's own: Save writes it in its format.
-void MakeEditorsFile(TCustomRichView* editor, const QString& fileName, TRVFileFormat format) {
-  if (auto* rv = dynamic_cast<TRichViewEdit*>(editor)) {
-    rv->DocumentFileName = fileName;
-    rv->DocumentFileFormat = format;
-    rv->DocumentIsNew = false;
-  }
+TRichViewEdit& EditorOf(TCustomRichView* editor) {
+  auto* rv = dynamic_cast<TRichViewEdit*>(editor);
+  if (!rv) throw EInOutError(EINVAL, "Documents load into an editor");
+  return *rv;
 }
 
 // An icon stored as a raw-data resource, centred on a transparent picture of the list's size.
@@ -102,26 +96,34 @@ QImage ReadIconResource(const std::string& name, const TImageList& list) {
 
 TDocuments::TDocuments(TAppState& State, TMainServices& Services, const TDocumentControls& Controls)
     : FState(State), FServices(Services), FControls(Controls) {
-  // ANSI text in the default charset is the system's, so a UTF-8 text opens readable and
-  // saves unchanged.
+  // ANSI text in the default charset is the system's.
   FControls.Style->DefCodePage = kSystemCodePage;
+  if (rvActionsResource && rvActionsResource->ActionList1)
+    rvActionsResource->ActionList1->GuessCodePage = GuessTextCodePage;
 }
 
-void TDocuments::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
-  // The bytes are UTF-16LE code units; an odd last byte is a unit of its own.
-  const QString units = RVDecodeUtf16LE(ReadWholeFile(FileName));
-  const QString letters = DocumentLetters(units);
-  Editor->Clear();
-  FDocCodePage = DetectCodePage(letters.toStdU16String()).CodePage;
+void TDocuments::GuessCodePage(TCustomRichView* Editor) {
+  FDocCodePage = DetectCodePage(DocumentLetters(Editor->GetDocumentText()).toStdU16String()).CodePage;
   const bool ansi = FDocCodePage == 1251;
   SetDocumentUnicode(Editor, !ansi);
   FState.Charset = ansi ? 204 : 1;
-  // The text ends at its first zero code unit; the letters after it still counted.
-  const qsizetype zero = units.indexOf(QChar(u'\0'));
-  Editor->AddTextNLW(zero < 0 ? units : units.left(zero), 0, 0, 0);
-  Editor->Format();
-  // A document just loaded has no changes to save.
-  Editor->document()->setModified(false);
+}
+
+void TDocuments::LoadBytes(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes) {
+  TRichViewEdit& rv = EditorOf(Editor);
+  TRVOpenHint hint;
+  hint.Utf16 = true;
+  QString why;
+  if (!RVLoadDocumentBytes(rv, FileName, Bytes, hint, GuessTextCodePage, &why))
+    throw EInOutError(EINVAL, QStringLiteral("Cannot open the file %1: %2.").arg(FileName, why).toStdString());
+  GuessCodePage(Editor);
+  const QString notice = RVALossNotice(rv);
+  if (!notice.isEmpty())
+    FServices.ShowNotice(TMsgDlgType::mtInformation, QStringLiteral("Orvana"), notice);
+}
+
+void TDocuments::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
+  LoadBytes(Editor, FileName, ReadWholeFile(FileName));
 }
 
 bool TDocuments::OpenDictionaryFor(const QString& FileName) {
@@ -129,11 +131,22 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
     return false;
   const QString folder = FolderNameOf(FileName);
   TImageList& images = *FControls.CardImages;
-  // All three icons are read before the tabs change: a folder without a flag leaves the
-  // icons of the dictionary that stays open.
+  // All three icons are read before the tabs change. A folder without a flag is no
+  // language's: the document opens without a dictionary.
   std::vector<QImage> icons;
-  for (const QString& name : {AsciiUpper(folder), QStringLiteral("TrWord"), QStringLiteral("SoundTab")})
-    icons.push_back(ReadIconResource(name.toStdString(), images));
+  bool language = true;
+  for (const QString& name : {AsciiUpper(folder), QStringLiteral("TrWord"), QStringLiteral("SoundTab")}) {
+    try {
+      icons.push_back(ReadIconResource(name.toStdString(), images));
+    } catch (const EResNotFound&) {
+      if (!icons.empty())
+        throw;
+      language = false;
+      QImage blank(images.Width(), images.Height(), QImage::Format_ARGB32);
+      blank.fill(Qt::transparent);
+      icons.push_back(blank);
+    }
+  }
   images.Clear();
   for (const QImage& icon : icons)
     images.Add(icon);
@@ -141,11 +154,20 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   for (int i = 0; i < 3; ++i)
     FControls.CardSheets[static_cast<size_t>(i)]->SetImageIndex(i);
 
-  const QString databaseName = QStringLiteral("Common (") + AsciiUpper(folder) + QLatin1Char(')');
   FState.DocDir = ExtractFilePath(FileName);
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  if (!language) {
+    FState.DictionaryPath.clear();
+    dictionary.Close();
+    FServices.SetStatusHtml(QStringLiteral("No dictionary: the folder \"%1\" is not a language code.")
+                                .arg(folder.toHtmlEscaped()));
+    if (OnDictionaryClosed)
+      OnDictionaryClosed();
+    return true;
+  }
+  const QString databaseName = QStringLiteral("Common (") + AsciiUpper(folder) + QLatin1Char(')');
   FState.DictionaryPath = FState.DocDir + databaseName;
   // The dictionary of a language always lies under the program folder's store/.
-  TDBQuarrin& dictionary = FState.Quarrin1;
   dictionary.SetInitialDir(FState.ExeDir.toStdU16String());
   dictionary.SetDatabaseName(databaseName.toStdU16String());
   dictionary.SetDefaultChildFolder((AsciiLower(folder) + QLatin1Char('/')).toStdU16String());
@@ -156,64 +178,17 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   return true;
 }
 
-TRVFileFormat TDocuments::CheckedFormat(const QString& FileName, const QByteArray& Bytes) {
-  if (QFileInfo(FileName).suffix().compare(QLatin1String("rvf"), Qt::CaseInsensitive) == 0) {
-    // Tried on a scratch editor, so a broken file changes nothing.
-    TRVStyle probeStyle;
-    TRichViewEdit probe;
-    probe.SetStyle(&probeStyle);
-    QString why;
-    if (!RVLoadRVF(probe, Bytes, &why))
-      throw EInOutError(EINVAL, (FileName + QStringLiteral(": ") + why).toStdString());
-    return TRVFileFormat::rvffRVF;
-  }
-  // Only UTF-16 text holds zero bytes.
-  if (Bytes.contains('\0') || Bytes.startsWith("\xFF\xFE"))
-    return TRVFileFormat::rvffTextUnicode;
-  return TRVFileFormat::rvffTextAnsi;
-}
-
-void TDocuments::LoadInFormat(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes,
-                              TRVFileFormat Format) {
-  Editor->Clear();
-  if (Format == TRVFileFormat::rvffRVF) {
-    RVLoadRVF(*Editor, Bytes);
-    // The file's style sheet came with it; ANSI text stays the system's.
-    FControls.Style->DefCodePage = kSystemCodePage;
-  } else if (Format == TRVFileFormat::rvffTextUnicode) {
-    // A byte-order mark is no character of the text.
-    QString text = RVDecodeUtf16LE(Bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-      text.remove(0, 1);
-    Editor->AddTextNLW(text, 0, 0, 0);
-  } else {
-    Editor->AddTextNLW(RVAnsiToUnicode(Bytes, Editor->Style()->GetTextStyleCodePage(0)), 0, 0, 0);
-  }
-  Editor->Format();
-  Editor->document()->setModified(false);
-  MakeEditorsFile(Editor, FileName, Format);
-}
-
 void TDocuments::LoadStartDocument(TCustomRichView* Editor, const QString& FileName) {
-  const QByteArray bytes = ReadWholeFile(FileName);
-  const TRVFileFormat format = CheckedFormat(FileName, bytes);
-  if (format == TRVFileFormat::rvffTextUnicode) {
-    LoadTextDocument(Editor, FileName);
-    MakeEditorsFile(Editor, FileName, format);
-  } else {
-    LoadInFormat(Editor, FileName, bytes, format);
-  }
+  LoadTextDocument(Editor, FileName);
 }
 
 void TDocuments::OpenRecentDocument(const QString& FileName) {
   if (!QFileInfo(FileName).isFile() || !ConfirmSaveChanges())
     return;
-  // Read and checked first: a file that cannot be read changes nothing.
-  const QByteArray bytes = ReadWholeFile(FileName);
-  const TRVFileFormat format = CheckedFormat(FileName, bytes);
-  if (!OpenDictionaryFor(FileName))
-    return;
-  LoadInFormat(FState.TopEditor, FileName, bytes, format);
+  // The text first, as File > Open does: a file that cannot be read or is a broken .rvf
+  // changes nothing.
+  LoadTextDocument(FState.TopEditor, FileName);
+  OpenDictionaryFor(FileName);
   rvActionSave1DocumentFileChange(FState.TopEditor, FileName, false);
 }
 
@@ -231,11 +206,8 @@ void TDocuments::rvActionNew1New() {
 
 void TDocuments::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName,
                                        TRVFileFormat FileFormat) {
-  FControls.Style->DefCodePage = kSystemCodePage;
-  // Only UTF-16 text is read again for its code-page guess; anything else would turn
-  // into garbage, and the next Save would write that garbage.
-  if (FileFormat == TRVFileFormat::rvffTextUnicode || StartsWithByteOrderMark(FileName))
-    LoadTextDocument(Editor, FileName);
+  // The action loaded the file in the format its bytes gave; only the guess is left.
+  GuessCodePage(Editor);
   if (!OpenDictionaryFor(FileName))
     return;
   FState.StudyState.DocFileName = ExtractFileName(FileName);
@@ -269,6 +241,11 @@ void TDocuments::RVAPopupMenu1Popup(QObject* Sender) {
   popup->addAction(rvActionsResource->rvActionInsertPicture1);
   popup->addSeparator();
   popup->addAction(rvActionsResource->rvActionSelectAll1);
+}
+
+unsigned GuessTextCodePage(const QByteArray& Bytes) {
+  const QString cyrillic = RVAnsiToUnicode(Bytes, 1251);
+  return DetectCodePage(DocumentLetters(cyrillic).toStdU16String()).CodePage == 1251 ? 1251 : 1252;
 }
 
 int ConvertItemsToUnicode(const TCustomRVData& RVData) {

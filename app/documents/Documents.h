@@ -44,32 +44,32 @@ public:
   // default charset reads and writes ANSI text in it.
   static constexpr unsigned kSystemCodePage = 65001;
 
-  // Loads the file as UTF-16LE text into Editor, guesses the document's code page from
-  // its letters and makes the text styles ANSI (1251) or Unicode (every other).
-  // Raises EInOutError when the file cannot be read.
+  // Loads the file into Editor in the format its bytes give (an .rvf by its name; text
+  // in UTF-16, UTF-8 or a single-byte code page, RVTextFormat.h), which the document keeps
+  // until Save As changes it. Then guesses the document's code page from its letters and
+  // makes the text styles ANSI (1251) or Unicode (every other); the guess is for the
+  // look-ups and never changes how the text reads or saves. When the text cannot show all
+  // of the file, the user is told. The file becomes the editor's current file. Raises
+  // EInOutError with the system's reason when the file cannot be read or is a broken .rvf.
   void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
-  // The last document at start-up, in its format like a recent document; a UTF-16 text
-  // through LoadTextDocument with its code-page guess. The file becomes the editor's
-  // current file. Raises EInOutError when the file cannot be read or is a broken .rvf.
+  // The last document at start-up: LoadTextDocument.
   void LoadStartDocument(TCustomRichView* Editor, const QString& FileName);
   // Opens the dictionary of the file's language folder in Quarrin1 (always under
   // ExeDir + "store/"), sets the card tabs' icons, DocDir and DictionaryPath, then calls
   // OnDictionaryOpened. False, with nothing changed, when the file does not exist. A folder
-  // that names no flag raises EResNotFound with the dictionary, the card tabs' icons, DocDir and
-  // DictionaryPath unchanged.
+  // whose name is no language code opens no dictionary: the one open is closed, DocDir is
+  // the folder, DictionaryPath empty, the status bar says why and OnDictionaryClosed runs.
   bool OpenDictionaryFor(const QString& FileName);
   // The recent-files list's selection: after the unsaved changes of the document on
-  // screen were saved or given up, the dictionary first, then the text in its format
-  // (.rvf by its extension, UTF-16 when it holds a zero byte, else ANSI text in text
-  // style 0's code page), without a new code-page guess. The file becomes the editor's
-  // current file. A file that has gone opens nothing; so does a cancelled question.
+  // screen were saved or given up, the text as LoadTextDocument loads it (a file that
+  // cannot be read changes nothing), then the dictionary. A file that has gone opens
+  // nothing; so does a cancelled question.
   void OpenRecentDocument(const QString& FileName);
   // When the document on screen has unsaved changes, asks whether to save them and saves
   // on Yes (the editor actions' question). False when the user cancels or the save fails.
   bool ConfirmSaveChanges();
-  // The three events of the editor actions' New, Open and Save. Open re-reads the file
-  // with a code-page guess only when it is UTF-16 (the Unicode text filter or a
-  // byte-order mark); an .rvf or ANSI text keeps what the action loaded.
+  // The three events of the editor actions' New, Open and Save. Open keeps what the action
+  // loaded, in the format the file's bytes gave, and guesses its code page.
   void rvActionNew1New();
   void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat);
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
@@ -81,21 +81,23 @@ public:
   uint16_t DocCodePage() const { return FDocCodePage; }
 
   std::function<void()> OnDictionaryOpened;
+  std::function<void()> OnDictionaryClosed;
 
 private:
-  // The file's format: .rvf by its extension (checked to load), UTF-16 when it holds a
-  // zero byte or starts with a byte-order mark, else ANSI text.
-  static TRVFileFormat CheckedFormat(const QString& FileName, const QByteArray& Bytes);
-  // Replaces the editor's document with the bytes in that format (no code-page guess)
-  // and makes the file the editor's current one.
-  void LoadInFormat(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes,
-                    TRVFileFormat Format);
+  // The code-page guess of the text in the editor, the text styles and the charset by it.
+  void GuessCodePage(TCustomRichView* Editor);
+  // Loads bytes read from the file; EInOutError when they are a broken .rvf.
+  void LoadBytes(TCustomRichView* Editor, const QString& FileName, const QByteArray& Bytes);
 
   TAppState& FState;
   TMainServices& FServices;
   TDocumentControls FControls;
   uint16_t FDocCodePage = 1252;
 };
+
+// The single-byte code page of a text that is neither UTF-16 nor UTF-8: the code-page
+// guess of its letters read as Cyrillic, 1251 when they are, else 1252.
+unsigned GuessTextCodePage(const QByteArray& Bytes);
 
 // The editor routines of the documents unit.
 // The editor layer keeps every text item as UTF-16, whatever its style's Unicode flag, so

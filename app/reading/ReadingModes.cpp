@@ -305,7 +305,6 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
   const int count = CardCount(dictionary);
   if (count == 0)
     return;
-  FControls.Style->DefCodePage = FHost.DocCodePage();
   const QString lower = word.toLower();
   if (!dictionary.SimilarExists(lower.toStdU16String(), count))
     return;
@@ -473,7 +472,6 @@ void TReadingModes::Step() {
     }
     const int count = word.isEmpty() ? 0 : CardCount(dictionary);
     if (count > 0) {
-      FControls.Style->DefCodePage = FHost.DocCodePage();
       const std::u16string lower = word.toLower().toStdU16String();
       if (dictionary.SimilarExists(lower, count)) {
         const int index = dictionary.FindSimilar(lower, count);

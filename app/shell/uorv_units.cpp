@@ -78,6 +78,10 @@ void Tfrmorv::MakeUnits() {
   documents.EditorPopup = RVAPopupMenu1;
   FDocuments = std::make_unique<TDocuments>(*FState, *this, documents);
   FDocuments->OnDictionaryOpened = [this] { ShowOpenedDictionary(); };
+  FDocuments->OnDictionaryClosed = [this] {
+    FCardPages->ClearWordLists();
+    FCardPages->ClearCard();
+  };
 
   TLanguageControls languages;
   languages.Form = this;

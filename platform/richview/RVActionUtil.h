@@ -11,6 +11,9 @@
 // 1 the .rvf format, 2 ANSI text, 3 Unicode text.
 inline constexpr const char* kRVDocumentFilter =
     "Orvana documents (*.rvf)|*.rvf|ANSI Text (*.txt)|*.txt|Unicode Text (*.txt)|*.txt";
+// The open dialog's: the same, then 4 every file.
+inline constexpr const char* kRVOpenFilter =
+    "Orvana documents (*.rvf)|*.rvf|ANSI Text (*.txt)|*.txt|Unicode Text (*.txt)|*.txt|All files (*)|*";
 
 // A message box over the action's window (through the message-box seam).
 void RVAMessage(TrvAction& a, QMessageBox::Icon icon, const QString& text);
@@ -27,6 +30,10 @@ QString RVADocumentFolder(TrvAction& a, TRichViewEdit& rv);
 QString RVASuggestedFileName(TrvAction& a, TRichViewEdit& rv);
 // "<what, with %1 the file>: <the reason rv gave>."
 QString RVAFileMessage(const QString& what, const QString& fileName, const TRichViewEdit& rv);
+// What the user is told when a document's text cannot show all of its file (empty when
+// it shows all), and telling it.
+QString RVALossNotice(const TRichViewEdit& rv);
+void RVATellLoss(TrvAction& a, TRichViewEdit& rv);
 // The list's Save action, which carries the document-file-changed event.
 TrvActionSave* RVASaveAction(TrvAction& a);
 // Raises the document-file-changed event of the list's Save action.

@@ -209,6 +209,18 @@ QString RVAFileMessage(const QString& what, const QString& fileName, const TRich
   return what.arg(fileName) + (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason + QLatin1Char('.'));
 }
 
+QString RVALossNotice(const TRichViewEdit& rv) {
+  if (rv.DocumentLoss.isEmpty()) return QString();
+  return QStringLiteral("%1 (%2) holds what its text cannot show: %3. Saved without edits, the file "
+                        "keeps its bytes; after edits Save asks before it gives them up.")
+      .arg(QFileInfo(rv.DocumentFileName).fileName(), rv.DocumentTextFormat.Name(), rv.DocumentLoss);
+}
+
+void RVATellLoss(TrvAction& a, TRichViewEdit& rv) {
+  const QString notice = RVALossNotice(rv);
+  if (!notice.isEmpty()) RVAMessage(a, QMessageBox::Information, notice);
+}
+
 TrvActionSave* RVASaveAction(TrvAction& a) {
   return a.ActionList() ? qobject_cast<TrvActionSave*>(a.ActionList()->FindAction(
                               QStringLiteral("rvActionSave1")))

@@ -96,8 +96,8 @@ public:
   std::function<void(QObject* Sender, TCustomRichView* Editor, const QString& FileName,
                      TRVFileFormat FileFormat, int CustomFilterIndex)>
       OnOpenFile;
-  // The filter the open dialog shows first (1 .rvf, 2 ANSI text, 3 Unicode text); it
-  // follows the user's last choice.
+  // The filter the open dialog shows first (1 .rvf, 2 ANSI text, 3 Unicode text, 4 every
+  // file); it follows the user's last choice. The bytes decide where they leave no doubt.
   int FilterIndex = 1;
 };
 
@@ -163,6 +163,8 @@ public:
   // Where the file dialogs start for a document that has no file yet; unset or empty:
   // the dialogs' own choice.
   std::function<QString()> NewDocumentFolder;
+  // The single-byte code page of a text that is neither UTF-16 nor UTF-8; unset: 1252.
+  TRVCodePageGuess GuessCodePage;
 
 private:
   void WatchEditor(TRichViewEdit* rv);

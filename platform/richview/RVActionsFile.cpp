@@ -8,12 +8,15 @@
 #include "platform/richview/RVActionUtil.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/richview/RVFileIO.h"
+#include "platform/richview/RVFormat.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
 const char* const kExportFilter = "HTML (*.htm;*.html)|*.htm;*.html";
 
+// The filters of the save dialog: 1 .rvf, 2 ANSI text, 3 Unicode text.
 TRVFileFormat FormatOfFilter(int index) {
   switch (index) {
     case 2: return TRVFileFormat::rvffTextAnsi;
@@ -30,46 +33,85 @@ int FilterOfFormat(TRVFileFormat f) {
   }
 }
 
-QString Caption(const TrvAction& a) { return a.text().remove(QLatin1Char('&')); }
-
-// Loads the file in the format; false with the reason in rv.LastFileError().
-bool LoadDocument(TRichViewEdit& rv, const QString& name, TRVFileFormat format) {
-  if (format == TRVFileFormat::rvffRVF) return rv.LoadRVF(name);
-  QByteArray bytes;
-  QString reason;
-  if (!RVReadFile(name, bytes, kRVMaxFileSize, &reason)) {
-    rv.SetLastFileError(reason);
-    return false;
-  }
-  QString text;
-  if (format == TRVFileFormat::rvffTextAnsi) {
-    text = RVAnsiToUnicode(bytes, rv.Style()->GetTextStyleCodePage(0));
-  } else {
-    if (!RVIsUtf16LE(bytes)) {
-      rv.SetLastFileError(RVNotUtf16Reason());
-      return false;
-    }
-    text = RVDecodeUtf16LE(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  }
-  bytes = QByteArray();  // a large text is held once less while it goes in
-  rv.Clear();
-  rv.AddTextNLW(text, 0, 0, 0);
-  return true;
+// The open dialog's filters, of which the fourth is every file.
+TRVOpenHint HintOfFilter(int index) {
+  TRVOpenHint hint;
+  hint.Rvf = index == 1;
+  hint.Utf16 = index == 3;
+  return hint;
 }
 
-bool SaveDocument(TRichViewEdit& rv, const QString& name, TRVFileFormat format) {
-  switch (format) {
-    case TRVFileFormat::rvffTextAnsi: return rv.SaveText(name);
-    case TRVFileFormat::rvffTextUnicode: return rv.SaveTextW(name);
-    case TRVFileFormat::rvffHTML: return rv.SaveHTML(name, QFileInfo(name).fileName());
-    default: return rv.SaveRVF(name);
+QString Caption(const TrvAction& a) { return a.text().remove(QLatin1Char('&')); }
+
+QMessageBox::StandardButton Ask(TrvAction& a, const QString& text) {
+  return TMessageBox::Show(a.DialogParent(), QMessageBox::Warning, QStringLiteral("Orvana"), text,
+                           QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+}
+
+// The text format a document is saved in: its own while it stays in its kind of text
+// (ANSI text takes in every 8-bit format, UTF-8 among them); moving to the other kind
+// keeps the line ends and takes UTF-8 or UTF-16 without a byte-order mark.
+TRVTextFormat TextFormatFor(const TRichViewEdit& rv, TRVFileFormat format) {
+  if (format == rv.DocumentFileFormat) return rv.DocumentTextFormat;
+  TRVTextFormat text;
+  text.LineEnd = rv.DocumentTextFormat.LineEnd;
+  if (format == TRVFileFormat::rvffTextUnicode) text.Encoding = TRVTextEncoding::rvteUtf16LE;
+  return text;
+}
+
+// The bytes Save writes, or false when the user would rather not lose anything. An
+// unedited document in its own format gives the bytes it came from. After edits, bytes the
+// text could not show are given up only on the user's word, and a character the format
+// cannot hold makes Save offer a format that holds it (format and text change with it).
+bool BytesToSave(TrvAction& a, TRichViewEdit& rv, const QString& name, TRVFileFormat& format,
+                 TRVTextFormat& text, QByteArray& bytes, bool& asLoaded) {
+  asLoaded = false;
+  if (format == TRVFileFormat::rvffHTML) {
+    bytes = RVDocumentHTML(rv, QFileInfo(name).fileName());
+    return true;
   }
+  const bool own = format == rv.DocumentFileFormat &&
+                   (format == TRVFileFormat::rvffRVF || text == rv.DocumentTextFormat);
+  if (own && !rv.document()->isModified() && !rv.DocumentBytes.isNull()) {
+    bytes = rv.DocumentBytes;
+    asLoaded = true;
+    return true;
+  }
+  const QString file = QFileInfo(rv.DocumentFileName).fileName();
+  if (!rv.DocumentLoss.isEmpty() &&
+      Ask(a, QStringLiteral("%1 holds what its text does not show: %2. Saving the text as it is "
+                            "shown loses that for good. Save anyway?")
+                 .arg(file, rv.DocumentLoss)) != QMessageBox::Yes)
+    return false;
+  if (format == TRVFileFormat::rvffRVF) {
+    bytes = RVSaveRVF(rv);
+    return true;
+  }
+  const QString plain = RVDocumentText(rv);
+  QString missing;
+  bytes = RVEncodeText(plain, text, &missing);
+  // What the file held and the text could not show was given up above.
+  if (!rv.DocumentLoss.isEmpty())
+    missing = missing.remove(QChar(QChar::ReplacementCharacter)).simplified();
+  if (missing.isEmpty()) return true;
+  TRVTextFormat wider;
+  wider.LineEnd = text.LineEnd;
+  if (text.Encoding == TRVTextEncoding::rvteUtf8) wider.Encoding = TRVTextEncoding::rvteUtf16LE;
+  if (Ask(a, QStringLiteral("%1 cannot hold these characters of the text: %2. Save it as %3 "
+                            "instead?")
+                 .arg(text.Name(), missing, wider.Name())) != QMessageBox::Yes)
+    return false;
+  text = wider;
+  format = wider.Encoding == TRVTextEncoding::rvteUtf16LE ? TRVFileFormat::rvffTextUnicode
+                                                           : TRVFileFormat::rvffTextAnsi;
+  bytes = RVEncodeText(plain, text);
+  return true;
 }
 
 void New(TrvAction& a, TRichViewEdit& rv) {
   if (!RVAConfirmSave(a, rv)) return;
   rv.Clear();
+  rv.ResetDocumentFile(TRVActionList::DefaultNewFileName());
   rv.Format();
   if (auto* action = qobject_cast<TrvActionNew*>(&a); action && action->OnNew) action->OnNew(&a);
   RVAFileChanged(a, rv, TRVActionList::DefaultNewFileName(), TRVFileFormat::rvffRVF, true);
@@ -80,17 +122,20 @@ void Open(TrvAction& a, TRichViewEdit& rv) {
   auto* open = qobject_cast<TrvActionOpen*>(&a);
   int filter = open ? open->FilterIndex : 1;
   const QString name = TFileDialog::GetOpenFileName(a.DialogParent(), Caption(a), RVADocumentFolder(a, rv),
-                                                    QString::fromLatin1(kRVDocumentFilter), &filter);
+                                                    QString::fromLatin1(kRVOpenFilter), &filter);
   if (name.isEmpty()) return;
   if (open) open->FilterIndex = filter;
-  const TRVFileFormat format = FormatOfFilter(filter);
-  if (!LoadDocument(rv, name, format)) {
+  QString reason;
+  const TRVActionList* list = a.ActionList();
+  if (!RVLoadDocumentFile(rv, name, HintOfFilter(filter), list ? list->GuessCodePage : TRVCodePageGuess(),
+                          &reason)) {
+    rv.SetLastFileError(reason);
     RVAMessage(a, QMessageBox::Warning, RVAFileMessage(QStringLiteral("Cannot open the file %1"), name, rv));
     return;
   }
-  rv.document()->setModified(false);
+  const TRVFileFormat format = rv.DocumentFileFormat;
   RVAFileChanged(a, rv, name, format, false);
-  rv.Format();
+  RVATellLoss(a, rv);
   if (open && open->OnOpenFile) open->OnOpenFile(&a, &rv, name, format, filter);
 }
 
@@ -141,7 +186,8 @@ void QuickPrint(TrvAction& a, TRichViewEdit& rv) {
 
 bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName) {
   QString name = rv.DocumentFileName;
-  TRVFileFormat format = rv.DocumentFileFormat;
+  const TRVFileFormat before = rv.DocumentFileFormat;
+  TRVFileFormat format = before;
   const bool rename = askName || rv.DocumentIsNew || name.isEmpty();
   if (rename) {
     int filter = FilterOfFormat(format);
@@ -152,12 +198,22 @@ bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName) {
     if (QFileInfo(name).suffix().isEmpty())
       name += format == TRVFileFormat::rvffRVF ? QStringLiteral(".rvf") : QStringLiteral(".txt");
   }
-  if (!SaveDocument(rv, name, format)) {
+  TRVTextFormat text = TextFormatFor(rv, format);
+  QByteArray bytes;
+  bool asLoaded = false;
+  if (!BytesToSave(a, rv, name, format, text, bytes, asLoaded)) return false;
+  QString reason;
+  if (!RVWriteFile(name, bytes, &reason)) {
+    rv.SetLastFileError(reason);
     RVAMessage(a, QMessageBox::Warning, RVAFileMessage(QStringLiteral("Cannot save the file %1"), name, rv));
     return false;
   }
   rv.document()->setModified(false);
-  if (rename) RVAFileChanged(a, rv, name, format, false);
+  // Bytes written as they came still hold what the text cannot show.
+  if (!asLoaded) rv.DocumentLoss.clear();
+  rv.DocumentTextFormat = text;
+  rv.DocumentBytes = bytes;
+  if (rename || format != before) RVAFileChanged(a, rv, name, format, false);
   return true;
 }
 

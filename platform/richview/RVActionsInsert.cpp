@@ -85,10 +85,10 @@ void File(TrvAction& a, TRichViewEdit& rv) {
     QByteArray bytes;
     ok = RVReadFile(name, bytes);
     if (ok) {
-      QString text = filter == 2 ? RVAnsiToUnicode(bytes, rv.Style()->GetTextStyleCodePage(rv.CurTextStyleNo()))
-                                 : RVDecodeUtf16LE(bytes);
-      if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-      rv.InsertTextW(text);
+      // Read as a document's text is: the bytes decide, the filter is a hint.
+      const TRVActionList* list = a.ActionList();
+      TRVTextFormat format = RVDetectTextFormat(bytes, filter == 3, list ? list->GuessCodePage : TRVCodePageGuess());
+      rv.InsertTextW(RVDecodeText(bytes, format).Text);
     }
   }
   if (!ok) RVAMessage(a, QMessageBox::Warning, QStringLiteral("Cannot insert the file %1.").arg(name));

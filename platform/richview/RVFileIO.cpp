@@ -53,28 +53,6 @@ bool RVWriteFile(const QString& FileName, const QByteArray& data, QString* error
   return f.commit() || Fail(error, f.errorString());
 }
 
-bool RVIsUtf16LE(const QByteArray& bytes) {
-  if (bytes.size() % 2 != 0) return false;
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const qsizetype units = bytes.size() / 2;
-  const bool bom = units > 0 && b[0] == 0xFF && b[1] == 0xFE;
-  bool lowChar = false;
-  for (qsizetype i = 0; i < units; ++i) {
-    const unsigned unit = LoadLE16(b + 2 * i);
-    if (unit < 0x100) lowChar = true;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      const unsigned next = i + 1 < units ? LoadLE16(b + 2 * i + 2) : 0;
-      if (next < 0xDC00 || next > 0xDFFF) return false;
-      ++i;
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      return false;
-    }
-  }
-  return bom || units == 0 || lowChar;
-}
-
-QString RVNotUtf16Reason() { return QStringLiteral("The file is not UTF-16 text"); }
-
 QString RVDecodeUtf16LE(const QByteArray& bytes) {
   QString text;
   text.resize((bytes.size() + 1) / 2);
@@ -238,4 +216,64 @@ bool TCustomRichView::LoadRVFFromStream(TStream& Stream) {
 bool TCustomRichView::SaveRVFToStream(TStream& Stream) {
   const QByteArray bytes = RVSaveRVF(*this);
   return Stream.Write(bytes.constData(), bytes.size()) == bytes.size();
+}
+
+namespace {
+
+// Line breaks of any kind as one, so what the editor keeps can be held against the file.
+QString OneLineEnd(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  for (QChar& ch : text)
+    if (ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) ch = u'\n';
+  return text;
+}
+
+}  // namespace
+
+bool RVLoadDocumentFile(TRichViewEdit& rv, const QString& FileName, TRVOpenHint Hint,
+                        const TRVCodePageGuess& Guess, QString* error) {
+  QByteArray bytes;
+  return RVReadFile(FileName, bytes, std::max(kRVMaxFileSize, kRVMaxRVFSize), error) &&
+         RVLoadDocumentBytes(rv, FileName, bytes, Hint, Guess, error);
+}
+
+bool RVLoadDocumentBytes(TRichViewEdit& rv, const QString& FileName, const QByteArray& bytes,
+                         TRVOpenHint Hint, const TRVCodePageGuess& Guess, QString* error) {
+  const bool rvfName = QFileInfo(FileName).suffix().compare(QLatin1String("rvf"), Qt::CaseInsensitive) == 0;
+  bool rvf = false;
+  if (rvfName || Hint.Rvf) {
+    // Tried on a scratch editor first, so a broken file changes nothing.
+    TRVStyle probeStyle;
+    TRichViewEdit probe;
+    probe.SetStyle(&probeStyle);
+    QString why;
+    rvf = RVLoadRVF(probe, bytes, &why);
+    if (!rvf && rvfName) return Fail(error, why);
+  }
+  rv.Clear();
+  if (rvf) {
+    RVLoadRVF(rv, bytes);
+    rv.DocumentFileFormat = TRVFileFormat::rvffRVF;
+    rv.DocumentTextFormat = TRVTextFormat();
+    rv.DocumentLoss.clear();
+  } else {
+    TRVTextFormat format = RVDetectTextFormat(bytes, Hint.Utf16, Guess);
+    TRVDecodedText decoded = RVDecodeText(bytes, format);
+    rv.AddTextNLW(decoded.Text, 0, 0, 0);
+    // What the editor cannot hold as it is (such as its own structure marks) is lost too.
+    const QString shown = decoded.Loss.isEmpty() ? RVDocumentText(rv) : QString();
+    if (decoded.Loss.isEmpty() && RVEncodeText(shown, format) != bytes &&
+        OneLineEnd(shown) != OneLineEnd(decoded.Text))
+      decoded.Loss = QStringLiteral("characters the editor shows as \uFFFD or as line breaks");
+    rv.DocumentFileFormat = format.Encoding == TRVTextEncoding::rvteUtf16LE ? TRVFileFormat::rvffTextUnicode
+                                                                            : TRVFileFormat::rvffTextAnsi;
+    rv.DocumentTextFormat = format;
+    rv.DocumentLoss = decoded.Loss;
+  }
+  rv.DocumentFileName = FileName;
+  rv.DocumentIsNew = false;
+  rv.DocumentBytes = bytes;
+  rv.Format();
+  rv.document()->setModified(false);
+  return true;
 }

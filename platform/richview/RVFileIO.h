@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/richview/RVTextFormat.h"
+
 class TCustomRichView;
+class TRichViewEdit;
 
 // Files larger than this are not loaded (text or .rvf).
 inline constexpr qint64 kRVMaxFileSize = 256 * 1024 * 1024;
@@ -16,14 +19,6 @@ bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit = kRVMax
                 QString* error = nullptr);
 // Writes a whole file through a temporary, so a failed write leaves the old file.
 bool RVWriteFile(const QString& FileName, const QByteArray& data, QString* error = nullptr);
-
-// Whether bytes can be UTF-16LE text: an even count without unpaired surrogates and,
-// without a byte-order mark, some character below U+0100 (a space, a line break, a
-// Latin letter) as nearly every real text has. Text in a one-byte encoding or UTF-8
-// has no zero byte at all and fails.
-bool RVIsUtf16LE(const QByteArray& bytes);
-// The reason given for a file that is not UTF-16 text.
-QString RVNotUtf16Reason();
 
 // UTF-16LE bytes to text; an odd last byte is the low byte of a last code unit.
 QString RVDecodeUtf16LE(const QByteArray& bytes);
@@ -37,3 +32,21 @@ QByteArray RVDocumentAnsiText(TCustomRichView& rv, unsigned CodePage);
 
 // The document as an HTML page with its pictures embedded as data URLs.
 QByteArray RVDocumentHTML(TCustomRichView& rv, const QString& Title);
+
+// Where the user's choice points when a document file opens; the bytes decide where they
+// leave no doubt (RVTextFormat.h).
+struct TRVOpenHint {
+  bool Rvf = false;    // the .rvf format: also a file of another extension whose content is one
+  bool Utf16 = false;  // Unicode text
+};
+
+// Loads a document file into the editor: the .rvf format for a file named *.rvf (or by its
+// content, when the hint says so), else text in the format its bytes give. The editor
+// takes the file as its own, unmodified: its name, format, text format, bytes and what the
+// text cannot show of them. False with the system's reason, and the editor unchanged, when
+// the file cannot be read or an .rvf is broken.
+bool RVLoadDocumentFile(TRichViewEdit& rv, const QString& FileName, TRVOpenHint Hint,
+                        const TRVCodePageGuess& Guess, QString* error = nullptr);
+// The same for the file's bytes, read by the caller.
+bool RVLoadDocumentBytes(TRichViewEdit& rv, const QString& FileName, const QByteArray& bytes,
+                         TRVOpenHint Hint, const TRVCodePageGuess& Guess, QString* error = nullptr);

@@ -394,3 +394,12 @@ TRichView::TRichView(QWidget* parent) : TCustomRichView(parent) { setReadOnly(tr
 TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {}
 
 TRichViewEdit::~TRichViewEdit() { AnnounceDestroying(); }
+
+void TRichViewEdit::ResetDocumentFile(const QString& FileName) {
+  DocumentFileName = FileName;
+  DocumentFileFormat = TRVFileFormat::rvffRVF;
+  DocumentIsNew = true;
+  DocumentTextFormat = TRVTextFormat();
+  DocumentBytes.clear();
+  DocumentLoss.clear();
+}

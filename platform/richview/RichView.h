@@ -22,6 +22,7 @@
 
 #include "platform/richview/RVData.h"
 #include "platform/richview/RVStyle.h"
+#include "platform/richview/RVTextFormat.h"
 
 class TStream;
 
@@ -255,4 +256,12 @@ public:
   QString DocumentFileName;
   TRVFileFormat DocumentFileFormat = TRVFileFormat::rvffRVF;
   bool DocumentIsNew = true;
+  // A text document's encoding and line ends, decided when it loaded; Save keeps them.
+  TRVTextFormat DocumentTextFormat;
+  // The file's bytes as loaded or last saved: an unedited document saves them unchanged.
+  QByteArray DocumentBytes;
+  // What of those bytes the text does not show (RVDecodeText); empty: all of it.
+  QString DocumentLoss;
+  // Forgets the file: a new document, not saved yet.
+  void ResetDocumentFile(const QString& FileName);
 };

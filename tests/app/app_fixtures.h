@@ -23,6 +23,20 @@ inline void WriteUtf16(const QString& path, const QString& text) {
   }
 }
 
+// Writes bytes, making the folder.
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// A file's bytes; none when it cannot be read.
+inline QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Adds a card with a cp1251 translation, no sound and the given transcription.
 inline void AddCard(TDBQuarrin& dictionary, const std::u16string& key, const std::string& translation,
                     const std::u16string& transcription) {

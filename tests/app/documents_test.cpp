@@ -12,6 +12,7 @@
 #include "app/graphics/uresource.h"
 #include "app/base/AppState.h"
 #include "platform/core/SysUtils.h"
+#include "platform/richview/RVFileIO.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/richview/RichView.h"
@@ -62,6 +63,8 @@ protected:
 TEST_F(DocumentsTest, OpeningATextGuessesItsCodePageAndOpensItsLanguagesDictionary) {
   const QString story = FFolder.path() + QStringLiteral("/texts/ru/story.txt");
   WriteUtf16(story, QStringLiteral("Дом и книга."));
+  // What the editor actions' Open does before its event.
+  ASSERT_TRUE(RVLoadDocumentFile(Editor, story, TRVOpenHint{}, GuessTextCodePage));
   Documents->rvActionOpen1OpenFile(&Editor, story, TRVFileFormat::rvffTextUnicode);
   EXPECT_EQ(Editor.GetDocumentText(), QStringLiteral("Дом и книга."));
   EXPECT_EQ(Documents->DocCodePage(), 1251);
@@ -122,24 +125,54 @@ TEST_F(DocumentsTest, RecentDocumentOpensInItsFormatAndBecomesTheEditorsFile) {
   EXPECT_EQ(Documents->DocCodePage(), 1252);
 }
 
-TEST_F(DocumentsTest, MissingFileOrUnknownLanguageChangesNothing) {
+TEST_F(DocumentsTest, MissingOrBrokenFileChangesNothing) {
   const QString docDir = State.DocDir;
   EXPECT_FALSE(Documents->OpenDictionaryFor(FFolder.path() + QStringLiteral("/ru/none.txt")));
   Documents->OpenRecentDocument(FFolder.path() + QStringLiteral("/ru/none.txt"));
-  const QString unknown = FFolder.path() + QStringLiteral("/xx/story.txt");
-  WriteUtf16(unknown, QStringLiteral("text"));
-  EXPECT_THROW(Documents->OpenDictionaryFor(unknown), EResNotFound);
-  EXPECT_THROW(Documents->OpenRecentDocument(unknown), EResNotFound);
-  // An .rvf that is none is refused before anything changes.
+  // An .rvf that is none is refused before anything changes, with the reason.
   const QString broken = FFolder.path() + QStringLiteral("/ru/broken.rvf");
   WriteUtf16(broken, QStringLiteral("no document"));
-  EXPECT_THROW(Documents->OpenRecentDocument(broken), EInOutError);
+  try {
+    Documents->OpenRecentDocument(broken);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_TRUE(QString::fromStdString(e.Message()).startsWith(QStringLiteral("Cannot open the file ") + broken + ": "))
+        << e.Message();
+  }
   EXPECT_TRUE(Editor.GetDocumentText().isEmpty());
   EXPECT_EQ(State.DocDir, docDir);
   EXPECT_TRUE(State.DictionaryPath.isEmpty());
   EXPECT_FALSE(State.Quarrin1.Active());
   EXPECT_EQ(Opened, 0);
   EXPECT_TRUE(Services.Caption.isEmpty());
+}
+
+// A folder whose name is no language code: the text opens, the dictionary before closes,
+// and the status bar says why.
+TEST_F(DocumentsTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
+  int closed = 0;
+  Documents->OnDictionaryClosed = [&closed] { ++closed; };
+  const QString ru = FFolder.path() + QStringLiteral("/texts/ru/story.txt");
+  WriteUtf16(ru, QStringLiteral("Дом"));
+  Documents->OpenRecentDocument(ru);
+  ASSERT_TRUE(State.Quarrin1.Active());
+  const QString mine = FFolder.path() + QStringLiteral("/docs/mydoc.txt");
+  WriteUtf16(mine, QStringLiteral("My own text"));
+  Documents->OpenRecentDocument(mine);
+  EXPECT_EQ(Editor.GetDocumentText(), QStringLiteral("My own text"));
+  EXPECT_FALSE(State.Quarrin1.Active());
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(State.DocDir, FFolder.path() + QStringLiteral("/docs/"));
+  EXPECT_TRUE(State.DictionaryPath.isEmpty());
+  EXPECT_EQ(Services.Status[1], QStringLiteral("No dictionary: the folder \"docs\" is not a language code."));
+  EXPECT_EQ(Services.Caption, QStringLiteral("Orvana - mydoc.txt"));
+  EXPECT_EQ(CardImages.Count(), 3);
+}
+
+// Bytes that are neither UTF-16 nor UTF-8 are Cyrillic when their letters read so.
+TEST(GuessTextCodePage, CyrillicElseWestern) {
+  EXPECT_EQ(GuessTextCodePage(QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0")), 1251u);
+  EXPECT_EQ(GuessTextCodePage(QByteArray("caf\xE9 au lait, na\xEFve")), 1252u);
 }
 
 }  // namespace

@@ -228,8 +228,9 @@ TEST_F(MainWindowTest, CodePageGuessSetsTheTextStyles) {
       {"russian", QStringLiteral("Привет, мир!\r\nКак дела?"), 1251, false, 204, QString()},
       {"german", QStringLiteral("Grüße aus Köln, straße"), 1252, true, 1, QString()},
       {"empty", QString(), 1252, true, 1, QString()},
-      // Text after a zero unit is not shown, but its letters count for the guess.
-      {"zero", QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("где ёж"), 1251, false, 204, QStringLiteral("ab")},
+      // A zero unit shows as U+FFFD, and the text after it too.
+      {"zero", QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("где ёж"), 1251, false, 204,
+       QStringLiteral("ab\uFFFDгде ёж")},
   };
   Start();
   for (const TCase& c : cases) {
@@ -292,30 +293,46 @@ TEST_F(MainWindowTest, DocumentOutsideTheStoreUsesTheProgramsDictionary) {
   EXPECT_EQ(Form->DocCodePage(), 1252);
 }
 
-TEST_F(MainWindowTest, FolderWithoutFlagIconRefuses) {
+// A folder whose name is no language code opens its text without a dictionary, whichever
+// way, and says so in the status bar, not in an error box.
+TEST_F(MainWindowTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
+  const QString mine = ExeDirPath + QStringLiteral("store/docs/mydoc.txt");
+  WriteBytes(mine, "My own text");
+  SetLastDoc(mine);
   Start();
-  const QString path = ExeDirPath + QStringLiteral("xx/story.txt");
-  WriteUtf16(path, QStringLiteral("text"));
-  EXPECT_THROW(Form->OpenRecentDocument(path), EResNotFound);
-  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (EN)");
-  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/en/"));
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - Collection of clever thoughts.txt"));
-  // The tabs keep the icons of the dictionary that stays open.
-  EXPECT_EQ(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().size(), 3);
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("My own text"));
+  EXPECT_FALSE(Form->Quarrin1.Active());
+  EXPECT_EQ(Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text(),
+            QStringLiteral("No dictionary: the folder \"docs\" is not a language code."));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - mydoc.txt"));
+
+  const QString fr = ExeDirPath + QStringLiteral("store/fr/one.txt");
+  WriteBytes(fr, "Bonjour");
+  Form->OpenRecentDocument(fr);
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (FR)");
+  EXPECT_TRUE(Form->Quarrin1.Active());
+  Form->OpenRecentDocument(mine);
+  EXPECT_FALSE(Form->Quarrin1.Active());
+  EXPECT_TRUE(Form->WordLists()[0].isEmpty());
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/docs/"));
+  EXPECT_TRUE(Form->State().DictionaryPath.isEmpty());
   EXPECT_EQ(Form->ImageList3.Count(), 3);
   EXPECT_FALSE(Form->OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
+  EXPECT_TRUE(TMessageBox::answered().empty());
 }
 
 TEST_F(MainWindowTest, StartUpErrorIsShownAndTheWindowIsBuiltAnyway) {
-  WriteUtf16(ExeDirPath + QStringLiteral("xx/story.txt"), QStringLiteral("text"));
-  SetLastDoc(ExeDirPath + QStringLiteral("xx/story.txt"));
+  const QString broken = ExeDirPath + QStringLiteral("store/en/broken.rvf");
+  WriteUtf16(broken, QStringLiteral("text"));
+  SetLastDoc(broken);
   Start();
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
-  EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
-  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("text"));
-  EXPECT_FALSE(Form->Quarrin1.Active());
-  // The steps after the failed one ran: caption and button states.
-  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
+  EXPECT_TRUE(TMessageBox::answered()[0].Text.startsWith(QStringLiteral("Cannot open the file ") + broken + ": "))
+      << TMessageBox::answered()[0].Text.toStdString();
+  EXPECT_TRUE(Form->State().TopEditor->GetDocumentText().isEmpty());
+  // The steps after the failed one ran: dictionary, caption and button states.
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (EN)");
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - broken.rvf"));
   EXPECT_EQ(Control<TElToolButton>("tbReadStep")->ImageIndex(), 2);
 }
 
@@ -455,18 +472,16 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
   EXPECT_TRUE(TMessageBox::answered().empty());
 
-  // A folder without a flag: the caption names the file, the dictionary stays, the
-  // error is shown.
+  // A folder without a flag: the file opens without a dictionary and joins the list.
   const QString other = ExeDirPath + QStringLiteral("xx/other.txt");
   WriteUtf16(other, QStringLiteral("other"));
   TFileDialog::setNextFileName(other, 3);
   Form->MenuItem(QStringLiteral("smiOpen"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - other.txt"));
-  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
-  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/ru/"));
-  ASSERT_EQ(TMessageBox::answered().size(), 1u);
-  EXPECT_EQ(TMessageBox::answered()[0].Text, QStringLiteral("Resource XX not found"));
-  EXPECT_EQ(Form->State().RecentList->Files().size(), 1u);
+  EXPECT_FALSE(Form->Quarrin1.Active());
+  EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("xx/"));
+  EXPECT_TRUE(TMessageBox::answered().empty());
+  EXPECT_EQ(Form->State().RecentList->Files().size(), 2u);
   EXPECT_EQ(Form->ImageList3.Count(), 3);
 }
 
@@ -619,21 +634,9 @@ TEST_F(MainWindowTest, ExitIsRefusedWithoutAskingWhileAWordWalkRuns) {
   EXPECT_EQ(TMessageBox::answered().size(), 1u);
 }
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-// File > Open keeps what the editor actions loaded, unless the file is UTF-16; Save then
+// File > Open reads a file in the format its bytes give, whatever the filter; Save then
 // writes the file's own bytes back.
-TEST_F(MainWindowTest, OpenReReadsOnlyUtf16TextAndSaveKeepsTheBytes) {
+TEST_F(MainWindowTest, OpenReadsTheFilesOwnFormatAndSaveKeepsTheBytes) {
   Start();
   const QString utf8 = ExeDirPath + QStringLiteral("store/fr/utf8.txt");
   WriteBytes(utf8, QStringLiteral("Très bien, ça va.\r\nÀ demain.").toUtf8());
@@ -658,7 +661,7 @@ TEST_F(MainWindowTest, OpenReReadsOnlyUtf16TextAndSaveKeepsTheBytes) {
   EXPECT_EQ(FileBytes(rvf), rvfBytes);
   EXPECT_EQ(Form->DocCodePage(), 1252);
 
-  // UTF-16 with a byte-order mark is read again with its guess, whatever the filter.
+  // UTF-16 with a byte-order mark, through the ANSI filter, with its guess.
   const QString marked = ExeDirPath + QStringLiteral("store/ru/marked.txt");
   WriteUtf16(marked, QStringLiteral("\uFEFFДом"));
   TFileDialog::setNextFileName(marked, 2);
@@ -732,7 +735,7 @@ TEST_F(MainWindowTest, ExitStoresTheDocumentOnScreen) {
   });
   EXPECT_EQ(LastDoc(), saved.toStdString());
 
-  // Refused for its folder: the text on screen is still the file opened.
+  // Opened without a dictionary: the text on screen is still that file.
   const QString refused = ExeDirPath + QStringLiteral("xx/other.txt");
   WriteUtf16(refused, QStringLiteral("other"));
   exitAfter([&refused, this] {

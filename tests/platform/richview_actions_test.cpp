@@ -240,12 +240,6 @@ TEST_F(RichViewActions, FileDialogsStartInTheDocumentsFolder) {
 }
 
 TEST_F(RichViewActions, FailedOpenAndSaveSayWhy) {
-  const QString ascii = Path(QStringLiteral("ascii.txt"));
-  {
-    QFile f(ascii);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Plain text in one byte a letter\r\nand a second line\r\n");
-  }
   const QString huge = Path(QStringLiteral("huge.txt"));
   {
     QFile f(huge);  // sparse: larger than any document may be, without using the disk
@@ -263,7 +257,6 @@ TEST_F(RichViewActions, FailedOpenAndSaveSayWhy) {
        "Cannot open the file " + Path(QStringLiteral("missing.rvf")) + ": No such file or directory."},
       {"rvActionOpen1", FDir.path(), 3, "Cannot open the file " + FDir.path() + ": Is a directory."},
       {"rvActionOpen1", huge, 3, "Cannot open the file " + huge + ": File too large."},
-      {"rvActionOpen1", ascii, 3, "Cannot open the file " + ascii + ": The file is not UTF-16 text."},
       {"rvActionSaveAs1", Path(QStringLiteral("no/such/folder.rvf")), 1,
        "Cannot save the file " + Path(QStringLiteral("no/such/folder.rvf")) + ": No such file or directory."},
   };
@@ -288,19 +281,6 @@ TEST_F(RichViewActions, FailedOpenAndSaveSayWhy) {
     EXPECT_TRUE(TMessageBox::answered()[0].Text.endsWith(QStringLiteral(": Permission denied.")))
         << TMessageBox::answered()[0].Text.toStdString();
   }
-}
-
-TEST(RVIsUtf16LE, TellsUtf16FromOtherText) {
-  const std::vector<std::pair<QByteArray, bool>> cases = {
-      {QByteArray(), true},
-      {RVEncodeUtf16LE(QStringLiteral("Hello, world")), true},
-      {RVEncodeUtf16LE(QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440")), true},
-      {QByteArray("\xFF\xFE\x2D\x4E\x87\x65", 6), true},  // a mark, then CJK only
-      {QByteArray("Hello, world"), false},                 // one byte a letter
-      {QByteArray("odd\0", 3), false},
-      {QByteArray("\x3D\xD8\x41\x00", 4), false},          // a high surrogate alone
-  };
-  for (const auto& [bytes, utf16] : cases) EXPECT_EQ(RVIsUtf16LE(bytes), utf16) << bytes.toHex().toStdString();
 }
 
 TEST_F(RichViewActions, LargeTextShowsProgressAndTheBusyCursor) {

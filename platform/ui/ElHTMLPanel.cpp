@@ -20,6 +20,15 @@ void TElHTMLPanel::SetLinkClick(std::function<void(const QString& Href)> handler
   setMouseTracking(static_cast<bool>(FLinkClick));
 }
 
+QRectF TElHTMLPanel::ContentRect() const {
+  return QRectF(FOrigin, FDocument.size() * FScale);
+}
+
+void TElHTMLPanel::SetLinkColor(const QColor& Color) {
+  FDocument.SetLinkColor(Color);
+  update();
+}
+
 void TElHTMLPanel::SetGradient(const QColor& Top, const QColor& Bottom, int Steps) {
   FGradientTop = Top;
   FGradientBottom = Bottom;

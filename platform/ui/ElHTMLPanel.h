@@ -19,6 +19,8 @@ public:
   void SetCaption(const QString& caption) override;
   void SetImageNeeded(THTMLImageNeeded handler);
   void SetLinkClick(std::function<void(const QString& Href)> handler);
+  // The colour of the caption's links (the palette's link colour until set).
+  void SetLinkColor(const QColor& Color);
   // From the top colour to the bottom one in Steps bands of equal height; 0 Steps: none.
   void SetGradient(const QColor& Top, const QColor& Bottom, int Steps);
   // With ShrinkToFit a caption taller than the panel is drawn smaller, so that all of it
@@ -26,6 +28,10 @@ public:
   void SetShrinkToFit(bool On);
   // The factor the caption is drawn at (1: full size).
   qreal Scale() const { return FScale; }
+  // The caption as laid out (at full size; Scale gives the factor it is drawn at).
+  const THTMLDocument& Document() const { return FDocument; }
+  // Where the caption was drawn last, in the panel's coordinates.
+  QRectF ContentRect() const;
   // The link target at a point of the panel, or an empty text.
   QString LinkAt(const QPoint& pos);
 

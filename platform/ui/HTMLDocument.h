@@ -27,6 +27,8 @@ public:
   explicit THTMLDocument(QObject* parent = nullptr);
 
   void SetImageNeeded(THTMLImageNeeded handler);
+  // The colour links are drawn in; an invalid colour gives the palette's link colour.
+  void SetLinkColor(const QColor& Color);
   // HTML (normalised) or plain text, by IsHtmlText.
   void SetText(const QString& text);
   const QString& Text() const { return FText; }

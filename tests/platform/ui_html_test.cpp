@@ -59,6 +59,11 @@ TEST_F(Html, RewritesColourNamesFontNamesAndPointSizes) {
       {R"(<font size="99999">)", R"(<font style="font-size:200pt;">)"},
       {R"(<p>color="clBlue" stays text</p>)", R"(<p>color="clBlue" stays text</p>)"},
       {R"(<img src="Image0"> <b>word</b><br>)", R"(<img src="Image0"> <b>word</b><br>)"},
+      // Font and bold tags last until their own end tag, across paragraphs and other end tags.
+      {R"(<html><p><font size="16">a</p><p>b</p></font><p>c</p>)",
+       R"(<html><p><font style="font-size:16pt;">a</font></p><p><font style="font-size:16pt;">b</font></p><p>c</p>)"},
+      {R"(<b><font color="clRed">w</b> more</font>)", R"(<b><font color="#ff0000">w</font></b><font color="#ff0000"> more</font>)"},
+      {R"(x</b></font>)", R"(x</b></font>)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NormalizeHtml(QString::fromUtf8(c.In)), QString::fromUtf8(c.Out)) << c.In;

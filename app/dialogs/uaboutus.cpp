@@ -6,14 +6,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 
 #include "app/base/AppState.h"
+#include "app/graphics/uresource.h"
+#include "app/text/LanguageFile.h"
 #include "platform/core/Classes.h"
-#include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/ui/ElFormCaption.h"
@@ -22,13 +22,8 @@
 
 namespace {
 
-// A language file's value decoded from UTF-8; a value that is no valid UTF-8 reads empty.
-QString ReadUtf8(const TMemIniFile& ini, const char* section, const char* key) {
-  const std::string bytes = ini.ReadString(section, key, "");
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return decoder.hasError() ? QString() : text;
-}
+// Links on the pages' dark background.
+const QColor kLinkColor(0x9F, 0xD8, 0xFF);
 
 void LoadDocument(TRichView* viewer, const QString& path) {
   TMemoryStream stream;
@@ -70,12 +65,17 @@ TfrmAboutUs::TfrmAboutUs(const TAppState& State, const TLinkSettings& Links, std
     pages->AddPage(sheet);
   pages->SetActivePageIndex(0);
 
-  // The first page: the logo alone, centred.
+  // The first page welcomes with the logo at full size on the about page's background; its
+  // words come with the language (FormShow).
+  ui->ElHTMLPanel1->SetImageNeeded([](const QString& src) {
+    return src == QLatin1String("Welcome") ? QPixmap::fromImage(LoadRCDataPicture("Welcome", "PNG")) : QPixmap();
+  });
   const auto logo = [this](const QString& src) { return ElHTMLPanel2ImageNeeded(src); };
-  ui->ElHTMLPanel1->SetImageNeeded(logo);
-  ui->ElHTMLPanel1->SetCaption(QStringLiteral("<html><p align=\"center\"><img src=\"Image0\"></p>"));
   ui->ElHTMLPanel2->SetImageNeeded(logo);
-  ui->ElHTMLPanel2->SetGradient(QColor(28, 38, 40), QColor(120, 166, 174), 64);
+  for (TElHTMLPanel* panel : {ui->ElHTMLPanel1, ui->ElHTMLPanel2}) {
+    panel->SetGradient(QColor(28, 38, 40), QColor(120, 166, 174), 64);
+    panel->SetLinkColor(kLinkColor);
+  }
   // The page holds more lines than the panel at full size: all of them show.
   ui->ElHTMLPanel2->SetShrinkToFit(true);
   const auto link = [this](const QString& href) { ElHTMLPanel2LinkClick(href); };
@@ -123,16 +123,17 @@ void TfrmAboutUs::FormShow() {
     fileName = FState.ExeDir + QStringLiteral("langs/en.lng");
   std::array<QString, 9> line;
   {
-    const TMemIniFile ini(fileName.toStdString());
-    ElFormCaption1->SetTexts(0, ReadUtf8(ini, "AboutUs", "0115"));
-    ui->ElGrButton1->setText(ReadUtf8(ini, "AboutUs", "0118"));
+    const TLanguageFile file(fileName);
+    ElFormCaption1->SetTexts(0, file.Read("AboutUs", "0115"));
+    ui->ElGrButton1->setText(file.Read("AboutUs", "0118"));
     const std::array<TElTabSheet*, 4> sheets = {ui->ElTabSheet1, ui->ElTabSheet2, ui->ElTabSheet3, ui->ElTabSheet4};
     for (int i = 0; i < 4; ++i)
-      sheets[static_cast<size_t>(i)]->SetCaption(ReadUtf8(ini, "AboutUs", ("01" + std::to_string(26 + i)).c_str()));
-    line[0] = ReadUtf8(ini, "Language", "Name");
+      sheets[static_cast<size_t>(i)]->SetCaption(file.Read("AboutUs", "01" + std::to_string(26 + i)));
+    // The lines go into the page's HTML as text.
+    line[0] = file.Read("Language", "Name").toHtmlEscaped();
     for (int i = 1; i <= 7; ++i)
-      line[static_cast<size_t>(i)] = ReadUtf8(ini, "AboutUs", ("01" + std::to_string(18 + i)).c_str());
-    line[8] = ReadUtf8(ini, "AboutUs", "0130");
+      line[static_cast<size_t>(i)] = file.Read("AboutUs", "01" + std::to_string(18 + i)).toHtmlEscaped();
+    line[8] = file.Read("AboutUs", "0130").toHtmlEscaped();
   }
   std::string version;
   ReadRegString("", "AppVersion", version);
@@ -149,9 +150,10 @@ void TfrmAboutUs::FormShow() {
   html += QStringLiteral("</FONT><p><FONT SIZE=\"14\"> </p></FONT><p align=\"left\"><FONT FACE=\"Arial\" "
                          "Color=\"#FFFFFF\" SIZE=\"16\">");
   html += line[4] + QLatin1Char(' ') + year + QStringLiteral("</p>");
-  for (int i = 5; i <= 8; ++i)
+  // Without a support address there is nothing to link to, and line 8 ("Technical
+  // support:") would introduce nothing.
+  for (int i = 5; i <= (support.isEmpty() ? 7 : 8); ++i)
     html += QStringLiteral("<p align=\"left\">") + line[static_cast<size_t>(i)] + QStringLiteral("</p>");
-  // Without a support address there is nothing to link to.
   if (!support.isEmpty())
     html += QStringLiteral("<p align=\"left\"><a href=\"") + mailLink + QStringLiteral("\">") + support +
             QStringLiteral("</a></p>");
@@ -163,6 +165,11 @@ void TfrmAboutUs::FormShow() {
           line[2] + QStringLiteral("</p>");
   html += QStringLiteral("</b></FONT>");
   ui->ElHTMLPanel2->SetCaption(html);
+  ui->ElHTMLPanel1->SetCaption(
+      QStringLiteral("<html><p align=\"center\"><img src=\"Welcome\" width=\"96\" height=\"96\"></p><p align=\"center\"><font "
+                     "face=\"Times New Roman\" size=\"28\" color=\"#FFFFFF\"><b>Orvana!</b></font></p>"
+                     "<p align=\"center\"><font face=\"Arial\" size=\"14\" color=\"#FFDF91\"><b>") +
+      line[1] + QStringLiteral("</b></font></p>"));
 }
 
 QString TfrmAboutUs::AboutHtml() const { return ui->ElHTMLPanel2->Caption(); }
@@ -174,6 +181,11 @@ QPixmap TfrmAboutUs::ElHTMLPanel2ImageNeeded(const QString& Src) const {
   return logo.isNull() ? QPixmap() : QPixmap::fromImage(logo);
 }
 
-void TfrmAboutUs::ElHTMLPanel2LinkClick(const QString& Href) { OpenUrl(QUrl(Href)); }
+void TfrmAboutUs::ElHTMLPanel2LinkClick(const QString& Href) {
+  // Only what the help window opens too: web pages and mail.
+  const QUrl url(Href);
+  if (IsExternalLinkScheme(url.scheme().toLower().toStdString()))
+    OpenUrl(url);
+}
 
 void TfrmAboutUs::ElGrButton1Click() { close(); }

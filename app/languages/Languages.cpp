@@ -5,7 +5,6 @@
 #include "app/languages/Languages.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include "app/graphics/GraphicsConvert.h"
 #include "app/languages/LanguageKeys.h"
 #include "app/base/AppState.h"
+#include "app/text/LanguageFile.h"
 #include "app/text/SeparateWideStrings.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"
@@ -49,24 +49,6 @@ int TargetIndex(std::string_view Target, std::string_view Prefix) {
   const auto [end, error] = std::from_chars(first, last, index);
   return error == std::errc() && end == last ? index : -1;
 }
-
-// A language file's values decoded from UTF-8; a value that is no valid UTF-8 reads empty.
-// The INI reader has already cut a value to its first 2047 bytes, so a character cut in
-// half empties the whole value: the decoder is stateless, or it would hold the half back
-// as the start of more to come.
-class TLanguageFile {
-public:
-  explicit TLanguageFile(const QString& fileName) : FIni(fileName.toStdString()) {}
-  QString Read(std::string_view section, std::string_view key) const {
-    const std::string bytes = FIni.ReadString(section, key, "");
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return decoder.hasError() ? QString() : text;
-  }
-
-private:
-  TMemIniFile FIni;
-};
 
 QString Wrapped(const char* before, const QString& value) {
   return QString::fromLatin1(before) + value + QStringLiteral("</font></b>");

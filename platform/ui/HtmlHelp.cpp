@@ -17,6 +17,8 @@
 
 #include <vector>
 
+#include "platform/ui/WebCollection.h"
+
 namespace {
 
 const QString kScheme = QStringLiteral("chm");
@@ -175,8 +177,7 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
 void THelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
   const QUrl url = Resolve(name);
   const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-      scheme == QLatin1String("mailto")) {
+  if (IsExternalLinkScheme(scheme.toStdString())) {
     if (OnExternalLink)
       OnExternalLink(url);
     return;

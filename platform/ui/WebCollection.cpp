@@ -196,6 +196,10 @@ std::string SupportMailLink(const TLinkSettings& links) {
                                    : "mailto:" + links.SupportMail + "?subject=Orvana!%20Technical%20Support!";
 }
 
+bool IsExternalLinkScheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
 std::string AboutMailLink(const TLinkSettings& links) {
   return links.SupportMail.empty() ? std::string() : "mailto:" + links.SupportMail + "?subject=Orvana!";
 }

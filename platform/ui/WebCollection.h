@@ -42,6 +42,9 @@ struct TLinkSettings {
 // A value as the settings hold it; false when it is neither a help topic nor an http or
 // https address.
 bool ParseLinkTarget(std::string_view value, TLinkTarget& target);
+// Whether a link of that scheme (lower case) may leave the program for the desktop's
+// browser or mail program: http, https and mailto.
+bool IsExternalLinkScheme(std::string_view scheme);
 // A plain address (local@domain) that can stand in a mailto link without escaping.
 bool IsValidMailAddress(std::string_view address);
 

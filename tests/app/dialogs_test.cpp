@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <set>
@@ -16,6 +17,7 @@
 #include "app/dialogs/uaboutus.h"
 #include "app/dialogs/udailytip.h"
 #include "app/base/AppState.h"
+#include "platform/core/IniFiles.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SysUtils.h"
 #include "platform/richview/RichView.h"
@@ -280,6 +282,102 @@ TEST_F(Dialogs, AboutBoxWithoutLanguageFilesHasEmptyTexts) {
   EXPECT_EQ(about.ElFormCaption1->Texts(0), QString());
   EXPECT_EQ(about.Form().ElGrButton1->text(), QString());
   EXPECT_TRUE(about.AboutHtml().contains(QStringLiteral(" [  ]</p>")));
+}
+
+// The about box as a user sees it, in every language with and without a support address:
+// the welcome page shows the logo at full size with the program's name and the language's
+// welcome line above the close button; the about page's text is light on its dark
+// background and large enough to read; "Technical support:" stands only with an address.
+TEST_F(Dialogs, AboutBoxPagesAreLegibleInEveryLanguage) {
+  const char* codes[] = {"ar", "bg", "zh", "en", "fr", "de", "he", "it", "ja", "pt_br", "ru", "es", "un"};
+  QDir().mkpath(State.ExeDir + QStringLiteral("langs"));
+  for (const char* code : codes)
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANA_LANGS_DIR "/%1.lng").arg(QLatin1String(code)),
+                            State.ExeDir + QStringLiteral("langs/%1.lng").arg(QLatin1String(code))));
+  CopyDocuments({"en"});
+  for (int index = 0; index < 13; ++index) {
+    for (const bool withAddress : {true, false}) {
+      SCOPED_TRACE(std::string(codes[index]) + (withAddress ? " with" : " without") + " an address");
+      SetLanguage(index, codes[index]);
+      TLinkSettings links;
+      if (withAddress)
+        links.SupportMail = "orvana-help@lists.debian.org";
+      TfrmAboutUs about(State, links, Logo);
+      about.ShowAbout();
+      about.show();
+      const TMemIniFile file((State.ExeDir + QStringLiteral("langs/%1.lng").arg(QLatin1String(codes[index]))).toStdString());
+      const QString welcomeLine = QString::fromStdString(file.ReadString("AboutUs", "0119", ""));
+      const QString supportLine = QString::fromStdString(file.ReadString("AboutUs", "0130", ""));
+
+      // The welcome page.
+      about.Form().ElPageControl1->SetActivePageIndex(0);
+      TElHTMLPanel* welcome = about.Form().ElHTMLPanel1;
+      welcome->grab();
+      const QTextDocument& page = welcome->Document();
+      EXPECT_TRUE(page.toPlainText().contains(QStringLiteral("Orvana!")));
+      EXPECT_TRUE(page.toPlainText().contains(welcomeLine)) << page.toPlainText().toStdString();
+      const QImage picture = page.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Welcome"))).value<QImage>();
+      EXPECT_GE(picture.width(), 96);
+      const QRect button = about.Form().ElGrButton1->geometry();
+      const qreal contentBottom = welcome->ContentRect().bottom();
+      EXPECT_LE(contentBottom, button.top()) << "the welcome text runs under the close button";
+
+      // The about page.
+      about.Form().ElPageControl1->SetActivePageIndex(1);
+      TElHTMLPanel* panel = about.Form().ElHTMLPanel2;
+      panel->grab();
+      const qreal scale = panel->Scale();
+      const qreal dpi = panel->logicalDpiY();
+      int fragments = 0;
+      for (QTextBlock block = panel->Document().begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+          const QTextFragment fragment = it.fragment();
+          if (fragment.text().trimmed().isEmpty() || fragment.charFormat().isImageFormat())
+            continue;
+          ++fragments;
+          const QTextCharFormat format = fragment.charFormat();
+          const qreal points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                                                : panel->font().pointSizeF();
+          EXPECT_GE(points * dpi / 72 * scale, 11) << fragment.text().toStdString();
+          const QColor color = format.foreground().color();
+          EXPECT_GE(color.lightnessF(), 0.6) << fragment.text().toStdString() << " " << color.name().toStdString();
+        }
+      EXPECT_GE(fragments, 8);
+      EXPECT_EQ(panel->Document().toPlainText().contains(supportLine), withAddress);
+    }
+  }
+}
+
+// Links open only toward the web and mail; the language file's texts are text, not markup,
+// and a value cut inside a character reads empty, as the main window reads it.
+TEST_F(Dialogs, AboutBoxOpensWebAndMailLinksOnlyAndTakesLanguageTextsAsText) {
+  QDir().mkpath(State.ExeDir + QStringLiteral("langs"));
+  CopyDocuments({"en"});
+  {
+    TMemIniFile en((State.ExeDir + QStringLiteral("langs/en.lng")).toStdString());
+    en.WriteString("Language", "Name", "Tom & Jerry <i>");
+    en.WriteString("AboutUs", "0124", "a <b>bold</b> &amp; claim");
+    // 2047 bytes reach the reader: 2046 letters and the first byte of "é".
+    en.WriteString("AboutUs", "0125", std::string(2046, 'x') + "\xC3\xA9");
+    en.UpdateFile();
+  }
+  SetLanguage(3, "en");
+  TfrmAboutUs about(State, {}, Logo);
+  QList<QUrl> opened;
+  about.OpenUrl = [&opened](const QUrl& url) { opened.append(url); };
+  about.ShowAbout();
+  const QString shown = about.Form().ElHTMLPanel2->Document().toPlainText();
+  EXPECT_TRUE(shown.contains(QStringLiteral("[ Tom & Jerry <i> ]"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("a <b>bold</b> &amp; claim"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("xxxx")));
+
+  for (const char* href : {"file:///etc/passwd", "javascript:alert(1)", "help:about.htm", "smb://host/share", ""})
+    about.ElHTMLPanel2LinkClick(QString::fromLatin1(href));
+  EXPECT_TRUE(opened.isEmpty());
+  for (const char* href : {"https://example.org/", "http://example.org/", "mailto:a@b.org?subject=Orvana!"})
+    about.ElHTMLPanel2LinkClick(QString::fromLatin1(href));
+  ASSERT_EQ(opened.size(), 3);
+  EXPECT_EQ(opened[2].toString(), QStringLiteral("mailto:a@b.org?subject=Orvana!"));
 }
 
 }  // namespace

@@ -61,8 +61,12 @@ void TRecentList::UpdateMenu() {
           QObject::connect(item, &TElMenuItem::Clicked, [this, item] { ItemClick(item); }));
     }
   }
-  for (size_t i = 0; i < FFiles.size(); ++i)
-    sub->Items(FFirstItem + static_cast<int>(i))->SetCaption(FileNameOf(FFiles[i]));
+  for (size_t i = 0; i < FFiles.size(); ++i) {
+    TElMenuItem* item = sub->Items(FFirstItem + static_cast<int>(i));
+    item->SetCaption(FileNameOf(FFiles[i]));
+    // Two documents of one name tell apart by their folders.
+    item->SetHint(QString::fromStdString(FFiles[i]));
+  }
   for (int i = 0; i < FMaxCount; ++i) {
     TElMenuItem* item = sub->Items(FFirstItem + i);
     item->SetVisible(!item->Caption().isEmpty());

@@ -63,6 +63,8 @@ QWidget* TElMenuItem::Container() {
     return FContainer;
   if (!FSubMenu) {
     FSubMenu = std::make_unique<QMenu>();
+    // Only items given a hint of their own show one.
+    FSubMenu->setToolTipsVisible(true);
     FAction.setMenu(FSubMenu.get());
   }
   return FSubMenu.get();

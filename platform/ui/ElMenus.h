@@ -31,6 +31,9 @@ public:
   void SetEnabled(bool enabled) { FAction.setEnabled(enabled); }
   bool Visible() const { return FAction.isVisible(); }
   void SetVisible(bool visible) { FAction.setVisible(visible); }
+  // The item's own tool tip in its menu; an empty hint shows none.
+  QString Hint() const { return FAction.toolTip() == FAction.text() ? QString() : FAction.toolTip(); }
+  void SetHint(const QString& hint) { FAction.setToolTip(hint); }
   int Tag() const { return FTag; }
   void SetTag(int tag) { FTag = tag; }
 

@@ -210,7 +210,12 @@ TEST_F(RecentListTest, ClickOpensTheEntryItShowsByItsFullPath) {
   list->AddFile("/x/fr/notes.txt");
   list->AddFile("/x/Notes.txt");
   list->AddFile("/z/other.txt");
-  // Items: other.txt, Notes.txt, notes.txt (fr), notes.txt (en).
+  // Items: other.txt, Notes.txt, notes.txt (fr), notes.txt (en), each with its full path
+  // as its tool tip.
+  const char* paths[] = {"/z/other.txt", "/x/Notes.txt", "/x/fr/notes.txt", "/x/en/notes.txt"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(File()->Items(12 + i)->Hint(), QString::fromLatin1(paths[i]));
+  EXPECT_TRUE(File()->SubMenu()->toolTipsVisible());
   for (const int item : {15, 14, 13})
     File()->Items(item)->Click();
   EXPECT_EQ(FSelected, (std::vector<std::string>{"/x/en/notes.txt", "/x/fr/notes.txt", "/x/Notes.txt"}));

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <functional>
@@ -483,6 +487,20 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   EXPECT_TRUE(TMessageBox::answered().empty());
   EXPECT_EQ(Form->State().RecentList->Files().size(), 2u);
   EXPECT_EQ(Form->ImageList3.Count(), 3);
+
+  // The File menu shows each recent document's full path as its tool tip.
+  TElMenuItem* file = Form->MenuItem(QStringLiteral("miFile"));
+  QMenu* menu = file->SubMenu();
+  menu->popup(QPoint(0, 0));
+  for (const auto& [index, path] : {std::pair{12, other}, std::pair{13, story}}) {
+    QAction* action = file->Items(index)->Action();
+    EXPECT_EQ(action->text().remove(QLatin1Char('&')), QFileInfo(path).fileName());
+    const QPoint at = menu->actionGeometry(action).center();
+    QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+    QApplication::sendEvent(menu, &help);
+    EXPECT_EQ(QToolTip::text(), path);
+  }
+  menu->hide();
 }
 
 // The document the start-up loaded is saved under its own name and format, and the file

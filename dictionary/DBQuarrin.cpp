@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "dictionary/DictJournal.h"
 #include "dictionary/HelperRoutines.h"
 #include "dictionary/LZFileCopy.h"
+#include "dictionary/ZLibGlue.h"
 #include "platform/core/MessageHook.h"
 #include "platform/core/Random.h"
 #include "platform/core/WideConv.h"
@@ -85,6 +87,7 @@ void TDBQuarrin::CheckOpen() const {
 void TDBQuarrin::CloseFiles() {
   FIndexFile.reset();
   FStoreFile.reset();
+  FPairLock.reset();
 }
 
 void TDBQuarrin::Close() {
@@ -109,6 +112,10 @@ bool TDBQuarrin::Open() {
   FIndexPath = FInitialDir + FChildFolderPath + FDatabaseName + FDefaultIndexExt;
   const std::string storePath = WideToAnsi(FStorePath);
   const std::string indexPath = WideToAnsi(FIndexPath);
+
+  // Nobody changes the pair while it is checked and a change cut off is rolled back.
+  std::unique_ptr<TDictPairLock> lock = FEnv->OpenPairLock(ReplaceExtension(storePath, ".lck"));
+  if (lock && !lock->Lock(true, kPairLockWaitMs)) RaiseBusy();
 
   bool storeExists = FEnv->FileExists(storePath);
   bool indexExists = FEnv->FileExists(indexPath);
@@ -142,15 +149,20 @@ bool TDBQuarrin::Open() {
   // A change cut off (the process killed, the power gone) is undone before anything reads.
   if (storeExists)
     TDictJournal::Recover(*FEnv, JournalPath(), StoreFolder(), *store, *index, storePath, indexPath, readOnly);
-  const int64_t indexSize = index->Size();
-  if (indexSize % kIndexRecordSize != 0)
-    throw EDBQuarrinError("Damaged dictionary index " + indexPath + ": its size " + std::to_string(indexSize) +
-                          " is not a multiple of " + std::to_string(kIndexRecordSize) + " bytes");
+  if (lock && (lock->Counter() & 1) != 0 && !readOnly) lock->Bump();
+  const std::string damage = QuickCheck(*store, *index);
+  if (!damage.empty())
+    throw EDBQuarrinError("Damaged dictionary " + storePath + " and " + indexPath + ": " + damage);
+  if (lock) lock->Unlock();
 
   FStoreFile = std::move(store);
   FIndexFile = std::move(index);
+  FPairLock = std::move(lock);
   FReadOnly = readOnly;
   FBackupValid = false;
+  FWriting = 0;
+  FSharedRead = false;
+  FSeenCounter = FPairLock ? FPairLock->Counter() : 0;
   FCursor = 0;
   FStorePos = 0;
   return true;
@@ -158,7 +170,7 @@ bool TDBQuarrin::Open() {
 
 int TDBQuarrin::RecordCount() {
   CheckOpen();
-  return static_cast<int>(FIndexFile->Size() / kIndexRecordSize);
+  return ReadConsistently([&] { return static_cast<int>(FIndexFile->Size() / kIndexRecordSize); });
 }
 
 int64_t TDBQuarrin::StoreSize() { return FStoreFile->Size(); }
@@ -209,11 +221,11 @@ void TDBQuarrin::BackUp() {
   const std::string store = WideToAnsi(FStorePath);
   const std::string storeBackup = BackupName(FDefaultStoreExt);
   const std::string indexBackup = BackupName(FDefaultIndexExt);
-  // A backup is only ever replaced by a pair that looks whole and has no change pending;
-  // a damaged pair must not overwrite the last good copy.
-  if (FEnv->FileExists(JournalPath()) || (FIndexFile && FStoreFile && !LooksWhole())) {
+  // A backup is only ever replaced by a whole pair with no change pending: a damaged pair
+  // must not overwrite the last good copy.
+  if (FEnv->FileExists(JournalPath())) {
     ShowMessageDlg(TMsgDlgType::mtError, "The dictionary " + store +
-                                             " looks damaged or is in the middle of a change: its backup is kept as it was.");
+                                             " is in the middle of a change: its backup is kept as it was.");
     return;
   }
   const std::string index = WideToAnsi(FIndexPath);
@@ -222,6 +234,16 @@ void TDBQuarrin::BackUp() {
   if (FBackupValid && FBackupStamps == StampFiles(store, index, storeBackup, indexBackup)) {
     if (TransferTail(store, storeBackup, FBackupStoreFrom) && TransferTail(index, indexBackup, FBackupIndexFrom)) {
       MarkBackupCurrent(store, index, storeBackup, indexBackup);
+      return;
+    }
+  }
+  // Anything else may have touched the pair: it is read whole before it replaces the backup.
+  if (FIndexFile && FStoreFile) {
+    const std::string damage = WholeCheck();
+    if (!damage.empty()) {
+      FBackupValid = false;
+      ShowMessageDlg(TMsgDlgType::mtError, "The dictionary " + store + " is damaged (" + damage +
+                                               "): its backup is kept as it was.");
       return;
     }
   }
@@ -276,20 +298,135 @@ std::string TDBQuarrin::BackupName(const std::u16string& Ext) const {
   return ReplaceExtension(WideToAnsi(FStorePath), ".~" + WideToAnsi(Ext.substr(1)));
 }
 
-bool TDBQuarrin::LooksWhole() {
+std::string TDBQuarrin::QuickCheck(TDictFile& Store, TDictFile& Index) {
+  const int64_t indexBytes = Index.Size();
+  const int64_t storeBytes = Store.Size();
+  if (indexBytes % kIndexRecordSize != 0)
+    return "the index's size " + std::to_string(indexBytes) + " is not a multiple of " +
+           std::to_string(kIndexRecordSize) + " bytes";
+  const int64_t count = indexBytes / kIndexRecordSize;
+  if (count == 0)
+    return storeBytes == 0 ? std::string()
+                           : "the index holds no card but the data file holds " + std::to_string(storeBytes) + " bytes";
+  uint8_t field[4];
+  auto dataPos = [&](int64_t record) -> int64_t {
+    if (Index.ReadAt(record * kIndexRecordSize + TIndexRecord::kDataPosOffset, field, 4) != 4) return -1;
+    return DecodeFixed32(field);
+  };
+  if (const int64_t first = dataPos(0); first != 0)
+    return "the first card's data lies at offset " + std::to_string(first) + ", not at the start of the data file";
+  const int64_t last = dataPos(count - 1);
+  if (last < 0 || last + kBlockHeaderSize > storeBytes || Store.ReadAt(last, field, 4) != 4)
+    return "the last card's data at offset " + std::to_string(last) + " lies outside the data file of " +
+           std::to_string(storeBytes) + " bytes";
+  const int64_t end = last + kBlockHeaderSize + static_cast<int64_t>(DecodeFixed32(field));
+  if (end > storeBytes || end < last + kBlockHeaderSize)
+    return "the last card's data block runs past the data file's end at " + std::to_string(storeBytes) + " bytes";
+  if (end < storeBytes)
+    return "the data file holds " + std::to_string(storeBytes - end) + " bytes more than the index accounts for";
+  return {};
+}
+
+std::string TDBQuarrin::WholeCheck() {
   try {
-    const int64_t indexBytes = FIndexFile->Size();
+    const std::string quick = QuickCheck(*FStoreFile, *FIndexFile);
+    if (!quick.empty()) return quick;
     const int64_t storeBytes = StoreSize();
-    if (indexBytes % kIndexRecordSize != 0) return false;
-    const int count = static_cast<int>(indexBytes / kIndexRecordSize);
-    if (count == 0) return storeBytes == 0;
-    TIndexRecord last;
-    ReadIndexAt(count - 1, last);
-    const int64_t pos = CheckedDataPos(last, count - 1, storeBytes);
-    return pos + kBlockHeaderSize + BlockSizeAt(pos, storeBytes) == storeBytes;
-  } catch (const Exception&) {
-    return false;
+    const int count = static_cast<int>(FIndexFile->Size() / kIndexRecordSize);
+    int64_t expected = 0;
+    TIndexRecord record;
+    std::vector<uint8_t> packed;
+    for (int i = 0; i < count; ++i) {
+      ReadIndexAt(i, record);
+      CheckKeyLength(record.KeyLength(), i);
+      ComparisonForm(record.KeyText(), record.KeyLength(), i);
+      if (record.DataPos() != expected)
+        return "record " + std::to_string(i) + " points to offset " + std::to_string(record.DataPos()) +
+               " where its block should lie at " + std::to_string(expected);
+      const int32_t n = BlockSizeAt(expected, storeBytes);
+      packed.resize(static_cast<size_t>(n));
+      if (FStoreFile->ReadAt(expected + kBlockHeaderSize, packed.data(), n) != n)
+        return "the data block of record " + std::to_string(i) + " ends early";
+      CryptBuffer(packed.data(), n, FPassword);
+      try {
+        ZDecompressBuffer(packed.data(), packed.size());
+      } catch (const Exception& e) {
+        return "the data of record " + std::to_string(i) + " does not unpack: " + e.Message();
+      }
+      expected += kBlockHeaderSize + n;
+    }
+    return {};
+  } catch (const Exception& e) {
+    return e.Message();
   }
+}
+
+// --- The pair lock ---
+
+void TDBQuarrin::RaiseBusy() const {
+  throw EInOutError(EBUSY, "The dictionary " + WideToAnsi(FStorePath) +
+                               " is being changed by another program and stayed busy for " +
+                               std::to_string(kPairLockWaitMs / 1000) + " seconds: try again later");
+}
+
+void TDBQuarrin::SettleCutChange() {
+  const bool cut = (FPairLock->Counter() & 1) != 0;
+  if (!cut && !FEnv->FileExists(JournalPath())) return;
+  if (TDictJournal::Recover(*FEnv, JournalPath(), StoreFolder(), *FStoreFile, *FIndexFile, WideToAnsi(FStorePath),
+                            WideToAnsi(FIndexPath), FReadOnly))
+    FBackupValid = false;
+  if (cut && !FReadOnly) FPairLock->Bump();
+}
+
+void TDBQuarrin::BeginWrite() {
+  if (FWriting++ > 0 || !FPairLock) return;
+  try {
+    if (!FPairLock->Lock(true, kPairLockWaitMs)) RaiseBusy();
+  } catch (...) {
+    --FWriting;
+    throw;
+  }
+  try {
+    SettleCutChange();
+  } catch (...) {
+    EndWrite();
+    throw;
+  }
+}
+
+void TDBQuarrin::EndWrite() {
+  if (--FWriting == 0 && FPairLock) FPairLock->Unlock();
+}
+
+bool TDBQuarrin::Unchanged(uint64_t Before) {
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return FPairLock->Counter() == Before;
+}
+
+void TDBQuarrin::BeginSharedRead() {
+  for (int round = 0; round < 3; ++round) {
+    if (!FPairLock->Lock(false, kPairLockWaitMs)) RaiseBusy();
+    // Odd while nobody changes the pair: a change cut off, settled under the exclusive lock
+    // first. Where that cannot be, a pair without a journal is whole as it stands.
+    if ((FPairLock->Counter() & 1) == 0 || (FReadOnly && !FEnv->FileExists(JournalPath()))) {
+      FSharedRead = true;
+      return;
+    }
+    FPairLock->Unlock();
+    TWriteHold settle(*this);
+  }
+  RaiseBusy();
+}
+
+void TDBQuarrin::CheckCursorCurrent() {
+  if (FPairLock && FPairLock->Counter() != FSeenCounter)
+    throw EInOutError(EAGAIN, "The dictionary " + WideToAnsi(FStorePath) +
+                                  " was changed by another program since its card was read: the card was not changed");
+}
+
+void TDBQuarrin::EndSharedRead() {
+  FSharedRead = false;
+  if (FPairLock) FPairLock->Unlock();
 }
 
 // --- Changes ---
@@ -310,18 +447,38 @@ void TDBQuarrin::CheckWritable() const {
 
 void TDBQuarrin::RunChange(int64_t StoreFrom, int64_t IndexFrom, int64_t StoreNeed, int64_t IndexNeed,
                            const std::function<void()>& Body) {
+  // The counter is odd from before the journal to after the commit or rollback: readers in
+  // other processes read again when it moved, and one left odd marks a change cut off.
+  TDictPairLock* lock = FPairLock.get();
+  if (lock) lock->Bump();
   TDictJournal journal(*FEnv, JournalPath(), StoreFolder());
-  journal.Begin(*FStoreFile, *FIndexFile, StoreFrom, IndexFrom);
+  try {
+    journal.Begin(*FStoreFile, *FIndexFile, StoreFrom, IndexFrom);
+  } catch (...) {
+    if (lock) {
+      lock->Bump();
+      Seen(lock->Counter());
+    }
+    throw;
+  }
   try {
     FStoreFile->Reserve(StoreNeed);
     FIndexFile->Reserve(IndexNeed);
     Body();
     journal.Commit(*FStoreFile, *FIndexFile);
+    if (lock) {
+      lock->Bump();
+      Seen(lock->Counter());
+    }
     NoteChangeForBackup(StoreFrom, IndexFrom);
   } catch (...) {
     FBackupValid = false;
     try {
       journal.Rollback(*FStoreFile, *FIndexFile);
+      if (lock) {
+        lock->Bump();
+        Seen(lock->Counter());
+      }
     } catch (...) {
       // The journal stays in place; no read may see the half-changed pair until an Open
       // rolls it back.

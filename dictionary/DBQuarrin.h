@@ -32,15 +32,23 @@
 //   backups; that and a failed copy are shown to the user, and the change goes on.
 // - A pair whose files cannot be opened for writing opens read-only: it can be read and
 //   searched, and every change raises EInOutError(EACCES) saying it is read-only.
-// - Another process may change the pair meanwhile: reads may then fail with a clear error,
-//   never crash. Searches ask the index its size once per call and read the keys through
-//   a mapping guarded against the file being cut under it (see TDictFile::BeginReads).
+// - Other processes may use the pair at the same time. Each change (with its search for
+//   the card's place and its backup) holds the pair lock (Common (EN).lck beside the data
+//   file, see TDictPairLock) exclusively; a second writer waits up to kPairLockWaitMs and
+//   then gets EInOutError(EBUSY) naming the dictionary. Reads check the lock's change
+//   counter around themselves and, when a change ran meanwhile, read again under the shared
+//   lock: every read sees the pair as it was before a change or after it. A change another
+//   process left cut off is rolled back by the next change, or read under the lock.
+//   Searches ask the index its size once per call, count no record beyond it, and read the
+//   keys through a mapping guarded against the file being cut under it
+//   (see TDictFile::BeginReads).
 // - Not re-entrant; one thread.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dictionary/DictFile.h"
@@ -76,6 +84,11 @@ public:
 // environment variable ORVANA_DICTIONARY_PASSWORD when that is set and not empty.
 // Every new component takes it as its Password.
 std::u16string DefaultPassword();
+
+// How long a change waits for another process's change of the same pair to end.
+inline constexpr int kPairLockWaitMs = 10000;
+
+struct TWriteHold;
 
 class TDBQuarrin {
 public:
@@ -134,10 +147,13 @@ public:
   // the store folder and the ChildrenArray folders when missing (failures ignored), and
   // opens the pair, or creates both files empty when neither exists. A pair of which only
   // one file exists is refused (EInOutError ENOENT naming the missing file) and nothing is
-  // created, unless that file is empty (then both are created); an index whose size is not
-  // a multiple of 1320 is refused (EDBQuarrinError). A journal left by a change cut off is
-  // rolled back first; a damaged journal is refused (EDBQuarrinError naming it and the
-  // pair), and nothing is changed. Files that cannot be written open read-only.
+  // created, unless that file is empty (then both are created). A journal left by a change
+  // cut off is rolled back first; a damaged journal is refused (EDBQuarrinError naming it
+  // and the pair), and nothing is changed. Then, under the pair lock, what can be seen
+  // cheaply is checked: an index whose size is not a multiple of 1320, a first card not at
+  // the start of the data file, a last card whose block does not end the data file (it runs
+  // past it, or the data file holds more than the index accounts for) are refused with
+  // EDBQuarrinError naming both files. Files that cannot be written open read-only.
   // After a failure the pair is closed. Cursor: 0.
   bool Open();
   // Index file size / 1320.
@@ -151,7 +167,9 @@ public:
   bool Next();
   bool Last();
   // Copies both files to their backup names when AutoBackUp is true, unless the open pair
-  // looks damaged or a change is pending (then the old backups stay; a message says so).
+  // is damaged or a change is pending (then the old backups stay; a message says so). A
+  // pair that anything but this component's own changes touched since its last backup is
+  // checked whole first: every record and every block reads and decodes.
   void BackUp();
 
   // --- Cards ---
@@ -177,6 +195,9 @@ public:
                     const TDataArray& CodePages);
   // REQUIRES: 0 <= RecNo < RecordCount (else EInOutError(100)) unless empty. Cursor: the
   // same index, or the new last record, never below 0.
+  // UpdateRecord and DeleteRecord act on the card at the cursor as this component last read
+  // the pair: when another process changed it since, they raise EInOutError(EAGAIN) naming
+  // the dictionary and change nothing; the caller finds the card again.
   void DeleteRecord();
   // Empties both files. Cursor: 0.
   void DeleteAll();
@@ -187,15 +208,17 @@ public:
 
   // The comparison form of record Index. Cursor: Index + 1.
   std::u16string ReadKey(int Index);
-  // REQUIRES: Count >= 1.
+  // False when Count (or the index) holds no record.
   bool KeyExists(const std::u16string& Text, int Count);
   // The last record whose key sorts before Text (or equals it); 0 when Text sorts before
   // or at the first key, Count - 1 when after every key.
   int FindInsertPos(const std::u16string& Text, int Count);
   // The first record whose key begins with Text, else as FindInsertPos.
+  // Every search counts no record beyond the index's end, should another process have
+  // removed cards since Count was taken.
   int FindNearest(const std::u16string& Text, int Count);
   // Whether a record on Text's binary-search path is similar to Text, and the first such
-  // record or -1. REQUIRES: Count >= 1.
+  // record or -1 (-1 when there is no record).
   bool SimilarExists(const std::u16string& Text, int Count);
   int FindSimilar(const std::u16string& Text, int Count);
 
@@ -269,8 +292,61 @@ private:
   void CheckWritable() const;
   std::string JournalPath() const;
   std::string StoreFolder() const;
-  // A quick check that the pair is whole enough to be worth a backup.
-  bool LooksWhole();
+  std::string PairName() const;
+  // Why the pair is not whole (every record's key and block read and decode, the blocks
+  // lie back to back and end the data file), or empty when it is.
+  std::string WholeCheck();
+  // The cheap checks of Open: empty when they pass.
+  std::string QuickCheck(TDictFile& Store, TDictFile& Index);
+
+  // The pair lock. A change holds it exclusively from BeginWrite to EndWrite (they nest).
+  // Under it, a change cut off in another process is rolled back before anything else.
+  friend struct TWriteHold;
+  void BeginWrite();
+  void EndWrite();
+  void SettleCutChange();
+  [[noreturn]] void RaiseBusy() const;
+  // Runs Read, which reads the pair without changing it or any caller's object, so that it
+  // sees no change of another process half done (see the rules of use).
+  template <class F>
+  auto ReadConsistently(F&& Read) -> decltype(Read()) {
+    if (!FPairLock || FWriting > 0 || FSharedRead) return Read();
+    const uint64_t before = FPairLock->Counter();
+    if ((before & 1) == 0) {
+      try {
+        if constexpr (std::is_void_v<decltype(Read())>) {
+          Read();
+          if (Unchanged(before)) {
+            Seen(before);
+            return;
+          }
+        } else {
+          auto result = Read();
+          if (Unchanged(before)) {
+            Seen(before);
+            return result;
+          }
+        }
+      } catch (...) {
+        if (Unchanged(before)) throw;
+      }
+    }
+    // A change ran meanwhile: read again while no change can run.
+    BeginSharedRead();
+    struct Release {
+      TDBQuarrin& self;
+      ~Release() { self.EndSharedRead(); }
+    } release{*this};
+    Seen(FPairLock->Counter());
+    return Read();
+  }
+  void Seen(uint64_t Counter) { FSeenCounter = Counter; }
+  // Refuses a change of the card at the cursor when another process changed the pair
+  // since this component last read it: the cursor may stand on another card now.
+  void CheckCursorCurrent();
+  bool Unchanged(uint64_t Before);
+  void BeginSharedRead();
+  void EndSharedRead();
 
   // What the component knows of its backups: after it wrote them they equal the pair,
   // and after its own changes they differ from it only from the offsets the changes wrote
@@ -291,6 +367,10 @@ private:
   // counts the records without Skip.
   int LowerBound(const std::u16string& Form, int Count, int Skip);
   int InsertPos(const std::u16string& Text, int Count, bool Prefix);
+  int InsertPosInView(const std::u16string& Text, int Count, bool Prefix);
+  int FindSimilarInView(const std::u16string& Text, int Count);
+  // Count, but no more than the records of the index's view, which this begins.
+  int ViewCount(int Count);
   // ReadKey within a search: through the index's view, which the search began.
   std::u16string KeyAt(int Index);
   bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
@@ -322,6 +402,19 @@ private:
   std::vector<int64_t> FBackupStamps;
 
   TDictEnv* FEnv;
+  std::unique_ptr<TDictPairLock> FPairLock;
+  int FWriting = 0;
+  bool FSharedRead = false;
+  uint64_t FSeenCounter = 0;
   int FCursor = 0;
   int64_t FStorePos = 0;
+};
+
+// Holds the pair lock for one change of the pair (see TDBQuarrin::BeginWrite).
+struct TWriteHold {
+  explicit TWriteHold(TDBQuarrin& Db) : db(Db) { db.BeginWrite(); }
+  ~TWriteHold() { db.EndWrite(); }
+  TWriteHold(const TWriteHold&) = delete;
+  TWriteHold& operator=(const TWriteHold&) = delete;
+  TDBQuarrin& db;
 };

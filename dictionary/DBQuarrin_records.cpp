@@ -182,20 +182,23 @@ void TDBQuarrin::WriteIndexRecord(const std::u16string& Key, int32_t DataPos, co
 void TDBQuarrin::ReadAtCursor(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets,
                               TDataArray* CodePages) {
   const int index = FCursor;
-  ReadIndexAt(index, FRecordBuffer);
+  std::vector<uint8_t> data;
+  int keyLength = 0;
+  ReadConsistently([&] {
+    ReadIndexAt(index, FRecordBuffer);
+    CheckKeyLength(FRecordBuffer.KeyLength(), index);
+    keyLength = FRecordBuffer.KeyLength();
+    const int64_t storeBytes = StoreSize();
+    const int64_t pos = CheckedDataPos(FRecordBuffer, index, storeBytes);
+    const int32_t n = BlockSizeAt(pos, storeBytes);
+    std::vector<uint8_t> packed(static_cast<size_t>(n));
+    if (FStoreFile->ReadAt(pos + kBlockHeaderSize, packed.data(), n) != n)
+      throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file: data block of record " + Count(index));
+    CryptBuffer(packed.data(), n, FPassword);
+    data = ZDecompressBuffer(packed.data(), packed.size());
+  });
   FCursor = index + 1;
-  CheckKeyLength(FRecordBuffer.KeyLength(), index);
-  const int keyLength = FRecordBuffer.KeyLength();
   CryptBuffer(FRecordBuffer.KeyText(), keyLength, FPassword);
-
-  const int64_t storeBytes = StoreSize();
-  const int64_t pos = CheckedDataPos(FRecordBuffer, index, storeBytes);
-  const int32_t n = BlockSizeAt(pos, storeBytes);
-  std::vector<uint8_t> packed(static_cast<size_t>(n));
-  if (FStoreFile->ReadAt(pos + kBlockHeaderSize, packed.data(), n) != n)
-    throw EInOutError(kIoReadBeyondEnd, "Read beyond end of file: data block of record " + Count(index));
-  CryptBuffer(packed.data(), n, FPassword);
-  const std::vector<uint8_t> data = ZDecompressBuffer(packed.data(), packed.size());
 
   // Everything is read: only now do the caller's streams and arrays change.
   KeyStream.WriteBuffer(FRecordBuffer.KeyText(), keyLength);
@@ -257,6 +260,7 @@ bool TDBQuarrin::AddRecord(const std::u16string& Key, TStream& Data, const TData
                            const TDataArray& CodePages) {
   const std::vector<uint8_t> packed = PrepareCard(Key, Data, Offsets, CodePages);
   CheckWritable();
+  TWriteHold hold(*this);
   BackUp();
   // Placed and refused by the form every search compares, not by the text as given.
   const std::u16string form = KeyForm(Key);
@@ -329,6 +333,8 @@ void TDBQuarrin::RemoveAtCursor() {
 void TDBQuarrin::DeleteRecord() {
   CheckOpen();
   CheckWritable();
+  TWriteHold hold(*this);
+  CheckCursorCurrent();
   BackUp();
   const int c = FCursor;
   const int count = RecordCount();
@@ -340,6 +346,7 @@ void TDBQuarrin::DeleteRecord() {
 void TDBQuarrin::DeleteAll() {
   CheckOpen();
   CheckWritable();
+  TWriteHold hold(*this);
   BackUp();
   RunChange(0, 0, 0, 0, [&] {
     FStoreFile->Truncate(0);
@@ -353,6 +360,8 @@ bool TDBQuarrin::UpdateRecord(const std::u16string& Key, TStream& Data, const TD
                               const TDataArray& CodePages) {
   const std::vector<uint8_t> packed = PrepareCard(Key, Data, Offsets, CodePages);
   CheckWritable();
+  TWriteHold hold(*this);
+  CheckCursorCurrent();
   // One backup, of the dictionary before the update, so that it still holds the old card.
   BackUp();
   const int count = RecordCount();

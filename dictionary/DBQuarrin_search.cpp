@@ -2,6 +2,7 @@
 // Every comparison reads its key from the index file; nothing is cached between calls.
 // A search asks the index its size once, then reads its keys through the file's view.
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -69,8 +70,10 @@ std::u16string TDBQuarrin::KeyForm(const std::u16string& Key) {
 
 std::u16string TDBQuarrin::ReadKey(int Index) {
   CheckOpen();
-  FIndexFile->BeginReads();
-  return KeyAt(Index);
+  return ReadConsistently([&] {
+    FIndexFile->BeginReads();
+    return KeyAt(Index);
+  });
 }
 
 std::u16string TDBQuarrin::KeyAt(int Index) {
@@ -128,15 +131,25 @@ int TDBQuarrin::LowerBound(const std::u16string& Form, int Count, int Skip) {
   return lo;
 }
 
+int TDBQuarrin::ViewCount(int Count) {
+  const int64_t records = FIndexFile->BeginReads() / kIndexRecordSize;
+  return static_cast<int>(std::min<int64_t>(Count, records));
+}
+
 bool TDBQuarrin::KeyExists(const std::u16string& Text, int Count) {
   CheckOpen();
-  FIndexFile->BeginReads();
-  return FindKey(Text, Count, -1) >= 0;
+  return ReadConsistently([&] {
+    const int n = ViewCount(Count);
+    return n > 0 && FindKey(Text, n, -1) >= 0;
+  });
 }
 
 int TDBQuarrin::InsertPos(const std::u16string& Text, int Count, bool Prefix) {
   CheckOpen();
-  FIndexFile->BeginReads();
+  return ReadConsistently([&] { return InsertPosInView(Text, ViewCount(Count), Prefix); });
+}
+
+int TDBQuarrin::InsertPosInView(const std::u16string& Text, int Count, bool Prefix) {
   auto key = [&](int i) {
     std::u16string k = KeyAt(i);
     if (Prefix && k.size() > Text.size()) k.resize(Text.size());
@@ -170,7 +183,13 @@ bool TDBQuarrin::ProbeSimilar(const std::u16string& Text, int Index, int& Order)
 
 int TDBQuarrin::FindSimilar(const std::u16string& Text, int Count) {
   CheckOpen();
-  FIndexFile->BeginReads();
+  return ReadConsistently([&] {
+    const int n = ViewCount(Count);
+    return n > 0 ? FindSimilarInView(Text, n) : -1;
+  });
+}
+
+int TDBQuarrin::FindSimilarInView(const std::u16string& Text, int Count) {
   int order = 0;
   if (ProbeSimilar(Text, 0, order)) return 0;
   int hi = Count - 1;

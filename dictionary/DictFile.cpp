@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
@@ -231,6 +235,101 @@ private:
   int64_t FViewSize = 0;
 };
 
+// flock without waiting: true when taken.
+bool TryFlock(int fd, int operation, const std::string& path) {
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return false;
+    RaiseIoError(errno, path);
+  }
+}
+
+class TPosixPairLock final : public TDictPairLock {
+public:
+  TPosixPairLock(int fd, std::string path, uint64_t* counter, bool writable)
+      : FHandle(fd), FPath(std::move(path)), FCounter(counter), FWritable(writable) {}
+  ~TPosixPairLock() override {
+    Unlock();
+    ::munmap(FCounter, sizeof(uint64_t));
+    ::close(FHandle);
+  }
+  TPosixPairLock(const TPosixPairLock&) = delete;
+  TPosixPairLock& operator=(const TPosixPairLock&) = delete;
+
+  bool Lock(bool Exclusive, int TimeoutMs) override {
+    const int operation = Exclusive ? LOCK_EX : LOCK_SH;
+    if (TryFlock(FHandle, operation, FPath)) {
+      FHeld = true;
+      return true;
+    }
+    // flock has no time limit: a thread of its own waits on a handle of its own, in the
+    // system's queue of waiters. A wait given up releases that handle when it comes true.
+    const int fd = OpenRetrying(FPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseIoError(errno, FPath);
+    auto wait = std::make_shared<Wait>();
+    wait->handle = fd;
+    std::thread([wait, operation] {
+      int result;
+      do result = ::flock(wait->handle, operation);
+      while (result != 0 && errno == EINTR);
+      const int code = errno;
+      std::lock_guard<std::mutex> guard(wait->mutex);
+      wait->done = true;
+      wait->code = result == 0 ? 0 : code;
+      if (wait->abandoned) ::close(wait->handle);
+      wait->ready.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(wait->mutex);
+    if (!wait->ready.wait_for(guard, std::chrono::milliseconds(TimeoutMs), [&] { return wait->done; })) {
+      wait->abandoned = true;
+      return false;
+    }
+    if (wait->code != 0) {
+      ::close(fd);
+      RaiseIoError(wait->code, FPath);
+    }
+    FExtraHandle = fd;
+    FHeld = true;
+    return true;
+  }
+
+  void Unlock() override {
+    if (!FHeld) return;
+    FHeld = false;
+    if (FExtraHandle >= 0) {
+      ::close(FExtraHandle);
+      FExtraHandle = -1;
+    } else {
+      ::flock(FHandle, LOCK_UN);
+    }
+  }
+
+  uint64_t Counter() override { return std::atomic_ref<uint64_t>(*FCounter).load(std::memory_order_acquire); }
+
+  void Bump() override {
+    if (!FWritable) RaiseIoError(EACCES, FPath);
+    std::atomic_ref<uint64_t>(*FCounter).fetch_add(1, std::memory_order_seq_cst);
+  }
+
+private:
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable ready;
+    int handle = -1;
+    int code = 0;
+    bool done = false;
+    bool abandoned = false;
+  };
+
+  int FHandle;
+  std::string FPath;
+  uint64_t* FCounter;
+  bool FWritable;
+  bool FHeld = false;
+  int FExtraHandle = -1;
+};
+
 class TPosixDictEnv final : public TDictEnv {
 public:
   explicit TPosixDictEnv(bool flush) : FFlush(flush) {}
@@ -282,6 +381,31 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<TDictPairLock> TDictEnv::OpenPairLock(const std::string& path) {
+  bool writable = true;
+  int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    writable = false;
+    fd = OpenRetrying(path, O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return nullptr;
+  TFileHandle handle(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  // Growing it never clears a counter another process already keeps there.
+  if (st.st_size < static_cast<off_t>(sizeof(uint64_t)) &&
+      (!writable || ::ftruncate(fd, static_cast<off_t>(sizeof(uint64_t))) != 0))
+    return nullptr;
+  void* map = ::mmap(nullptr, sizeof(uint64_t), writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return nullptr;
+  return std::make_unique<TPosixPairLock>(handle.Release(), path, static_cast<uint64_t*>(map), writable);
+}
+
+std::string UniqueTemporaryName(const std::string& Path) {
+  static std::atomic<unsigned> serial{0};
+  return Path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
+}
 
 TDictEnv* DefaultDictEnv() {
   static TPosixDictEnv env(true);

@@ -4,7 +4,8 @@
 // its file work through a TDictEnv, so tests can put one in that fails on demand.
 //
 // Paths are in the system code page (UTF-8 here). Every failure raises EInOutError with
-// the operating system's code (errno). Files are shared (no locks) and unbuffered: a
+// the operating system's code (errno). Files are shared (the pair lock below is advisory)
+// and unbuffered: a
 // write is in the file when WriteAt returns, and other handles see it; Sync puts it on the
 // device. Reads ask the file each time, so a file cut by another process reads short.
 // Searches read through a view instead (BeginReads, ReadInView): no system call per read.
@@ -47,6 +48,25 @@ public:
   virtual int64_t ReadInView(int64_t offset, void* buffer, int64_t count) { return ReadAt(offset, buffer, count); }
 };
 
+// The lock of a pair shared by every process that uses it: a small file beside the pair
+// that writers hold exclusively for each whole change (the search for a card's place, the
+// backup and the change itself) and that readers hold shared when they must wait for one.
+// It also maps a change counter: odd while a change runs, one more when it ends. A reader
+// that sees the same even value before and after its reads saw no change at all; a value
+// that stays odd while nobody holds the lock belongs to a change cut off.
+// Locks end with the handle, also when the process dies.
+class TDictPairLock {
+public:
+  virtual ~TDictPairLock() = default;
+  // Waits at most TimeoutMs for the lock; false when it did not come. Blocked waiters are
+  // woken in turn by the system, so a busy writer cannot starve another process.
+  virtual bool Lock(bool Exclusive, int TimeoutMs) = 0;
+  virtual void Unlock() = 0;
+  virtual uint64_t Counter() = 0;
+  // Adds one to the counter. REQUIRES: the lock held exclusively.
+  virtual void Bump() = 0;
+};
+
 enum class TDictOpenMode {
   OpenExisting,  // read and write an existing file
   CreateEmpty,   // create the file, or empty an existing one, for reading and writing
@@ -67,7 +87,13 @@ public:
   virtual void DeleteFile(const std::string& path) = 0;
   // Flushes a folder's entries (names made, renamed or removed) to the device.
   virtual void SyncDirectory(const std::string& path) = 0;
+  // The pair lock at path, created when missing; null where it can be neither opened nor
+  // made (a read-only medium: no other process can change that pair either).
+  virtual std::unique_ptr<TDictPairLock> OpenPairLock(const std::string& path);
 };
+
+// A name for a temporary file beside Path that no other process uses at the same time.
+std::string UniqueTemporaryName(const std::string& Path);
 
 // The POSIX environment: pread/pwrite on plain file descriptors. Lives for the whole run.
 TDictEnv* DefaultDictEnv();

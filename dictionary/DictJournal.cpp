@@ -24,11 +24,15 @@ int64_t DecodeFixed64(const uint8_t* src) {
                               static_cast<uint64_t>(static_cast<uint32_t>(DecodeFixed32(src + 4))) << 32);
 }
 
-struct Header {
+}  // namespace
+
+struct TDictJournal::Header {
   int64_t storeSize = 0, indexSize = 0, storeFrom = 0, indexFrom = 0;
   int64_t StoreBytes() const { return storeSize - storeFrom; }
   int64_t IndexBytes() const { return indexSize - indexFrom; }
 };
+
+namespace {
 
 // The journal's checksum: four independent multiply-rotate lanes over 8-byte words, so it
 // runs at memory speed on tails of many megabytes. It finds damage, not attacks.
@@ -114,28 +118,25 @@ void TDictJournal::Begin(TDictFile& Store, TDictFile& Index, int64_t StoreFrom, 
   h.storeFrom = std::clamp<int64_t>(StoreFrom, 0, h.storeSize);
   h.indexFrom = std::clamp<int64_t>(IndexFrom, 0, h.indexSize);
 
-  const std::string temporary = FPath + ".tmp";
+  // A name of this change's own: another process's journal in the making is never
+  // truncated or renamed under it.
+  const std::string temporary = UniqueTemporaryName(FPath);
   std::unique_ptr<TDictFile> file = FEnv.OpenFile(temporary, TDictOpenMode::CreateEmpty);
   // Held from before the rename to the removal: an Open elsewhere sees the change is alive.
-  file->TryLock();
-  uint8_t header[kHeaderSize];
-  std::copy(std::begin(kMagic), std::end(kMagic), header);
-  EncodeFixed64(header + 8, h.storeSize);
-  EncodeFixed64(header + 16, h.indexSize);
-  EncodeFixed64(header + 24, h.storeFrom);
-  EncodeFixed64(header + 32, h.indexFrom);
-  file->Reserve(kHeaderSize + h.StoreBytes() + h.IndexBytes() + kTrailerSize);
-  file->WriteAt(0, header, kHeaderSize);
-  Checksum sum;
-  sum.Add(header, kHeaderSize);
-  std::vector<uint8_t> buffer;
-  CopyRange(Store, h.storeFrom, *file, kHeaderSize, h.StoreBytes(), buffer, sum);
-  CopyRange(Index, h.indexFrom, *file, kHeaderSize + h.StoreBytes(), h.IndexBytes(), buffer, sum);
-  uint8_t trailer[kTrailerSize];
-  EncodeFixed32(trailer, static_cast<int32_t>(sum.Value()));
-  file->WriteAt(kHeaderSize + h.StoreBytes() + h.IndexBytes(), trailer, kTrailerSize);
-  file->Sync();
-  FEnv.RenameFile(temporary, FPath);
+  if (!file->TryLock()) {
+    FEnv.DeleteFile(temporary);
+    throw EInOutError(EBUSY, "The journal " + temporary + " is in use by another program");
+  }
+  try {
+    WriteJournal(*file, Store, Index, h);
+    FEnv.RenameFile(temporary, FPath);
+  } catch (...) {
+    try {
+      FEnv.DeleteFile(temporary);
+    } catch (...) {
+    }
+    throw;
+  }
   FFile = std::move(file);
   try {
     FEnv.SyncDirectory(FFolder);
@@ -144,6 +145,26 @@ void TDictJournal::Begin(TDictFile& Store, TDictFile& Index, int64_t StoreFrom, 
     Remove();
     throw;
   }
+}
+
+void TDictJournal::WriteJournal(TDictFile& file, TDictFile& Store, TDictFile& Index, const Header& h) {
+  uint8_t header[kHeaderSize];
+  std::copy(std::begin(kMagic), std::end(kMagic), header);
+  EncodeFixed64(header + 8, h.storeSize);
+  EncodeFixed64(header + 16, h.indexSize);
+  EncodeFixed64(header + 24, h.storeFrom);
+  EncodeFixed64(header + 32, h.indexFrom);
+  file.Reserve(kHeaderSize + h.StoreBytes() + h.IndexBytes() + kTrailerSize);
+  file.WriteAt(0, header, kHeaderSize);
+  Checksum sum;
+  sum.Add(header, kHeaderSize);
+  std::vector<uint8_t> buffer;
+  CopyRange(Store, h.storeFrom, file, kHeaderSize, h.StoreBytes(), buffer, sum);
+  CopyRange(Index, h.indexFrom, file, kHeaderSize + h.StoreBytes(), h.IndexBytes(), buffer, sum);
+  uint8_t trailer[kTrailerSize];
+  EncodeFixed32(trailer, static_cast<int32_t>(sum.Value()));
+  file.WriteAt(kHeaderSize + h.StoreBytes() + h.IndexBytes(), trailer, kTrailerSize);
+  file.Sync();
 }
 
 void TDictJournal::Remove() {

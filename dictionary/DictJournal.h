@@ -11,7 +11,7 @@
 //   8  32  store size, index size, store offset, index offset (Int64 each, before the change)
 //  40   *  the store's bytes from its offset to its size, then the index's likewise
 //   *   4  checksum of everything before it
-// The journal is written under Path + ".tmp" first, so a journal under Path is whole unless
+// The journal is written under a temporary name of its own first, so a journal under Path is whole unless
 // the medium damaged it.
 
 #include <cstdint>
@@ -46,6 +46,8 @@ public:
                       TDictFile& Index, const std::string& StorePath, const std::string& IndexPath, bool ReadOnly);
 
 private:
+  struct Header;
+  static void WriteJournal(TDictFile& File, TDictFile& Store, TDictFile& Index, const Header& H);
   static void Restore(TDictFile& Journal, TDictFile& Store, TDictFile& Index, const std::string& What);
   void Remove();
 

@@ -233,7 +233,11 @@ TEST_F(AtomicTest, JournalOfAChangeStillRunningIsLeftToIt) {
 }
 
 TEST_F(AtomicTest, BackupIsNotTakenFromADamagedPair) {
-  Build({u"ant", u"cow", u"eel"});
+  // Damage Open cannot see cheaply, inside a middle card's packed data: the next change
+  // must keep the last good backup, name the dictionary and still go through.
+  std::vector<std::u16string> keys;
+  for (int i = 0; i < 40; ++i) keys.push_back(u"card" + AnsiToWide(std::to_string(100 + i)));
+  Build(keys);
   std::vector<std::string> messages;
   const TMessageHandler previous =
       SetMessageHandler([&](TMsgDlgType, const std::string& text) { messages.push_back(text); });
@@ -244,20 +248,21 @@ TEST_F(AtomicTest, BackupIsNotTakenFromADamagedPair) {
     db->SetAutoBackUp(true);
     db->BackUp();
   }
-  // The data file loses its last bytes: the last block no longer ends the file.
-  WriteFile(StorePath(), snapshotStore.substr(0, snapshotStore.size() - 3));
+  ASSERT_EQ(ReadFile(storeBackup), snapshotStore);
+  std::string damaged = snapshotStore;
+  const size_t at = static_cast<size_t>(DecodeFixed32(snapshotIndex.data() + 20 * kIndexRecordSize + 516)) + 8;
+  for (size_t k = 0; k < 8; ++k) damaged[at + k] = static_cast<char>(damaged[at + k] ^ 0x5a);
+  WriteFile(StorePath(), damaged);
   auto db = OpenWith(nullptr);
   db->SetAutoBackUp(true);
-  db->MoveTo(0);
-  try {
-    db->DeleteRecord();  // may go through or find the damage; the backup is the point
-  } catch (const Exception&) {
-  }
+  EXPECT_TRUE(Put(*db, u"zebra", "stripes", 1, false));
   SetMessageHandler(previous);
   EXPECT_EQ(ReadFile(storeBackup), snapshotStore);
   EXPECT_EQ(ReadFile(indexBackup), snapshotIndex);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("damaged"), std::string::npos);
+  EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("Common (EN).dbf"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("record 20"), std::string::npos) << messages[0];
 }
 
 TEST_F(AtomicTest, ReadOnlyPairIsReadAndRefusesChanges) {

@@ -258,12 +258,15 @@ TEST_F(DictionaryTest, KeyReadsAfterTheOtherComponentEmptiedThePairFailCleanly) 
   TDBQuarrin other;
   ASSERT_TRUE(OpenIn(other, dir));
   other.DeleteAll();
-  // A count taken before the other component's change: the reads must fail, not crash
-  // or read zeros.
+  // A count taken before the other component's change: a record read fails, not crash
+  // or read zeros; the searches count only the records still there.
   EXPECT_THROW(db->ReadKey(count - 1), EInOutError);
-  EXPECT_THROW(db->KeyExists(u"key120", count), EInOutError);
-  EXPECT_THROW(db->FindNearest(u"key1", count), EInOutError);
+  EXPECT_FALSE(db->KeyExists(u"key120", count));
+  EXPECT_EQ(db->FindNearest(u"key1", count), 0);
+  EXPECT_EQ(db->FindSimilar(u"key120", count), -1);
   EXPECT_EQ(db->RecordCount(), 0);
+  Add(other, u"key120");
+  EXPECT_TRUE(db->KeyExists(u"key120", count));
 }
 
 TEST_F(DictionaryTest, NavigationMovesOnlyWithinTheRecords) {

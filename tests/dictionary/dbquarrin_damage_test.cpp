@@ -76,7 +76,6 @@ TEST_F(DamageTest, BlocksOutsideTheDataFileAreReported) {
       {"DataPos at the very end", [size](DamageTest& t) { t.Put(t.index, t.Record(1) + 516, size); }},
       {"N negative", [](DamageTest& t) { t.Put(t.store, static_cast<size_t>(t.DataPos(1)), -1); }},
       {"N past the end", [](DamageTest& t) { t.Put(t.store, static_cast<size_t>(t.DataPos(1)), 0x7fffffff); }},
-      {"data file cut", [](DamageTest& t) { t.store.resize(static_cast<size_t>(t.DataPos(1)) + 6); }},
   };
   const std::string index0 = index, store0 = store;
   for (const Case& c : cases) {
@@ -90,17 +89,39 @@ TEST_F(DamageTest, BlocksOutsideTheDataFileAreReported) {
   }
 }
 
-TEST_F(DamageTest, DeletingALastRecordThatPointsIntoOtherBlocksCutsNothing) {
-  for (int32_t pos : {0, DataPos(1), DataPos(1) + 4}) {
-    std::string damaged = index;
-    Put(damaged, Record(2) + 516, pos);
-    WriteFile(IndexPath(), damaged);
+TEST_F(DamageTest, OpenRefusesWhatItSeesCheaplyNamingBothFiles) {
+  struct Case {
+    const char* what;
+    std::function<void(DamageTest&)> damage;
+  };
+  const Case cases[] = {
+      {"index cut at a record boundary", [](DamageTest& t) { t.index.resize(t.Record(2)); }},
+      {"index cut inside a record", [](DamageTest& t) { t.index.resize(t.Record(2) + 700); }},
+      {"data file cut", [](DamageTest& t) { t.store.resize(static_cast<size_t>(t.DataPos(1)) + 6); }},
+      {"data file longer than its blocks", [](DamageTest& t) { t.store += "tail"; }},
+      {"first card not at the start", [](DamageTest& t) { t.Put(t.index, t.Record(0) + 516, 4); }},
+      {"last card points into another block", [](DamageTest& t) { t.Put(t.index, t.Record(2) + 516, t.DataPos(1) + 4); }},
+      {"last card points at the start", [](DamageTest& t) { t.Put(t.index, t.Record(2) + 516, 0); }},
+  };
+  const std::string index0 = index, store0 = store;
+  for (const Case& c : cases) {
+    index = index0;
+    store = store0;
+    c.damage(*this);
+    WriteFile(IndexPath(), index);
     WriteFile(StorePath(), store);
-    Reopen();
-    db->MoveTo(2);
-    EXPECT_THROW(db->DeleteRecord(), EDBQuarrinError) << pos;
-    EXPECT_EQ(ReadFile(StorePath()), store) << pos;
-    EXPECT_EQ(ReadAt(*db, 1).data, DataFor(u"bee")) << pos;
+    TDBQuarrin other;
+    try {
+      OpenIn(other, dir);
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const EDBQuarrinError& e) {
+      EXPECT_NE(e.Message().find("Common (EN).dbf"), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find("Common (EN).nav"), std::string::npos) << e.Message();
+    }
+    // Nothing was changed, and the refused pair is no longer open.
+    EXPECT_EQ(ReadFile(IndexPath()), index) << c.what;
+    EXPECT_EQ(ReadFile(StorePath()), store) << c.what;
+    EXPECT_THROW(other.RecordCount(), EInOutError) << c.what;
   }
 }
 

@@ -56,12 +56,8 @@ TEST_F(SearchTest, KeyExistsIsExactAndCaseSensitive) {
   EXPECT_FALSE(db->KeyExists(u"hous", n));
   EXPECT_FALSE(db->KeyExists(u"be e", n));
   db->DeleteAll();
-  try {
-    db->KeyExists(u"ant", 0);
-    FAIL() << "searched an empty dictionary";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, kIoReadBeyondEnd);
-  }
+  EXPECT_FALSE(db->KeyExists(u"ant", 0));
+  EXPECT_FALSE(db->KeyExists(u"ant", n));  // a count from before the change
 }
 
 TEST_F(SearchTest, PositionsOfInsertionAndPrefix) {

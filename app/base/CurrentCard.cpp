@@ -109,11 +109,13 @@ void TCurrentCard::BeginNew() { Hold(ckNew, TCardContent{}, -1); }
 bool TCurrentCard::Locate() {
   if (FKind != ckStored)
     return false;
-  if (ValidIndex(FDictionary, FRecNo) && StoredKeyAt(FDictionary, FRecNo) == FCard.Key) {
+  // The engine holds one card per comparison form, so the form names the card; it is read
+  // from the index alone.
+  if (ValidIndex(FDictionary, FRecNo) && FDictionary.ReadKey(FRecNo) == TDBQuarrin::KeyForm(FCard.Key)) {
     FDictionary.MoveTo(FRecNo);
     return true;
   }
-  const int index = FindCardByKey(FDictionary, FCard.Key);
+  const int index = FindCardByForm(FDictionary, FCard.Key);
   if (index < 0)
     return false;
   FRecNo = index;

@@ -6,6 +6,9 @@
 
 #include <QFont>
 
+#include <algorithm>
+
+#include "app/base/CurrentCard.h"
 #include "app/core/CPUtils.h"
 #include "app/core/CardBlob.h"
 #include "app/core/WideStrCore.h"
@@ -82,11 +85,22 @@ std::u16string KeyOf(const QString& headWord) {
   return key;
 }
 
+// The code-page guess of a trimmed translation. ASCII letters fit every code page, so the
+// others decide; a text with no other letters is guessed whole.
+TCodePageGuess TranslationCodePage(const std::u16string& trimmed) {
+  std::u16string beyondAscii;
+  for (const char16_t c : trimmed)
+    if (c >= 0x80)
+      beyondAscii += c;
+  const TCodePageGuess guess = DetectCodePage(beyondAscii);
+  return beyondAscii.empty() || guess.CodePage == 0 ? DetectCodePage(trimmed) : guess;
+}
+
 // The translation trimmed, in the code page its letters guess (1252 when empty), then the
 // sound and the transcription: the card as the card pages store it.
 TCard MakeCard(const QString& translation, const QString& transcription, const std::string& sound) {
   const std::u16string trimmed = TrimBlanks(translation).toStdU16String();
-  const uint16_t codePage = trimmed.empty() ? uint16_t{1252} : DetectCodePage(trimmed).CodePage;
+  const uint16_t codePage = trimmed.empty() ? uint16_t{1252} : TranslationCodePage(trimmed).CodePage;
   return BuildCard(WideToAnsiCP(codePage, trimmed), codePage, sound, transcription.toStdU16String());
 }
 
@@ -104,33 +118,40 @@ struct TChannelGuard {
 }  // namespace
 
 TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardControls& Controls)
-    : FState(State), FServices(Services), FControls(Controls) {}
+    : FState(State), FServices(Services), FControls(Controls) {
+  TCurrentCard* card = &FState.CurrentCard;
+  QObject::connect(card, &TCurrentCard::Added, &FFollow, [this](const QString& key) { FollowCard({}, key); });
+  QObject::connect(card, &TCurrentCard::Updated, &FFollow,
+                   [this](const QString& oldKey, const QString& newKey) { FollowCard(oldKey, newKey); });
+  QObject::connect(card, &TCurrentCard::Removed, &FFollow, [this](const QString& key) { FollowCard(key, {}); });
+  QObject::connect(card, &TCurrentCard::Reset, &FFollow, [this] {
+    // Many cards changed at once: the lists are read again, the cursor kept.
+    TDBQuarrin& dictionary = FState.Quarrin1;
+    const int cursor = dictionary.RecordCount() > 0 ? dictionary.RecNo() : -1;
+    LoadWordLists();
+    if (cursor >= 0)
+      dictionary.MoveTo(cursor);
+  });
+}
 
 TCardPages::~TCardPages() { StopSound(); }
 
 // --- Showing ---
 
 void TCardPages::ShowCard(TCardPart Part) {
-  TDBQuarrin& dictionary = FState.Quarrin1;
+  TCurrentCard& current = FState.CurrentCard;
   try {
-    TMemoryStream key;
-    TMemoryStream blobStream;
-    TDataArray offsets(kSegmentCount, 0);
-    TDataArray codePages(kSegmentCount, 0);
-    dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
-    key.SetPosition(0);
-    const std::string blob = StreamBytes(blobStream);
+    current.TakeCursorCard();
+    const TCardContent& card = current.Card();
     const bool all = Part == cpAll;
     if (all || Part == cpHeadWord || Part > cpTranscriptionSound)
-      FControls.HeadWord->SetText(StreamText(key));
+      FControls.HeadWord->SetText(current.HeadWord());
     if (all || Part == cpTranslation)
-      FControls.Translation->SetText(CardTranslation(blob, offsets, codePages));
-    if (all || Part == cpTranscription || Part == cpTranscriptionSound) {
-      const bool present = offsets[14] - offsets[13] > 0;
-      FControls.Transcription->SetText(present ? CardTranscriptionText(blob, offsets) : QStringLiteral("[]"));
-    }
+      FControls.Translation->SetText(card.Translation);
+    if (all || Part == cpTranscription || Part == cpTranscriptionSound)
+      FControls.Transcription->SetText(current.IsStored() ? card.Transcription : QStringLiteral("[]"));
     if (all || Part == cpSound || Part == cpTranscriptionSound) {
-      LoadCardSound(CardSegment(blob, offsets, kSegSound));
+      LoadCardSound(card.Sound);
       if (Part != cpTranscriptionSound && FControls.Pages && FControls.SoundSheet &&
           FControls.Pages->ActivePage() == FControls.SoundSheet)
         ShowSoundInfo(FCardSound);
@@ -152,13 +173,9 @@ void TCardPages::LoadCardSound(const std::string& Sound) {
   SetTimers(false);
   FCardSound.Clear();
   StopSound();
-  FUnloadedSound.clear();
-  if (Sound.empty())
+  // With card sounds off nothing loads; the card on screen keeps its sound all the same.
+  if (Sound.empty() || !FSound.AutoPlay)
     return;
-  if (!FSound.AutoPlay) {
-    FUnloadedSound = Sound;
-    return;
-  }
   // The channel reads this memory while it plays; it lives until the channel is freed.
   FPlayMemory = Sound;
   if (FState.DebugLevel == 1) {
@@ -251,19 +268,11 @@ bool TCardPages::AddCard(const QString& HeadWord, const QString& Translation, co
   TCard card;
   TMemoryStream blob;
   if (!CardOfTexts(HeadWord, Translation, Transcription, Sound, key, card, blob))
+    return false;
+  if (FState.CurrentCard.Add(key, card))
     return true;
-  TDBQuarrin& dictionary = FState.Quarrin1;
-  const int remembered = dictionary.RecNo();
-  const int count = dictionary.RecordCount();
-  if (count == 0 || !dictionary.KeyExists(key, count)) {
-    blob.SetPosition(0);
-    if (dictionary.AddRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages))
-      return true;
-  }
-  // The key search moved the cursor.
-  dictionary.MoveTo(remembered);
   Notice(0, true);
-  return true;
+  return false;
 }
 
 bool TCardPages::UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
@@ -274,41 +283,41 @@ bool TCardPages::UpdateCard(const QString& HeadWord, const QString& Translation,
   TCard card;
   TMemoryStream blob;
   if (!CardOfTexts(HeadWord, Translation, Transcription, Sound, key, card, blob))
-    return true;
+    return false;
+  TCurrentCard& current = FState.CurrentCard;
   TDBQuarrin& dictionary = FState.Quarrin1;
-  const int remembered = dictionary.RecNo();
-  const int count = dictionary.RecordCount();
-  if (count > 0 && dictionary.KeyExists(key, count)) {
+  if (current.Locate()) {
+    const int held = dictionary.RecNo();
+    const int other = FindCardByForm(dictionary, key);
+    dictionary.MoveTo(held);
     // Nothing changed, or the head word is another card's key: replacing would lose the
-    // current card, so nothing is stored.
-    dictionary.MoveTo(remembered);  // the key search moved the cursor
-    const bool unchanged = dictionary.SameData(blob);
-    const bool otherCard = dictionary.FindInsertPos(key, count) != remembered;
-    if (unchanged || otherCard) {
-      dictionary.MoveTo(remembered);
-      Notice(0, otherCard && !unchanged);
-      dictionary.MoveTo(remembered);
+    // card on screen, so nothing is stored.
+    const bool unchanged = other == held && dictionary.SameData(blob);
+    if (unchanged || (other >= 0 && other != held)) {
+      Notice(0, !unchanged);
+      return false;
+    }
+  }
+  if (!Ask(4, true, HeadWord))
+    return false;
+  // Nothing is held while the dictionary is empty: there is no card to replace.
+  switch (current.Replace(key, card)) {
+    case TCurrentCard::rrStored:
       return true;
-    }
-  }
-  if (Ask(4, true, HeadWord)) {
-    dictionary.MoveTo(remembered);
-    blob.SetPosition(0);
-    if (!dictionary.UpdateRecord(key, blob, card.SegmentOffsets, card.SegmentCodePages) && count > 0) {
-      dictionary.MoveTo(remembered);
+    case TCurrentCard::rrKeyTaken:
       Notice(0, true);
-    }
+      return false;
+    case TCurrentCard::rrGone:
+      return false;
   }
-  dictionary.MoveTo(remembered);
-  return true;
+  return false;
 }
 
 bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Transcription,
-                            TMemoryStream& Sound, bool Adding) {
+                            TMemoryStream& Sound) {
+  // A refused new card stays in the new-card state, with the fields as typed.
   const std::u16string trimmed = TrimBlanks(FControls.Translation->Text()).toStdU16String();
-  if (!DetectCodePage(trimmed).Single) {
-    if (Adding)
-      SetCardButtons(true);
+  if (!TranslationCodePage(trimmed).Single) {
     Notice(5, true);
     FControls.Translation->SetSelection(0, 0);
     return false;
@@ -320,16 +329,23 @@ bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Tr
   if (FControls.SoundFile && !FControls.SoundFile->FileName().isEmpty() && FControls.ImportSoundFile) {
     const QString field = FControls.SoundFile->FileName();
     FSound.FileName = FControls.LongPathOf ? FControls.LongPathOf(field) : field;
-    FControls.ImportSoundFile(FSound.FileName, false);
+    // The import gives the card on screen its sound; a refused one has shown why.
+    const bool imported = FControls.ImportSoundFile(FSound.FileName, false);
     FControls.SoundFile->SetFileName(QString());
+    if (!imported)
+      return false;
   }
-  // With card sounds off the shown card's sound was not loaded; an update keeps it.
-  const bool keepStored = !Adding && FCardSound.Size() == 0 && !FUnloadedSound.empty();
-  SetBytes(Sound, keepStored ? FUnloadedSound : StreamBytes(FCardSound));
+  // The card's own sound, also when card sounds were off and it was not loaded; a new
+  // card has only the sound chosen for it.
+  SetBytes(Sound, FState.CurrentCard.Sound());
   return true;
 }
 
 void TCardPages::tbNewRecClick() {
+  // A new card has no sound of its own until one is chosen for it.
+  StopSound();
+  FCardSound.Clear();
+  FState.CurrentCard.BeginNew();
   // The head word is typed first, so its page comes to the front.
   if (FControls.Pages && FControls.WordSheet && FControls.Pages->ActivePage() != FControls.WordSheet)
     FControls.Pages->SetActivePage(FControls.WordSheet);
@@ -343,32 +359,50 @@ void TCardPages::tbNewRecClick() {
 void TCardPages::tbAddRecClick() {
   QString headWord, translation, transcription;
   TMemoryStream sound;
-  if (!TakeFields(headWord, translation, transcription, sound, true))
+  if (!TakeFields(headWord, translation, transcription, sound))
     return;
-  if (AddCard(headWord, translation, transcription, sound))
-    ShowCard(cpAll);
+  if (!AddCard(headWord, translation, transcription, sound))
+    return;
+  ShowCard(cpAll);
   SetCardButtons(true);
 }
 
 void TCardPages::tbUpdateRecClick() {
+  // A new card is stored by Add only.
+  if (FState.CurrentCard.IsNew())
+    return;
   QString headWord, translation, transcription;
   TMemoryStream sound;
-  if (!TakeFields(headWord, translation, transcription, sound, false))
+  if (!TakeFields(headWord, translation, transcription, sound))
     return;
-  if (UpdateCard(headWord, translation, transcription, sound))
+  TCurrentCard& current = FState.CurrentCard;
+  const int place = current.Locate() ? FState.Quarrin1.RecNo() : -1;
+  if (UpdateCard(headWord, translation, transcription, sound) && place >= 0) {
+    // The card that now holds the updated card's place is shown.
+    FState.Quarrin1.MoveTo(std::min(place, FState.Quarrin1.RecordCount() - 1));
+    ShowCard(cpAll);
+    return;
+  }
+  // Nothing stored: the card on screen shows as stored.
+  if (current.Locate() || FState.Quarrin1.RecordCount() == 0)
     ShowCard(cpAll);
 }
 
+// The steps go from the card on screen, wherever plays have moved the cursor since.
 void TCardPages::tbFirstRecClick() {
+  FState.CurrentCard.Locate();
   if (FState.Quarrin1.First()) ShowCard(cpAll);
 }
 void TCardPages::tbPriorRecClick() {
+  FState.CurrentCard.Locate();
   if (FState.Quarrin1.Prior()) ShowCard(cpAll);
 }
 void TCardPages::tbNextRecClick() {
+  FState.CurrentCard.Locate();
   if (FState.Quarrin1.Next()) ShowCard(cpAll);
 }
 void TCardPages::tbLastRecClick() {
+  FState.CurrentCard.Locate();
   if (FState.Quarrin1.Last()) ShowCard(cpAll);
 }
 
@@ -377,10 +411,12 @@ void TCardPages::tbDelRecClick() {
     Notice(1, true);
     return;
   }
-  if (Ask(2, false, FControls.HeadWord->Text())) {
-    FState.Quarrin1.DeleteRecord();
+  // The card on screen, by its own head word: the field may hold an edit not saved.
+  TCurrentCard& current = FState.CurrentCard;
+  if (!current.IsStored())
+    return;
+  if (Ask(2, false, current.HeadWord()) && current.Remove())
     ShowCard(cpAll);
-  }
 }
 
 void TCardPages::tbDelAllRecsClick() {
@@ -389,7 +425,7 @@ void TCardPages::tbDelAllRecsClick() {
     return;
   }
   if (Ask(3, false)) {
-    FState.Quarrin1.DeleteAll();
+    FState.CurrentCard.RemoveAll();
     ShowCard(cpAll);
   }
 }
@@ -417,15 +453,27 @@ void TCardPages::StopSound() {
   FPlayMemory.clear();
 }
 
-void TCardPages::ClearCardSound() {
+void TCardPages::UnloadCardSound() {
+  SetTimers(false);
   StopSound();
   FCardSound.Clear();
-  FUnloadedSound.clear();
 }
 
-TMemoryStream& TCardPages::ReplaceCardSound() {
-  ClearCardSound();
-  return FCardSound;
+void TCardPages::ClearCardSound() { SetCardSound(std::string()); }
+
+void TCardPages::SetCardSound(const std::string& Mp3) {
+  UnloadCardSound();
+  FState.CurrentCard.SetSound(Mp3);
+  SetBytes(FCardSound, Mp3);
+}
+
+void TCardPages::PlayCard(int Index) {
+  TCardContent card;
+  if (!ReadCardContent(FState.Quarrin1, Index, card))
+    return;
+  StopSound();
+  if (FSound.AutoPlay && !card.Sound.empty())
+    PlaySound(card.Sound);
 }
 
 void TCardPages::PlaySound(const std::string& Mp3) {
@@ -471,6 +519,41 @@ int TCardPages::CardSoundMilliseconds(int Index) {
 void TCardPages::ClearWordLists() {
   for (QStringList& list : FWordLists)
     list.clear();
+  FWordListKeys.clear();
+}
+
+int TCardPages::WordListCard(int Entry) {
+  if (Entry < 0 || Entry >= FWordListKeys.size())
+    return -1;
+  return FindCardByKey(FState.Quarrin1, FWordListKeys[Entry].toStdU16String());
+}
+
+void TCardPages::FollowCard(const QString& OldKey, const QString& NewKey) {
+  const qsizetype at = OldKey.isEmpty() ? -1 : FWordListKeys.indexOf(OldKey);
+  if (NewKey.isEmpty()) {
+    if (at < 0)
+      return;
+    for (QStringList& list : FWordLists)
+      if (at < list.size())
+        list.removeAt(at);
+    FWordListKeys.removeAt(at);
+    return;
+  }
+  TCardContent card;
+  const int index = FindCardByKey(FState.Quarrin1, NewKey.toStdU16String());
+  if (index < 0 || !ReadCardContent(FState.Quarrin1, index, card))
+    return;
+  const QString entries[3] = {ListEntry(NewKey), ListEntry(card.Translation), ListEntry(card.Transcription)};
+  if (at < 0) {
+    for (int i = 0; i < 3; ++i)
+      FWordLists[static_cast<size_t>(i)].append(entries[i]);
+    FWordListKeys.append(NewKey);
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (at < FWordLists[static_cast<size_t>(i)].size())
+      FWordLists[static_cast<size_t>(i)][at] = entries[i];
+  FWordListKeys[at] = NewKey;
 }
 
 void TCardPages::LoadWordLists() {
@@ -486,7 +569,9 @@ void TCardPages::LoadWordLists() {
     key.SetSize(0);
     dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
     const std::string blob = StreamBytes(blobStream);
-    FWordLists[0].append(ListEntry(StreamText(key)));
+    const QString headWord = StreamText(key);
+    FWordListKeys.append(headWord);
+    FWordLists[0].append(ListEntry(headWord));
     FWordLists[1].append(ListEntry(CardTranslation(blob, offsets, codePages)));
     FWordLists[2].append(ListEntry(CardTranscriptionText(blob, offsets)));
   }

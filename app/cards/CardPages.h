@@ -1,10 +1,12 @@
 #pragma once
-// TCardPages: the card pages of the main window. Shows the current card of the working
-// dictionary on the three card pages (head word, translation, transcription, sound) and its
+// TCardPages: the card pages of the main window, the view of the card on screen
+// (TCurrentCard in the study state). Shows that card on the three card pages (head word, translation, transcription, sound) and its
 // number in the status bar's panel 0, edits the dictionary through the card tool bar (new,
 // add, navigation, update, remove, remove all), moves to the nearest card as the search box
-// changes, types the IPA keyboard's characters, and keeps the card sound: the sound of the
-// card shown last, the channel that plays it and whether card sounds play at all.
+// changes, types the IPA keyboard's characters, and plays the card sound: the card on
+// screen's own sound, the channel that plays it and whether card sounds play at all.
+// Update, Remove and the sound page act on the card on screen, found again by its key,
+// wherever plays and searches have moved the dictionary's cursor since it was shown.
 //
 // Built from the study state (its working dictionary and debug level), the window's
 // services and the controls below; all must outlive it. Every message goes through the
@@ -15,6 +17,7 @@
 // operation and propagate to the caller (the window shows them). ShowCard shows the card
 // number also then. Everything runs on the window thread.
 
+#include <QObject>
 #include <QStringList>
 
 #include <array>
@@ -89,8 +92,8 @@ public:
   TCardPages& operator=(const TCardPages&) = delete;
 
   // --- Showing ---
-  // Shows Part of the card at the dictionary's cursor, then the card number (also when
-  // reading the card raises). The sound parts (cpAll, cpSound, cpTranscriptionSound) stop
+  // Makes the card at the dictionary's cursor the card on screen and shows Part of it, then
+  // the card number (also when reading the card raises). The sound parts (cpAll, cpSound, cpTranscriptionSound) stop
   // the sound that plays and, while card sounds play (AutoPlay), play the card's sound and
   // keep it as the card sound; cpAll and cpSound add the sound information when the sound
   // page is the active page. At debug level 1 the line "hashsum#4 = " + the MD5 of the card
@@ -109,17 +112,22 @@ public:
 
   // Reads every card into the word lists (head words, translations, transcriptions, each
   // with "@" as a space and runs of spaces collapsed); leaves the cursor on the last card.
+  // Afterwards the lists follow the cards that the card on screen adds, changes and
+  // removes, one entry at a time (a new card's entry comes last).
   void LoadWordLists();
   void ClearWordLists();
   const std::array<QStringList, 3>& WordLists() const { return FWordLists; }
+  // The record of list entry Entry, found by its key; -1 when it has gone.
+  int WordListCard(int Entry);
 
   // --- Editing ---
   // Normal: everything but tbAddRec enabled; new record: only tbAddRec. Returns true.
   bool SetCardButtons(bool Normal);
-  // Build a card from the texts and Sound and insert it, or put it in the place of the
-  // current card. Messages instead of a change: an empty head word (prompt 1), a head word
-  // that is already a key (add) or another card's key (update) (prompt 0), an update that
-  // changes nothing (prompt 0); an update asks prompt 4 first. True unless they raise.
+  // Build a card from the texts and Sound and insert it (it becomes the card on screen), or
+  // put it in the place of the card on screen. Messages instead of a change: an empty head
+  // word (prompt 1), a head word that is already a key (add) or another card's key (update)
+  // (prompt 0), an update that changes nothing (prompt 0); an update asks prompt 4 first.
+  // True when the card was stored.
   bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
                TMemoryStream& Sound);
   bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
@@ -140,18 +148,22 @@ public:
   void ElEdit4Change();
 
   // --- The card sound ---
-  // Whether showing a card loads and plays its sound; off until the window is first shown.
+  // Whether showing or playing a card plays its sound; off until the window is first shown.
   bool AutoPlay() const { return FSound.AutoPlay; }
   void SetAutoPlay(bool On) { FSound.AutoPlay = On; }
   TSound& Sound() { return FSound; }
-  // The MP3 sound of the card shown last (or the sound imported since); empty when that
-  // card has none or card sounds were off. To be read; ClearCardSound and ReplaceCardSound
-  // change it.
+  // The MP3 sound of the card on screen as loaded to play; empty when it has none or card
+  // sounds were off when it was shown. To be read; ClearCardSound and SetCardSound change it.
   TMemoryStream& CardSound() { return FCardSound; }
-  // Stops the sound that plays and empties the card sound (tbDelSound, editing mode).
+  // Stops the sound that plays and removes the card on screen's sound (tbDelSound).
   void ClearCardSound();
-  // The same, then the card sound stream for the caller to fill (a sound import).
-  TMemoryStream& ReplaceCardSound();
+  // Stops the sound that plays and gives the card on screen Mp3 as its sound (an import).
+  void SetCardSound(const std::string& Mp3);
+  // Stops the sound that plays and unloads it; the card keeps its sound (reading modes).
+  void UnloadCardSound();
+  // Plays the sound of record Index while card sounds are on, without changing the card on
+  // screen or its sound. The cursor ends on Index.
+  void PlayCard(int Index);
   // The channel that plays or was prepared last, 0 when none.
   HSTREAM SoundChannel() const { return FSoundChannel; }
   // Frees the current channel and takes Channel in its place; Channel's memory belongs to
@@ -180,24 +192,25 @@ private:
   void Notice(int Index, bool Warning, const QString& Arg = {});
   bool Ask(int Index, bool Warning, const QString& Arg = {});
   // Steps 1..5 of the add and update handlers: false when the translation needs more than
-  // one code page (message shown) or the dictionary is not open.
-  bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, TMemoryStream& Sound,
-                  bool Adding);
+  // one code page or a chosen sound file does not import (message shown).
+  bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, TMemoryStream& Sound);
   void LogDigest(const char* Name, TStream& Stream);
   void SetTimers(bool On);
+  // The word lists' entry of OldKey becomes NewKey's card (appended when OldKey has none;
+  // removed when NewKey is empty).
+  void FollowCard(const QString& OldKey, const QString& NewKey);
 
   TAppState& FState;
   TMainServices& FServices;
   TCardControls FControls;
   TSound FSound;
   TMemoryStream FCardSound;
-  // The stored sound of the card shown last while card sounds were off, so that updating
-  // that card keeps it; emptied as soon as the card sound is set another way.
-  std::string FUnloadedSound;
   HSTREAM FSoundChannel = 0;
   // The memory that FSoundChannel plays from when the channel is ours.
   std::string FPlayMemory;
   int FSampleCount = 0;
   double FDuration = 0;
   std::array<QStringList, 3> FWordLists;
+  QStringList FWordListKeys;  // the stored key of each entry
+  QObject FFollow;            // the receiver of the card on screen's signals
 };

@@ -54,6 +54,13 @@ TCardSound::~TCardSound() {
 }
 
 bool TCardSound::ImportSoundFile(const QString& Path, bool ShowInfo) {
+  std::string mp3;
+  return Import(Path, ShowInfo, true, mp3);
+}
+
+bool TCardSound::DecodeSoundFile(const QString& Path, std::string& Mp3) { return Import(Path, false, false, Mp3); }
+
+bool TCardSound::Import(const QString& Path, bool ShowInfo, bool ToCard, std::string& Mp3) {
   if (Path.isEmpty() || FImporting)
     return false;
   TScopedFlag busy(FImporting);
@@ -84,10 +91,15 @@ bool TCardSound::ImportSoundFile(const QString& Path, bool ShowInfo) {
 
   SetCardSoundEncoding(FLameCoder, format);
 
-  // Frees the channel of the previous import before its image goes.
-  TMemoryStream& cardSound = FHost.ReplaceCardSound();
-  FChannel = 0;
+  TMemoryStream cardSound;
   FLameCoder.EncodeStream(FImportedWave, cardSound);
+  Mp3.assign(static_cast<const char*>(cardSound.Memory()), static_cast<size_t>(cardSound.Size()));
+  // Either frees the channel of the previous import before its image goes.
+  if (ToCard)
+    FHost.SetCardSound(Mp3);
+  else
+    FHost.SetSoundChannel(0);
+  FChannel = 0;
 
   FChannelImage.Clear();
   FImportedWave.SetPosition(0);
@@ -124,9 +136,11 @@ void TCardSound::tbAddSoundClick() {
     return;
   const QString fileName = QString::fromStdString(LongPathOf(FControls.SoundFile->FileName().toStdString()));
   FHost.SetSoundFileName(fileName);
-  ImportSoundFile(fileName, true);
+  const bool imported = ImportSoundFile(fileName, true);
   FControls.SoundFile->SetFileName(QString());
-  FHost.UpdateCardFromFields();
+  // A refused import has said why; nothing is stored.
+  if (imported)
+    FHost.UpdateCardFromFields();
 }
 
 void TCardSound::tbDelSoundClick() {
@@ -154,8 +168,7 @@ void TCardSound::tbSoundUpClick() {
   const int index = dictionary.FindSimilar(text.toStdU16String(), count);
   if (index == -1)
     return;
-  dictionary.MoveTo(index);
-  FHost.ShowCardPart(cpSound);
+  FHost.PlayCard(index);
   SetTimers(true);
 }
 

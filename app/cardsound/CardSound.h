@@ -1,6 +1,6 @@
 #pragma once
 // TCardSound: the sound page of the card pages. Imports a sound file (WAV, MP3, OGG, WMA)
-// as the current card's pronunciation, encoded to MP3 in one of three import modes, with its
+// as the pronunciation of the card on screen, encoded to MP3 in one of three import modes, with its
 // facts on the information panel; removes the card's sound; plays the sound of the card
 // whose head word is typed; and, while a card sound plays, runs the level meter and the
 // end-of-sound watch, keeping the other pages' tabs locked until the sound ends.
@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 
 #include "platform/audio/Bass.h"
 #include "platform/core/Classes.h"
@@ -74,6 +75,9 @@ public:
   // without a word for an empty path or while another import runs. A path that names no
   // readable sound raises the image's read error.
   bool ImportSoundFile(const QString& Path, bool ShowInfo);
+  // The same without giving the card on screen the sound: Mp3 receives it (a word-list
+  // row's file, for that row's card).
+  bool DecodeSoundFile(const QString& Path, std::string& Mp3);
 
   // --- Handlers of the sound page ---
   // After a file was chosen in the field's dialog: the field shows its short form.
@@ -101,6 +105,7 @@ public:
   TLameCoder& LameCoder1() { return FLameCoder; }
 
 private:
+  bool Import(const QString& Path, bool ShowInfo, bool ToCard, std::string& Mp3);
   void Notice(const QString& Text);
   // The tree of the main page that shows, or null on "Original source".
   TElXTree* ShowingTree() const;

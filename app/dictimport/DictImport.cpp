@@ -156,6 +156,8 @@ void TDictImport::tbExtendDBClick() {
   }
   if (working.RecordCount() > 0) {
     working.MoveTo(0);
+    // Many cards are new: the lists made from the dictionary read it again.
+    FState.CurrentCard.Reload();
     FHost.ShowCardPart(cpAll);
   }
 }
@@ -170,5 +172,7 @@ void TDictImport::ShowProgress(long long Done, long long Steps) {
 
 void TDictImport::ShowFirstCard() {
   FState.Quarrin1.MoveTo(0);
+  // Many cards are new: the lists made from the dictionary read it again.
+  FState.CurrentCard.Reload();
   FHost.ShowCardPart(cpAll);
 }

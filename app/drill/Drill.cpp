@@ -17,10 +17,12 @@
 
 namespace {
 
+// The text shows as it is: its markup characters are escaped, and the cell's plain text
+// gives it back.
 QString FontCell(const char* color, const QString& text) {
   return QStringLiteral("<html><b><font name=\"Microsoft Sans Serif\" color=\"%1\" size=\"14\">")
              .arg(QLatin1String(color)) +
-         text + QStringLiteral("</font></b>");
+         text.toHtmlEscaped() + QStringLiteral("</font></b>");
 }
 
 }  // namespace
@@ -155,13 +157,13 @@ void TDrill::PlayDrillRowSound() {
     return;
   const auto& lists = FHost.DrillWordLists();
   const int n = static_cast<int>(lists[1].indexOf(HtmlToPlainText(row->CellText(2))));
-  // The lists may hold more entries than the dictionary has cards left.
-  if (n < 0 || n >= count)
+  // The entry's card, by its key: the order of the lists is not the dictionary's.
+  const int card = FHost.DrillCardIndex(n);
+  if (n < 0 || card < 0)
     return;
-  FDictionary.MoveTo(n);
-  FHost.ShowCardPart(cpSound);
+  FHost.PlayCard(card);
   FServices.SetStatusHtml(QStringLiteral("<html><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">") +
-                          lists[0][n] + QStringLiteral("</font></b>") + QLatin1Char(' ') + row->CellText(3) +
+                          lists[0][n].toHtmlEscaped() + QStringLiteral("</font></b>") + QLatin1Char(' ') + row->CellText(3) +
                           QLatin1Char(' ') + row->CellText(2));
   FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
   FPlayRow = row->AbsoluteIndex();

@@ -14,12 +14,14 @@ class TElXTree;
 class TDrillHost {
 public:
   virtual ~TDrillHost() = default;
-  // Head words, translations and transcriptions; entry k of each belongs to record k as
-  // it stood when the dictionary was opened.
+  // Head words, translations and transcriptions; entry k of each belongs to one card, and
+  // the lists follow the cards that are added, changed and removed.
   virtual const std::array<QStringList, 3>& DrillWordLists() const = 0;
-  // Shows Part of the card at the dictionary's cursor; cpSound plays its pronunciation
-  // while card sounds are on.
-  virtual void ShowCardPart(TCardPart Part) = 0;
+  // The record of the card of list entry Entry (found by its key), -1 when it has gone.
+  virtual int DrillCardIndex(int Entry) = 0;
+  // Plays the sound of record Index while card sounds are on, without changing the card
+  // on screen.
+  virtual void PlayCard(int Index) = 0;
   virtual void StartLevelMeter(TElXTree* Tree, int Column, int Row) = 0;
   // Plays MP3 bytes on the window's sound channel, freeing the one that played before.
   virtual void PlaySound(const std::string& Mp3) = 0;

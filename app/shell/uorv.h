@@ -154,6 +154,12 @@ public:
   void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
   bool OpenDictionaryFor(const QString& FileName);
   void OpenRecentDocument(const QString& FileName);
+  // Whether a command that lets messages run works on the dictionary (an import, the
+  // extension, a sound decode, the word list's build): opening another document or a new
+  // one waits until it has ended.
+  bool DictionaryBusy() const;
+  // True, with a word in the status bar, while the dictionary is busy.
+  bool RefuseWhileBusy();
   void rvActionNew1New();
   void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat);
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
@@ -225,7 +231,7 @@ public:
   // The card pages' sound for the card sound (TCardSoundHost).
   TMemoryStream& CardSound() override;
   void ClearCardSound() override;
-  TMemoryStream& ReplaceCardSound() override;
+  void SetCardSound(const std::string& Mp3) override;
   void SetSoundChannel(HSTREAM Channel) override;
   void UpdateCardFromFields() override;
   // The card pages' card and the document for the bulk commands (TDictImportHost); the
@@ -275,8 +281,11 @@ public:
   void StartLevelMeter(TElXTree* Tree, int Column, int Row) override;
   QString SoundFileName() const override;
   void SetSoundFileName(const QString& FileName) override;
-  bool ImportSoundFile(const QString& FileName) override;
-  std::string CardSound() const override;
+  bool DecodeSoundFile(const QString& FileName, std::string& Mp3) override;
+  // Plays a card's sound for the word list, the drill and the sound page; the card on
+  // screen stays.
+  void PlayCard(int Index) override;
+  int DrillCardIndex(int Entry) override;
   bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
                const std::string& Sound) override;
   bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,

@@ -202,6 +202,12 @@ void Tfrmorv::BindEditorActions() {
       [this](QObject*, TCustomRichView* editor, const QString& fileName, TRVFileFormat, bool isNew) {
         rvActionSave1DocumentFileChange(editor, fileName, isNew);
       });
+  // Open and New replace the text and may open another dictionary: while a command works
+  // on the dictionary they wait.
+  actions->CanExecute = [this](const TrvAction& action) {
+    const bool changesDocument = &action == rvActionsResource->rvActionNew1 || &action == rvActionsResource->rvActionOpen1;
+    return !(changesDocument && RefuseWhileBusy());
+  };
   actions->UpdateActions();
 }
 

@@ -155,10 +155,8 @@ void Tfrmorv::TimerUpdateTimer() { FDrill->TimerUpdateTimer(); }
 QString Tfrmorv::SoundFileName() const { return FCardPages->Sound().FileName; }
 void Tfrmorv::SetSoundFileName(const QString& FileName) { FCardPages->Sound().FileName = FileName; }
 void Tfrmorv::ShowCardPart(TCardPart Part) { ShowCard(Part); }
-std::string Tfrmorv::CardSound() const {
-  TMemoryStream& sound = FCardPages->CardSound();
-  return std::string(static_cast<const char*>(sound.Memory()), static_cast<size_t>(sound.Size()));
-}
+void Tfrmorv::PlayCard(int Index) { FCardPages->PlayCard(Index); }
+int Tfrmorv::DrillCardIndex(int Entry) { return FCardPages->WordListCard(Entry); }
 
 HSTREAM Tfrmorv::SoundChannel() const { return FCardPages->SoundChannel(); }
 void Tfrmorv::PlaySound(const std::string& Mp3) { FCardPages->PlaySound(Mp3); }
@@ -170,9 +168,10 @@ void Tfrmorv::StartLevelMeter(TElXTree*, int Column, int Row) {
   TimerPos->SetEnabled(true);
 }
 
-// A row's sound file is imported as the sound page imports one, without showing its facts.
-bool Tfrmorv::ImportSoundFile(const QString& FileName) {
-  return !FileName.isEmpty() && FSoundPage->ImportSoundFile(FileName, false);
+// A row's sound file is decoded as the sound page imports one, without showing its facts,
+// for the row's card only.
+bool Tfrmorv::DecodeSoundFile(const QString& FileName, std::string& Mp3) {
+  return !FileName.isEmpty() && FSoundPage->DecodeSoundFile(FileName, Mp3);
 }
 
 // Rows are stored as cards by the card pages.

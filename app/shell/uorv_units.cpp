@@ -7,6 +7,7 @@
 #include "app/dialogs/uaboutus.h"
 #include "app/dialogs/udailytip.h"
 #include "app/dictimport/DictImport.h"
+#include "app/wordlist/WordList.h"
 #include "app/core/FileUtils.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
@@ -212,6 +213,7 @@ void Tfrmorv::ShowOpenedDictionary() {
     Quarrin1.MoveTo(0);
     FCardPages->ShowCard(cpAll);
   } else {
+    FState->CurrentCard.Clear();
     FCardPages->ClearCard();
   }
 }
@@ -278,7 +280,19 @@ void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName)
   FDocuments->LoadTextDocument(Editor, FileName);
 }
 bool Tfrmorv::OpenDictionaryFor(const QString& FileName) { return FDocuments->OpenDictionaryFor(FileName); }
+bool Tfrmorv::DictionaryBusy() const {
+  return (FDictImport && FDictImport->Running()) || (FSoundPage && FSoundPage->Importing()) ||
+         (FWordList && FWordList->Building());
+}
+bool Tfrmorv::RefuseWhileBusy() {
+  if (!DictionaryBusy())
+    return false;
+  SetStatusHtml(QStringLiteral("Please wait: the dictionary is busy until the running command ends."));
+  return true;
+}
 void Tfrmorv::OpenRecentDocument(const QString& FileName) {
+  if (RefuseWhileBusy())
+    return;
   FDocuments->OpenRecentDocument(FileName);
 }
 void Tfrmorv::rvActionNew1New() { FDocuments->rvActionNew1New(); }
@@ -302,7 +316,7 @@ void Tfrmorv::ShowCard(TCardPart Part) { FCardPages->ShowCard(Part); }
 bool Tfrmorv::CardSoundsOn() const { return FCardPages->AutoPlay(); }
 void Tfrmorv::SetCardSoundsOn(bool On) { FCardPages->SetAutoPlay(On); }
 void Tfrmorv::ReleaseCardSound() {
-  if (FCardPages) FCardPages->ClearCardSound();
+  if (FCardPages) FCardPages->UnloadCardSound();
 }
 void Tfrmorv::ClearCard() { FCardPages->ClearCard(); }
 void Tfrmorv::ShowRecordNumber() { FCardPages->ShowRecordNumber(); }
@@ -368,7 +382,7 @@ void Tfrmorv::TimerVUTimer() { FSoundPage->TimerVUTimer(); }
 void Tfrmorv::TimerPosTimer() { FSoundPage->TimerPosTimer(); }
 TMemoryStream& Tfrmorv::CardSound() { return FCardPages->CardSound(); }
 void Tfrmorv::ClearCardSound() { FCardPages->ClearCardSound(); }
-TMemoryStream& Tfrmorv::ReplaceCardSound() { return FCardPages->ReplaceCardSound(); }
+void Tfrmorv::SetCardSound(const std::string& Mp3) { FCardPages->SetCardSound(Mp3); }
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
 void Tfrmorv::UpdateCardFromFields() { tbUpdateRecClick(); }
 uint16_t Tfrmorv::DocumentCodePage() const { return DocCodePage(); }

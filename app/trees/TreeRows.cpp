@@ -35,7 +35,8 @@ void ReadInfoWords(TDBQuarrin& Dictionary, int N, TInfoWords& Entry) {
   std::u16string head = Utf16LEToWide(StreamBytes(key));
   if (const size_t zero = head.find(u'\0'); zero != std::u16string::npos)
     head.resize(zero);
-  Entry.HeadWord = CollapseSpaces(QString::fromStdU16String(head));
+  Entry.Key = QString::fromStdU16String(head);
+  Entry.HeadWord = CollapseSpaces(Entry.Key);
   const std::string blob = StreamBytes(data);
   const std::string translation = CardSegment(blob, offsets, kSegTranslation);
   Entry.Translation = translation.empty() ? QString()

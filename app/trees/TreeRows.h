@@ -24,6 +24,7 @@ class TElXTreeItem;
 
 // The three texts of a card as the lists show them.
 struct TInfoWords {
+  QString Key;  // the stored key as it is
   QString HeadWord;
   QString Translation;
   QString Transcription;

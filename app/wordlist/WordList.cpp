@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "app/base/CurrentCard.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
 #include "app/wordlist/WordListHost.h"
@@ -30,7 +31,22 @@ QString SectionColor(int section) {
   }
 }
 
-QString CardCell(int section, const QString& text) { return kCardFont.arg(SectionColor(section)) + text + kCardFontEnd; }
+// The cell shows the text as it is: its markup characters are escaped, and the cell's
+// plain text (HtmlToPlainText) gives the text back.
+QString CardCell(int section, const QString& text) {
+  return kCardFont.arg(SectionColor(section)) + text.toHtmlEscaped() + kCardFontEnd;
+}
+
+// What a card row keeps beside its cells: the stored key it was read from (none for a row
+// added on the page), which of the texts were edited (bit k for section k) and the sound
+// file chosen for it.
+const QString kRowKey = QStringLiteral("key");
+const QString kRowEdited = QStringLiteral("edited");
+const QString kRowFile = QStringLiteral("file");
+
+QVariantMap RowData(const TElXTreeItem* row) { return row->Data().toMap(); }
+
+bool Edited(const QVariantMap& data, int section) { return (data.value(kRowEdited).toInt() >> section) & 1; }
 
 QString LetterCell(const QString& letter) {
   return QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#000000\" "
@@ -152,8 +168,9 @@ void TWordList::FillIndexTree() {
         break;
       QString translation = entry.Translation;
       translation.replace(QLatin1Char('@'), QLatin1Char(' '));
-      AddTreeRow(tree, letterRow, QString(), QString::number(n + 1), CardCell(2, entry.HeadWord),
-                 CardCell(3, translation), CardCell(4, entry.Transcription));
+      TElXTreeItem* row = AddTreeRow(tree, letterRow, QString(), QString::number(n + 1), CardCell(2, entry.HeadWord),
+                                     CardCell(3, translation), CardCell(4, entry.Transcription));
+      row->SetData(QVariantMap{{kRowKey, entry.Key}});
       AttachIndexRowControls(j + i + 1, tree->SectionCount() - 1);
       ++j;
       ++n;
@@ -189,11 +206,13 @@ void TWordList::PlayIndexRowSound() {
   const int count = FDictionary.RecordCount();
   if (count == 0 || !row)
     return;
-  const int r = FDictionary.FindSimilar(HtmlToPlainText(row->CellText(2)).toStdU16String(), count);
+  // The row's own card; a row added on the page plays the card its head word is like.
+  int r = FindCardByKey(FDictionary, RowData(row).value(kRowKey).toString().toStdU16String());
+  if (r < 0)
+    r = FDictionary.FindSimilar(HtmlToPlainText(row->CellText(2)).toStdU16String(), count);
   if (r == -1)
     return;
-  FDictionary.MoveTo(r);
-  FHost.ShowCardPart(cpSound);
+  FHost.PlayCard(r);
   FServices.SetStatusHtml(row->CellText(2) + QLatin1Char(' ') + row->CellText(3) + QLatin1Char(' ') +
                           row->CellText(4));
   FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
@@ -206,8 +225,15 @@ void TWordList::PickSoundFile() {
       FControls.DialogParent, QString(), QString(),
       QStringLiteral("Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
                      "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
-  if (!name.isEmpty())
-    FHost.SetSoundFileName(name);
+  if (name.isEmpty())
+    return;
+  FHost.SetSoundFileName(name);
+  // The file is for the row whose button was pressed, once.
+  if (TElXTreeItem* row = FControls.Tree->ItemFocused(); row && row->Level() == 1) {
+    QVariantMap data = RowData(row);
+    data[kRowFile] = name;
+    row->SetData(data);
+  }
 }
 
 void TWordList::ElXTree1TryEdit(TElXTreeItem* Item, int Section, bool& Allow) {
@@ -226,8 +252,17 @@ void TWordList::ElTreeInplaceEdit1AfterOperation(bool& Accepted, bool&) {
   TElTreeInplaceEdit* editor = FControls.Editor;
   TElXTreeItem* item = editor->Item();
   const int section = editor->Section();
-  if (item && !SectionColor(section).isEmpty())
-    item->SetCellText(section, CardCell(section, editor->Editor()->text()));
+  // Escape keeps the cell as it was.
+  if (Accepted && item && !SectionColor(section).isEmpty()) {
+    const QString text = editor->Editor()->text();
+    if (text != HtmlToPlainText(item->CellText(section))) {
+      item->SetCellText(section, CardCell(section, text));
+      QVariantMap data = RowData(item);
+      data[kRowEdited] = data.value(kRowEdited).toInt() | (1 << section);
+      item->SetData(data);
+    }
+  }
+  // The cell is set here, in its own look.
   Accepted = false;
 }
 
@@ -256,20 +291,45 @@ void TWordList::ElToolButton62Click() {
   TElXTreeItem* row = FControls.Tree->ItemFocused();
   if (!row)
     return;
-  const QString h = HtmlToPlainText(row->CellText(2));
-  const QString t = HtmlToPlainText(row->CellText(3));
-  const QString x = HtmlToPlainText(row->CellText(4));
-  const bool imported = FHost.ImportSoundFile(FHost.SoundFileName());
-  std::string sound = FHost.CardSound();
-  const std::u16string key = h.toStdU16String();
-  if (FDictionary.RecordCount() > 0 && FDictionary.KeyExists(key, FDictionary.RecordCount())) {
-    FDictionary.MoveTo(FDictionary.FindNearest(key, FDictionary.RecordCount()));
-    // Without a new sound the card keeps its own, not the one of the card shown last.
-    if (!imported)
-      sound = CardSoundAtCursor(FDictionary);
-    FHost.UpdateCard(h, t, x, sound);
-  } else if (FHost.AddCard(h, t, x, sound)) {
-    FDictionary.MoveTo(FDictionary.FindNearest(key, FDictionary.RecordCount()));
+  QVariantMap data = RowData(row);
+  // The card the row was read from, as stored: what the user did not edit stays so (the
+  // list shows "@" as a blank and collapses runs of blanks).
+  TCardContent stored;
+  const std::u16string rowKey = data.value(kRowKey).toString().toStdU16String();
+  const int from = FindCardByKey(FDictionary, rowKey);
+  const bool read = from >= 0 && ReadCardContent(FDictionary, from, stored);
+  const auto text = [&](int section, const QString& storedText) {
+    return read && !Edited(data, section) ? storedText : HtmlToPlainText(row->CellText(section));
+  };
+  const QString h = text(2, QString::fromStdU16String(stored.Key));
+  const QString t = text(3, stored.Translation);
+  const QString x = text(4, stored.Transcription);
+  const QString file = data.value(kRowFile).toString();
+
+  // A file chosen for the row that does not decode has said why; nothing is stored.
+  std::string sound;
+  if (!file.isEmpty() && !FHost.DecodeSoundFile(file, sound))
+    return;
+  const int target = FindCardByForm(FDictionary, h.toStdU16String());
+  bool saved = false;
+  if (target >= 0) {
+    // The card of that head word becomes the card on screen and takes the row, with its
+    // own sound unless a file was chosen for the row.
+    FDictionary.MoveTo(target);
+    FHost.ShowCardPart(cpAll);
+    TCardContent own;
+    if (file.isEmpty() && ReadCardContent(FDictionary, target, own))
+      sound = own.Sound;
+    saved = FHost.UpdateCard(h, t, x, sound);
+  } else {
+    saved = FHost.AddCard(h, t, x, sound);
+  }
+  if (saved) {
+    // The row now shows the card as stored, and its file has been used.
+    data[kRowKey] = h;
+    data.remove(kRowEdited);
+    data.remove(kRowFile);
+    row->SetData(data);
   }
   if (FDictionary.RecordCount() > 0)
     FHost.ShowCardPart(cpAll);

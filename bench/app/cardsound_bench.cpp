@@ -31,9 +31,9 @@ public:
     SetSoundChannel(0);
     FSound.Clear();
   }
-  TMemoryStream& ReplaceCardSound() override {
+  void SetCardSound(const std::string& Mp3) override {
     ClearCardSound();
-    return FSound;
+    FSound.Write(Mp3.data(), static_cast<int64_t>(Mp3.size()));
   }
   HSTREAM SoundChannel() const override { return FChannel; }
   void SetSoundChannel(HSTREAM Channel) override {
@@ -42,7 +42,7 @@ public:
   }
   void SetSoundFileName(const QString&) override {}
   void UpdateCardFromFields() override {}
-  void ShowCardPart(TCardPart) override {}
+  void PlayCard(int) override {}
 
 private:
   TMemoryStream FSound;

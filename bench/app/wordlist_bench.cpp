@@ -36,8 +36,8 @@ public:
   void StartLevelMeter(TElXTree*, int, int) override {}
   QString SoundFileName() const override { return {}; }
   void SetSoundFileName(const QString&) override {}
-  bool ImportSoundFile(const QString&) override { return false; }
-  std::string CardSound() const override { return {}; }
+  void PlayCard(int) override {}
+  bool DecodeSoundFile(const QString&, std::string&) override { return false; }
   bool AddCard(const QString&, const QString&, const QString&, const std::string&) override { return false; }
   bool UpdateCard(const QString&, const QString&, const QString&, const std::string&) override { return false; }
 };

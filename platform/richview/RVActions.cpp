@@ -44,6 +44,8 @@ bool IsOneUndoStep(const TRVActionInfo& info) {
 }  // namespace
 
 void TrvAction::Execute() {
+  if (FList && FList->CanExecute && !FList->CanExecute(*this))
+    return;
   TRichViewEdit* rv = GetControl();
   if (rv && isEnabled()) {
     if (IsOneUndoStep(FInfo)) {

@@ -153,6 +153,9 @@ public:
 
   // Brings every action's enabled and checked state up to date with its target.
   void UpdateActions();
+  // Asked before an action runs; false: the action does nothing this time. Unset: every
+  // action runs.
+  std::function<bool(const TrvAction& Action)> CanExecute;
 
   // Shared by the print actions: page setup, the print dialog and quick printing use
   // one printer.

@@ -322,21 +322,23 @@ TEST_F(CardPagesTest, AddRefusesAndTellsWhy) {
   EXPECT_EQ(prompts[0].Text, QStringLiteral("Attention!\r\nKey field is empty!"));
   EXPECT_EQ(prompts[0].Icon, QMessageBox::Question);
   EXPECT_EQ(prompts[0].Buttons, QMessageBox::Ok);
-  EXPECT_TRUE(Enabled(cbNewRec) && !Enabled(cbAddRec));
+  // A refused new card stays new, ready to be fixed.
+  EXPECT_TRUE(!Enabled(cbNewRec) && Enabled(cbAddRec));
 
-  // A head word already a key: prompt 0 as a warning; the card current before is shown.
+  // A head word already a key: prompt 0 as a warning; the fields stay as typed.
   Fill(QStringLiteral("cat"), QStringLiteral("x"), QStringLiteral("[]"));
   Cards->tbAddRecClick();
   prompts = TakePrompts();
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].Text, QStringLiteral("Record already exists!"));
   EXPECT_EQ(prompts[0].Icon, QMessageBox::Warning);
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("dog"));
-  EXPECT_EQ(Services.Status[0], QStringLiteral("#2"));
+  EXPECT_EQ(HeadWord.Text(), QStringLiteral("cat"));
+  EXPECT_TRUE(!Enabled(cbNewRec) && Enabled(cbAddRec));
 
   // Letters of two code pages: prompt 5, the caret to the translation's start, nothing stored.
+  // Latin letters fit every code page, so "abc" beside Cyrillic letters is no second one.
   Cards->tbNewRecClick();
-  Fill(QStringLiteral("mixed"), QStringLiteral("abc где"), QStringLiteral("[]"));
+  Fill(QStringLiteral("mixed"), QStringLiteral("abc где κόσμος"), QStringLiteral("[]"));
   Translation.SetSelection(3, 2);
   Cards->tbAddRecClick();
   prompts = TakePrompts();
@@ -344,8 +346,15 @@ TEST_F(CardPagesTest, AddRefusesAndTellsWhy) {
   EXPECT_EQ(prompts[0].Text, QStringLiteral("Charset does not conform of codepage!"));
   EXPECT_EQ(Translation.SelStart(), 0);
   EXPECT_EQ(Translation.SelLength(), 0);
-  EXPECT_TRUE(Enabled(cbNewRec) && !Enabled(cbAddRec));
+  EXPECT_TRUE(!Enabled(cbNewRec) && Enabled(cbAddRec));
   EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"cat", u"dog"}));
+  // Fixed, it is stored.
+  Fill(QStringLiteral("mixed"), QStringLiteral("abc где"), QStringLiteral("[]"));
+  Cards->tbAddRecClick();
+  EXPECT_TRUE(TakePrompts().empty());
+  EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"cat", u"dog", u"mixed"}));
+  EXPECT_EQ(Read(2).CodePages[0], 1251);
+  EXPECT_TRUE(Enabled(cbNewRec) && !Enabled(cbAddRec));
 }
 
 TEST_F(CardPagesTest, UpdateAsksAndRefusesWhatWouldLoseACard) {
@@ -464,8 +473,7 @@ TEST_F(CardPagesTest, AddImportsTheSoundFileFieldFirst) {
   controls.ImportSoundFile = [&](const QString& path, bool showInfo) {
     imported << path;
     EXPECT_FALSE(showInfo);
-    TMemoryStream& target = Cards->ReplaceCardSound();
-    target.Write(sound.data(), static_cast<int64_t>(sound.size()));
+    Cards->SetCardSound(sound);
     return true;
   };
   Cards = std::make_unique<TCardPages>(State, Services, controls);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "app/cards/CardPages.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElHTMLPanel.h"
@@ -84,12 +86,21 @@ TEST_F(CardPagesWindowTest, ButtonsSearchAndKeyboardWorkOnTheStarterDictionary) 
 // An error inside a handler is shown and ends the handler; the card number is shown all the
 // same and the window goes on.
 TEST_F(CardPagesWindowTest, HandlerErrorIsShownAndTheWindowGoesOn) {
-  const int count = Form->Quarrin1.RecordCount();
-  Form->Quarrin1.MoveTo(count + 1);
-  Click("tbPriorRec");  // to a place where no card is
+  // The store loses its records under the running window, and comes back.
+  QFile store(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf"));
+  ASSERT_TRUE(store.open(QIODevice::ReadWrite));
+  const QByteArray bytes = store.readAll();
+  ASSERT_TRUE(store.resize(0));
+  Click("tbNextRec");
   ASSERT_EQ(TMessageBox::answered().size(), 1u);
   EXPECT_EQ(TMessageBox::answered()[0].Icon, QMessageBox::Critical);
-  EXPECT_EQ(Status0(), QStringLiteral("#%1").arg(count + 1));
+  EXPECT_EQ(Status0(), QStringLiteral("#2"));
+  ASSERT_TRUE(store.seek(0));
+  ASSERT_EQ(store.write(bytes), bytes.size());
+  store.close();
+  // The steps go from the card on screen, which stayed the first.
+  Click("tbNextRec");
+  EXPECT_EQ(HeadWord(), QStringLiteral("about"));
   Click("tbFirstRec");
   EXPECT_EQ(Status0(), QStringLiteral("#1"));
   EXPECT_EQ(HeadWord(), QStringLiteral("a"));

@@ -66,7 +66,7 @@ public:
 
   TMemoryStream& CardSound() override { return Cards->CardSound(); }
   void ClearCardSound() override { Cards->ClearCardSound(); }
-  TMemoryStream& ReplaceCardSound() override { return Cards->ReplaceCardSound(); }
+  void SetCardSound(const std::string& Mp3) override { Cards->SetCardSound(Mp3); }
   HSTREAM SoundChannel() const override { return Cards->SoundChannel(); }
   void SetSoundChannel(HSTREAM Channel) override { Cards->SetSoundChannel(Channel); }
   void SetSoundFileName(const QString& FileName) override { Cards->Sound().FileName = FileName; }
@@ -74,7 +74,7 @@ public:
     ++Updates;
     Cards->tbUpdateRecClick();
   }
-  void ShowCardPart(TCardPart Part) override { Cards->ShowCard(Part); }
+  void PlayCard(int Index) override { Cards->PlayCard(Index); }
 };
 
 class CardSoundTest : public CardUnitTest {
@@ -313,13 +313,12 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   // An empty field does nothing.
   Sound->tbAddSoundClick();
   EXPECT_EQ(Host.Updates, 1);
-  // A file that is not there: its long path is the folder, refused as empty; the update
-  // that follows finds the card unchanged.
+  // A file that is not there: its long path is the folder, refused as empty with one
+  // message; nothing is stored.
   SoundFile.SetFileName(FFolder.path() + QStringLiteral("/nothing.wav"));
   Sound->tbAddSoundClick();
-  EXPECT_EQ(TakePromptTexts(), (QStringList{QStringLiteral("Error : Unrecognized Format."),
-                                        QStringLiteral("Record already exists!")}));
-  EXPECT_EQ(Host.Updates, 2);
+  EXPECT_EQ(TakePromptTexts(), (QStringList{QStringLiteral("Error : Unrecognized Format.")}));
+  EXPECT_EQ(Host.Updates, 1);
   EXPECT_EQ(StoredSound(0), stored);
   // A file that does not decode: the error ends the handler before the update.
   QFile junk(FFolder.path() + QStringLiteral("/junk.mp3"));
@@ -328,7 +327,7 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   junk.close();
   SoundFile.SetFileName(junk.fileName());
   EXPECT_ANY_THROW(Sound->tbAddSoundClick());
-  EXPECT_EQ(Host.Updates, 2);
+  EXPECT_EQ(Host.Updates, 1);
   EXPECT_EQ(SoundFile.FileName(), junk.fileName());
   EXPECT_EQ(StoredSound(0), stored);
 }

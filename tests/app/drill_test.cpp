@@ -38,7 +38,9 @@ class TRecordingHost : public TDrillHost {
 public:
   explicit TRecordingHost(TDBQuarrin& dictionary) : FDictionary(dictionary) {}
   const std::array<QStringList, 3>& DrillWordLists() const override { return Lists; }
-  void ShowCardPart(TCardPart Part) override { Shown.emplace_back(Part, FDictionary.RecNo()); }
+  // The lists of these tests are in the dictionary's order.
+  int DrillCardIndex(int Entry) override { return Entry < FDictionary.RecordCount() ? Entry : -1; }
+  void PlayCard(int Index) override { Shown.emplace_back(cpSound, Index); }
   void StartLevelMeter(TElXTree*, int Column, int Row) override { Meter = {Column, Row}; }
   void PlaySound(const std::string& Mp3) override { Played.push_back(Mp3); }
 

@@ -31,11 +31,12 @@ public:
   }
   QString SoundFileName() const override { return FileName; }
   void SetSoundFileName(const QString& Name) override { FileName = Name; }
-  bool ImportSoundFile(const QString& Name) override {
+  void PlayCard(int Index) override { Played.push_back(Index); }
+  bool DecodeSoundFile(const QString& Name, std::string& Mp3) override {
     Imported.append(Name);
+    Mp3 = Sound;
     return !Name.isEmpty();
   }
-  std::string CardSound() const override { return Sound; }
   bool AddCard(const QString& H, const QString& T, const QString& X, const std::string& S) override {
     Saved.push_back({QStringLiteral("add"), H, T, X, S, -1});
     return !H.isEmpty();
@@ -56,6 +57,7 @@ public:
   };
   TDBQuarrin& FDictionary;
   std::vector<TShown> Shown;
+  std::vector<int> Played;
   TElXTree* MeterTree = nullptr;
   int MeterColumn = -1;
   int MeterRow = -1;
@@ -344,9 +346,9 @@ TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
   Tree.SetItemFocused(dog);
   qobject_cast<TElCellButton*>(dog->CellControl(5))->Click();
 
-  ASSERT_EQ(Host.Shown.size(), 1u);
-  EXPECT_EQ(Host.Shown[0].Part, cpSound);
-  EXPECT_EQ(Host.Shown[0].RecNo, 1);
+  // The row's card plays; none is shown.
+  EXPECT_EQ(Host.Played, std::vector<int>{1});
+  EXPECT_TRUE(Host.Shown.empty());
   EXPECT_EQ(Host.MeterTree, &Tree);
   EXPECT_EQ(Host.MeterColumn, 7);
   EXPECT_EQ(Host.MeterRow, 3);
@@ -363,10 +365,11 @@ TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
   AdvanceCellProgress(&Tree, 2, 5, 3);
   EXPECT_EQ(bar->Value(), 0);
 
-  // A head word that no card resembles plays nothing.
+  // A row added on the page plays the card its head word resembles: none here.
+  dog->SetData({});
   dog->SetCellText(2, QStringLiteral("<html><b>zzzzqqq</b>"));
   List->PlayIndexRowSound();
-  EXPECT_EQ(Host.Shown.size(), 1u);
+  EXPECT_EQ(Host.Played.size(), 1u);
 }
 
 TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
@@ -386,7 +389,7 @@ TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
   qobject_cast<TElCellButton*>(CardRow(1, 0)->CellControl(6))->Click();
   EXPECT_EQ(Host.FileName, QStringLiteral("/tmp/chosen.wav"));
 
-  // An existing head word updates its card at the cursor.
+  // An existing head word updates its card, made the card on screen first.
   List->ElToolButton62Click();
   ASSERT_EQ(Host.Saved.size(), 1u);
   EXPECT_EQ(Host.Saved[0].Kind, QStringLiteral("update"));
@@ -396,11 +399,20 @@ TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
   EXPECT_EQ(Host.Saved[0].Sound, "card sound");
   EXPECT_EQ(Host.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
 
-  // A new head word adds a card; the letter row gives an empty one, which the host refuses.
-  CardRow(1, 0)->SetCellText(2, QStringLiteral("<html><b>dove</b>"));
+  // A new head word adds a card, without the file, which went into the card it was
+  // chosen for; the letter row gives an empty one, which the host refuses.
+  TElXTreeItem* dog = CardRow(1, 0);
+  Tree.SetItemFocused(dog);
+  Tree.SetFocusedSection(2);
+  ASSERT_TRUE(Tree.EditItem(dog, 2));
+  Tree.InplaceEditor()->Editor()->setText(QStringLiteral("dove"));
+  Tree.EndEdit(false);
   List->ElToolButton62Click();
   EXPECT_EQ(Host.Saved[1].Kind, QStringLiteral("add"));
   EXPECT_EQ(Host.Saved[1].H, QStringLiteral("dove"));
+  EXPECT_EQ(Host.Saved[1].T, QStringLiteral("dog tr"));
+  EXPECT_EQ(Host.Saved[1].Sound, "");
+  EXPECT_EQ(Host.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
   Tree.SetItemFocused(Tree.TopItem(0));
   List->ElToolButton62Click();
   EXPECT_EQ(Host.Saved[2].Kind, QStringLiteral("add"));

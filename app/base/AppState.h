@@ -20,14 +20,6 @@ class TCustomRichView;
 class TDebugLog;
 class TRecentList;
 
-// The stepping cursor of the reading modes: start and end of a selection.
-struct TReadingSelection {
-  int StartItemNo = 0;
-  int StartOffs = 0;
-  int EndItemNo = 0;
-  int EndOffs = 0;
-};
-
 struct TAppState {
   TAppState();
   ~TAppState();
@@ -47,11 +39,6 @@ struct TAppState {
   bool ShowTipsAtStart = true;
   int ProgressPercent = 0;
   TCustomRichView* TopEditor = nullptr;  // the top-level editor of the document editor
-  TReadingSelection ReadingSelection;
-  int ReadingParagraph = 0;
-  uint16_t WordIndex = 0;
-  int WordCountPlusOne = 0;
-  int ExtraPause = 500;
   uint16_t DebugLevel = 0;
   // The window's log while DebugLevel is not 0, else null. The entry adds the last line
   // (Finish) after the message loop.

@@ -90,6 +90,18 @@ TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, TReading
     : FState(State), FServices(Services), FHost(Host), FControls(Controls) {
   FHoverHint = std::make_unique<TElHTMLHintWindow>(FControls.HintOwner);
   FHoverHint->SetImageNeeded(FControls.HintImages);
+  connect(&FState.Life, &TWindowLife::Closing, this, &TReadingModes::WindowClosing);
+  // Idle reading with the stepping cursor at the document's start, the normal tempo, the
+  // full page and hover hints.
+  ResetReadingSelection();
+  FControls.Editor->SetSelectionBounds(0, FStep.ReadingSelection.StartOffs, 0, FStep.ReadingSelection.StartOffs);
+  SetTicks("smiNormal", "smiQuick");
+  for (const char* name : {"smiSlow", "smiVSlow"})
+    Item(name)->SetChecked(false);
+  ResetPause();
+  SetReadingFrame(rfFullPage);
+  SetMode(rmIdle);
+  SetTicks("miShowHints", "miHideHints");
   // The application's tool tips are switched off while a look-up runs.
   qApp->installEventFilter(this);
 }
@@ -118,6 +130,26 @@ void TReadingModes::SetMode(uint8_t Mode) { FState.StudyState.ReadingMode = Mode
 
 void TReadingModes::HideHint() { FHoverHint->ReleaseHint(); }
 
+void TReadingModes::WindowClosing() {
+  HideHint();
+  if (FControls.TimerStep->Enabled()) {
+    // The stored mode is idle again, and the cursor back at the document's start.
+    FStep.WordIndex = 0;
+    SetMode(rmIdle);
+    FStep.ReadingSelection.StartItemNo = 0;
+    FStep.ReadingSelection.EndItemNo = 0;
+    FControls.TimerStep->SetEnabled(false);
+    TCustomRichView* editor = FState.TopEditor;
+    const int offs = editor->ItemCount() > 0 ? editor->RVData().GetOffsBeforeItem(0) : 0;
+    editor->SetSelectionBounds(0, offs, 0, offs);
+    editor->Format();
+  }
+  if (FControls.TimerReplay->Enabled())
+    FControls.TimerReplay->SetEnabled(false);
+  if (FControls.ReadStep->ImageIndex() == 3)
+    FControls.ReadStep->SetImageIndex(2);
+}
+
 void TReadingModes::EditorMouseLeave() {
   const QWidget* viewport = FControls.Editor->viewport();
   const QPoint at = viewport->mapFromGlobal(QCursor::pos());
@@ -142,12 +174,12 @@ void TReadingModes::SetReadingFrame(uint8_t Frame) {
 void TReadingModes::ResetReadingSelection() {
   TCustomRichView& editor = *FControls.Editor;
   const int offs = editor.ItemCount() > 0 ? editor.RVData().GetOffsBeforeItem(0) : 0;
-  FState.ReadingSelection = {0, offs, 0, offs};
+  FStep.ReadingSelection = {0, offs, 0, offs};
 }
 
 void TReadingModes::ResetPause() {
   FControls.Slider->SetPosition(500);
-  FState.ExtraPause = 500;
+  FStep.ExtraPause = 500;
 }
 
 void TReadingModes::ShowProgress(int Percent) {
@@ -156,7 +188,7 @@ void TReadingModes::ShowProgress(int Percent) {
 }
 
 void TReadingModes::SelectBackwards() {
-  const TReadingSelection& s = FState.ReadingSelection;
+  const TReadingSelection& s = FStep.ReadingSelection;
   if (s.StartItemNo >= 0)
     FControls.Editor->SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
 }
@@ -193,7 +225,7 @@ void TReadingModes::tbRedirectClick() {
     return;
   }
   // Reading to editing.
-  FState.WordIndex = 0;
+  FStep.WordIndex = 0;
   ResetReadingSelection();
   SetMode(rmEditing);
   FHoverWord.clear();
@@ -335,7 +367,7 @@ void TReadingModes::tbReadStepClick() {
     ++FStartRun;
     HideHint();
     FControls.TimerStep->SetEnabled(false);
-    TReadingSelection& s = FState.ReadingSelection;
+    TReadingSelection& s = FStep.ReadingSelection;
     editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, false);
     FControls.TimerReplay->SetEnabled(false);
     FControls.ReadReplay->SetImageIndex(4);
@@ -357,26 +389,26 @@ void TReadingModes::tbReadStepClick() {
   // The count lets messages run: a Pause or Stop pressed meanwhile has the last word.
   if (run != FStartRun)
     return;
-  FState.WordCountPlusOne = count + 1;
+  FStep.WordCountPlusOne = count + 1;
   if (count == 0) {
     editor.moveCursor(QTextCursor::Start);
   } else {
-    const TReadingSelection& s = FState.ReadingSelection;
+    const TReadingSelection& s = FStep.ReadingSelection;
     editor.SetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs);
     SelectBackwards();
     if (editor.SelectionExists())
-      FState.WordIndex = static_cast<uint16_t>(WordIndexAtSelection(editor) - 1);
+      FStep.WordIndex = static_cast<uint16_t>(WordIndexAtSelection(editor) - 1);
   }
-  FState.ReadingParagraph = editor.CurItemNo();
+  FStep.ReadingParagraph = editor.CurItemNo();
   if (count > 0)
     FControls.TimerStep->SetEnabled(true);
 }
 
 void TReadingModes::tbReadReplayClick() {
-  if (FControls.TimerStep->Enabled() || FState.WordCountPlusOne <= 0 || (Mode() != rmIdle && Mode() != rmSkimmo))
+  if (FControls.TimerStep->Enabled() || FStep.WordCountPlusOne <= 0 || (Mode() != rmIdle && Mode() != rmSkimmo))
     return;
   TRichViewEdit& editor = *FControls.Editor;
-  FState.WordIndex = 0;
+  FStep.WordIndex = 0;
   ResetReadingSelection();
   if (!editor.hasFocus())
     editor.setFocus();
@@ -392,7 +424,7 @@ void TReadingModes::TimerReplayTimer() { FControls.TimerStep->SetEnabled(true); 
 
 void TReadingModes::tbReadStopClick() {
   ++FStartRun;
-  FState.WordIndex = 0;
+  FStep.WordIndex = 0;
   HideHint();
   SetTicks("miUsualRead", "miSkimmoRead");
   // The frame stays, and so does its tick.
@@ -425,14 +457,14 @@ void TReadingModes::TimerStepTimer() {
 }
 
 void TReadingModes::Step() {
-  if (FState.WordCountPlusOne == 0) {
+  if (FStep.WordCountPlusOne == 0) {
     FControls.TimerStep->SetEnabled(false);
     return;
   }
   TRichViewEdit& editor = *FControls.Editor;
   TDBQuarrin& dictionary = FState.Quarrin1;
-  FState.WordIndex = static_cast<uint16_t>((static_cast<int32_t>(FState.WordIndex) + 1) % FState.WordCountPlusOne);
-  if (FState.WordIndex == 0) {
+  FStep.WordIndex = static_cast<uint16_t>((static_cast<int32_t>(FStep.WordIndex) + 1) % FStep.WordCountPlusOne);
+  if (FStep.WordIndex == 0) {
     // The end of the text.
     ResetReadingSelection();
     HideHint();
@@ -449,11 +481,11 @@ void TReadingModes::Step() {
     }
   } else {
     QString word;
-    if (WordAtIndex(editor, FState.WordIndex, word))
+    if (WordAtIndex(editor, FStep.WordIndex, word))
       editor.SearchTextW(word, rvseoMatchCase | rvseoDown);
     // The frame keeps the paragraph that holds the remembered item; a paragraph may hold
     // several items (a word in another style), so the two are told apart.
-    const int paragraph = ParagraphOfItem(editor, FState.ReadingParagraph);
+    const int paragraph = ParagraphOfItem(editor, FStep.ReadingParagraph);
     if (FReadingFrame == rfCurrentParagraph && ParagraphOfItem(editor, editor.CurItemNo()) != paragraph) {
       // Back to the first word of the remembered paragraph, which need not stand at its
       // very start (a quote, a blank).
@@ -462,11 +494,11 @@ void TReadingModes::Step() {
       int n = 0;
       QString first;
       const bool found = WordAtSelection(editor, n, first) && editor.SearchTextW(first, rvseoMatchCase | rvseoDown);
-      TReadingSelection& s = FState.ReadingSelection;
+      TReadingSelection& s = FStep.ReadingSelection;
       editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, true);
       SelectBackwards();
       if (found) {
-        FState.WordIndex = static_cast<uint16_t>(n);
+        FStep.WordIndex = static_cast<uint16_t>(n);
         word = first;
       }
     }
@@ -492,8 +524,8 @@ void TReadingModes::Step() {
         }
       }
     }
-    const int words = FState.WordCountPlusOne - 1;
-    FState.ProgressPercent = words > 0 ? TruncFloat(static_cast<long double>(FState.WordIndex) * 100 / words) : 0;
+    const int words = FStep.WordCountPlusOne - 1;
+    FState.ProgressPercent = words > 0 ? TruncFloat(static_cast<long double>(FStep.WordIndex) * 100 / words) : 0;
   }
   FControls.Progress->SetValues(FState.ProgressPercent, FState.ProgressPercent, 100, false);
   const QString label = FServices.UIText(4);
@@ -507,7 +539,7 @@ int TReadingModes::StepInterval(int RecNo) {
   // The card pages measure the card's sound; a card without one (or with one that does
   // not decode) gives 0, which the caller turns into the plain second.
   const int sound = FHost.CardSoundMilliseconds(RecNo);
-  return sound > 0 ? sound + FState.ExtraPause : 0;
+  return sound > 0 ? sound + FStep.ExtraPause : 0;
 }
 
 // --- Clicks while stepping ---
@@ -522,7 +554,7 @@ void TReadingModes::RichViewEdit1RVMouseDown() {
 void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
   if (Mode() != rmSkimmo && Mode() != rmUsual)
     return;
-  if (FState.WordCountPlusOne == 0) {
+  if (FStep.WordCountPlusOne == 0) {
     FControls.TimerStep->SetEnabled(false);
     return;
   }
@@ -538,8 +570,8 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
   // the first word after it, which the next step finds searching forward from there.
   const bool found = WordAtSelection(editor, n, word);
   if (found) {
-    FState.WordIndex = static_cast<uint16_t>(n - 1);
-    FState.ReadingParagraph = editor.CurItemNo();
+    FStep.WordIndex = static_cast<uint16_t>(n - 1);
+    FStep.ReadingParagraph = editor.CurItemNo();
   }
   TDBQuarrin& dictionary = FState.Quarrin1;
   const int count = CardCount(dictionary);
@@ -562,7 +594,7 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
 // --- Slider, tempo and menus ---
 
 void TReadingModes::ElTrackBar1Track(int Position) {
-  FState.ExtraPause = Position;
+  FStep.ExtraPause = Position;
   FControls.Editor->setFocus();
 }
 
@@ -597,7 +629,7 @@ void TReadingModes::miCurParaClick(TElMenuItem* Sender) {
   const bool current = Sender == Item("miCurPara");
   SetReadingFrame(current ? rfCurrentParagraph : rfFullPage);
   if (current)
-    FState.ReadingParagraph = FControls.Editor->CurItemNo();
+    FStep.ReadingParagraph = FControls.Editor->CurItemNo();
 }
 
 void TReadingModes::miShowHintsClick(TElMenuItem* Sender) {

@@ -6,10 +6,10 @@
 // card's sound and the slider's pause), replay, stop, clicks while stepping, the reading
 // frame (current paragraph or full page), the tempo presets and the hover-hints switch.
 //
-// Built from the shared state (StudyState, ReadingSelection, ReadingParagraph, WordIndex,
-// WordCountPlusOne, ExtraPause, ProgressPercent, Charset, Quarrin1), the window's
-// services, the host (card pages and documents) and the controls below; all must outlive
-// it. It owns the hover bubble. Everything runs on the window thread; the word walks let
+// It keeps the stepping state (TStepState) itself, and uses the shared state (StudyState,
+// ProgressPercent, Charset, Quarrin1), the window's services, the host (card pages and
+// documents) and the controls below; all must outlive it. It owns the hover bubble. When
+// the window closes it stops stepping and replay, and hides the bubble. Everything runs on the window thread; the word walks let
 // window messages run, so a handler may come in while another one walks.
 
 #include <QObject>
@@ -40,6 +40,23 @@ class TReadingHost;
 class TRichViewEdit;
 class TTimer;
 struct TAppState;
+
+// The stepping cursor: start and end of a selection.
+struct TReadingSelection {
+  int StartItemNo = 0;
+  int StartOffs = 0;
+  int EndItemNo = 0;
+  int EndOffs = 0;
+};
+
+// Where the stepping stands.
+struct TStepState {
+  TReadingSelection ReadingSelection;  // the stepping cursor, the document's start at first
+  int ReadingParagraph = 0;            // the item remembered for the current-paragraph frame
+  uint16_t WordIndex = 0;              // the current word while stepping
+  int WordCountPlusOne = 0;            // the number of words + 1 while stepping
+  int ExtraPause = 500;                // the slider's pause in ms per word
+};
 
 // The window's parts that the reading modes use.
 struct TReadingControls {
@@ -112,6 +129,8 @@ public:
   void SetReadingFrame(uint8_t Frame);
 
   // For the window and its tests.
+  TStepState& Stepping() { return FStep; }
+  const TStepState& Stepping() const { return FStep; }
   TElHTMLHintWindow& HoverHint() const { return *FHoverHint; }
   QString HoverWord() const { return FHoverWord; }
   TCardPart LastCardPart() const { return FLastCardPart; }
@@ -135,6 +154,8 @@ private:
   QString ReadTranslation(int Index);
   QString TranscriptionText() const;
   void ShowBubble(const QString& HintText);
+  // The window closes: stepping and replay stop, the bubble hides.
+  void WindowClosing();
   // Restores a saved selection backwards so the caret stands at its start.
   void SelectBackwards();
   void SetTicks(const char* On, const char* Off);
@@ -143,6 +164,7 @@ private:
   TMainServices& FServices;
   TReadingHost& FHost;
   TReadingControls FControls;
+  TStepState FStep;
   std::unique_ptr<TElHTMLHintWindow> FHoverHint;
   QString FHoverWord;
   TCardPart FLastCardPart = cpAll;

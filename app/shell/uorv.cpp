@@ -149,7 +149,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
   state.ShowTipsAtStart = true;
   FUICodePage = 1252;
-  // The editor, read-only for idle reading, and the stepping cursor at its start.
+  // The editor, read-only for idle reading.
   TCustomRichView* TopEditor = state.TopEditor = uiReading->RichViewEdit1->TopLevelEditor();
   // A large text shows its loading in the status bar's bar, empty again when done.
   TopEditor->OnProgress = [this](int percent) {
@@ -161,13 +161,6 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   uiReading->RichViewEdit1->setReadOnly(true);
   uiReading->RichViewEdit1->OnMouseEnter = [this](QObject* sender) { EditorMouseEnter(sender); };
   uiReading->RichViewEdit1->OnMouseLeave = [this](QObject* sender) { EditorMouseLeave(sender); };
-  state.ReadingParagraph = 0;
-  state.WordIndex = 0;
-  {
-    const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
-    state.ReadingSelection = {0, offs, 0, offs};
-    TopEditor->SetSelectionBounds(0, offs, 0, offs);
-  }
   RunHandler([this] { MakeImages(); });
   SetUpControls();
   RunHandler([this] { ReadSettings(); });
@@ -264,17 +257,7 @@ void Tfrmorv::SetUpControls() {
   });
   FState->ProgressPercent = 0;
   ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
-  // Sound import, tempo and the slider's pause.
-  MenuItem(QStringLiteral("smiNormal"))->SetChecked(true);
-  for (const char* name : {"smiQuick", "smiSlow", "smiVSlow"})
-    MenuItem(QString::fromLatin1(name))->SetChecked(false);
-  uiReading->ElTrackBar1->SetPosition(500);
-  FState->ExtraPause = uiReading->ElTrackBar1->Position();
-  FReading->SetReadingFrame(rfFullPage);
   FState->SavedSwitch = true;
-  FState->StudyState.ReadingMode = rmIdle;
-  MenuItem(QStringLiteral("miShowHints"))->SetChecked(true);
-  MenuItem(QStringLiteral("miHideHints"))->SetChecked(false);
   // The tool buttons by name, and the symbol keyboards' captions.
   for (int n = 1; n <= 70; ++n) {
     TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
@@ -395,25 +378,9 @@ bool Tfrmorv::FormClose() {
   // From here on late handlers find the window closed and leave it alone.
   FState->Life.Close();
   FImages.clear();
-  FReading->HideHint();
   ReleaseCardSound();
 
   TAppState& state = *FState;
-  if (TimerStep->Enabled()) {
-    TCustomRichView* TopEditor = state.TopEditor;
-    state.WordIndex = 0;
-    state.StudyState.ReadingMode = rmIdle;
-    state.ReadingSelection.StartItemNo = 0;
-    state.ReadingSelection.EndItemNo = 0;
-    TimerStep->SetEnabled(false);
-    const int offs = TopEditor->ItemCount() > 0 ? TopEditor->RVData().GetOffsBeforeItem(0) : 0;
-    TopEditor->SetSelectionBounds(0, offs, 0, offs);
-    TopEditor->Format();
-  }
-  if (TimerReplay->Enabled())
-    TimerReplay->SetEnabled(false);
-  if (ui->tbReadStep->ImageIndex() == 3)
-    ui->tbReadStep->SetImageIndex(2);
 
   RunHandler([this] { WriteSettings(); });
   // Apart: a settings file that cannot be written must not cost the last document.

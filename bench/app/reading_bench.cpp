@@ -177,9 +177,9 @@ BENCHMARK(BM_HoverLookUpAtTheEnd)->Unit(benchmark::kMillisecond);
 void BM_StepAtTheEnd(benchmark::State& state) {
   TSetup& s = Setup();
   TRichViewEdit& editor = *s.Editor;
-  TAppState& st = s.Form->State();
+  TStepState& st = s.Form->Reading().Stepping();
   s.Form->MenuItem(QStringLiteral("miFullPage"))->Click();
-  st.StudyState.ReadingMode = rmUsual;
+  s.Form->State().StudyState.ReadingMode = rmUsual;
   st.WordCountPlusOne = s.WordCount + 1;
   for (auto _ : state) {
     // The caret before the last word the stepping reaches, the word before it just read.

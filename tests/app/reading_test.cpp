@@ -269,7 +269,7 @@ TEST_F(ReadingTest, ThreeWordsStepWithTheirIntervalsProgressAndStatusLineThenEnd
   // "Very slowly": the slider's pause is added to a sound, never to the 1000 ms of a
   // card without one.
   Form->MenuItem(QStringLiteral("smiVSlow"))->Click();
-  EXPECT_EQ(Form->State().ExtraPause, 3000);
+  EXPECT_EQ(Form->Reading().Stepping().ExtraPause, 3000);
   EXPECT_EQ(Control<TElTrackBar>("ElTrackBar1")->Position(), 3000);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("smiVSlow"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("smiNormal"))->Checked());
@@ -279,7 +279,7 @@ TEST_F(ReadingTest, ThreeWordsStepWithTheirIntervalsProgressAndStatusLineThenEnd
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 3);
   EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
   EXPECT_TRUE(Form->TimerStep->Enabled());
-  EXPECT_EQ(Form->State().WordCountPlusOne, 4);
+  EXPECT_EQ(Form->Reading().Stepping().WordCountPlusOne, 4);
   EXPECT_EQ(Form->TimerStep->Interval(), 33);
 
   struct TStep {
@@ -310,7 +310,7 @@ TEST_F(ReadingTest, ThreeWordsStepWithTheirIntervalsProgressAndStatusLineThenEnd
   EXPECT_FALSE(Form->TimerStep->Enabled());
   EXPECT_EQ(Progress(), 0);
   EXPECT_EQ(Form->State().ProgressPercent, 0);
-  EXPECT_EQ(Form->State().ExtraPause, 500);
+  EXPECT_EQ(Form->Reading().Stepping().ExtraPause, 500);
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
   EXPECT_TRUE(Button("tbReadReplay")->isEnabled());
   EXPECT_TRUE(StatusHtml().contains(QStringLiteral("Position 0 : ")));
@@ -379,12 +379,12 @@ TEST_F(ReadingTest, ReplayStartsOverAfterTheLastWord) {
   // In the usual mode a click on replay does nothing; stop ends it all.
   Form->TimerStep->SetEnabled(false);
   Form->tbReadReplayClick();
-  EXPECT_EQ(Form->State().WordIndex, 1);
+  EXPECT_EQ(Form->Reading().Stepping().WordIndex, 1);
   Button("tbReadStop")->click();
   EXPECT_EQ(Mode(), rmIdle);
   EXPECT_FALSE(Form->TimerReplay->Enabled());
   EXPECT_FALSE(Form->TimerStep->Enabled());
-  EXPECT_EQ(Form->State().WordIndex, 0);
+  EXPECT_EQ(Form->Reading().Stepping().WordIndex, 0);
   EXPECT_TRUE(Button("tbReadReplay")->isEnabled());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
 }
@@ -403,7 +403,7 @@ TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) 
   EXPECT_FALSE(Form->TimerStep->Enabled());
   Send(QEvent::MouseButtonRelease, PointOf(QStringLiteral("gamma")));
   EXPECT_TRUE(Form->TimerStep->Enabled());
-  EXPECT_EQ(Form->State().ReadingParagraph, 1);
+  EXPECT_EQ(Form->Reading().Stepping().ReadingParagraph, 1);
   EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("third"));
   QStringList read;
   for (int i = 0; i < 5; ++i) {
@@ -515,7 +515,7 @@ TEST_F(ReadingTest, SwitchingToEditingAndBack) {
   EXPECT_FALSE(Button("tbReadStep")->isEnabled());
   EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
   EXPECT_FALSE(Button("tbReadStop")->isEnabled());
-  EXPECT_EQ(Form->State().ExtraPause, 500);
+  EXPECT_EQ(Form->Reading().Stepping().ExtraPause, 500);
   EXPECT_EQ(Control<TElTrackBar>("ElTrackBar1")->Position(), 500);
   EXPECT_FALSE(Bubble().isVisible());
   // The hovered card's sound was let go; the card pages show the card whole and play it anew.
@@ -553,7 +553,7 @@ TEST_F(ReadingTest, SliderHintAndTempo) {
   const std::pair<const char*, int> presets[] = {{"smiQuick", 0}, {"smiSlow", 1750}, {"smiNormal", 500}};
   for (const auto& [name, pause] : presets) {
     Form->MenuItem(QString::fromLatin1(name))->Click();
-    EXPECT_EQ(Form->State().ExtraPause, pause) << name;
+    EXPECT_EQ(Form->Reading().Stepping().ExtraPause, pause) << name;
     for (const char* other : {"smiQuick", "smiNormal", "smiSlow", "smiVSlow"})
       EXPECT_EQ(Form->MenuItem(QString::fromLatin1(other))->Checked(), std::string(other) == name) << other;
   }
@@ -563,7 +563,7 @@ TEST_F(ReadingTest, ATextWithoutWordsDoesNotStartAndTheStepsNeedNoDictionary) {
   Start(QStringLiteral(" ,. "), {});
   Button("tbReadStep")->click();
   EXPECT_FALSE(Form->TimerStep->Enabled());
-  EXPECT_EQ(Form->State().WordCountPlusOne, 1);
+  EXPECT_EQ(Form->Reading().Stepping().WordCountPlusOne, 1);
   // A tick that still comes (replay) ends at once without dividing by the empty count.
   Tick();
   EXPECT_EQ(Progress(), 0);

@@ -24,6 +24,7 @@
 #include "app/desktop/BalloonHint.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/dialogs/udailytip.h"
+#include "app/reading/ReadingModes.h"
 #include "app/documents/dmActions.h"
 #include "app/graphics/uresource.h"
 #include "app/reading/WordWalk.h"
@@ -105,7 +106,7 @@ TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   EXPECT_TRUE(Form->State().StudyState.ShowHoverHints);
   EXPECT_EQ(Form->State().StudyState.ReadingMode, rmIdle);
-  EXPECT_EQ(Form->State().ExtraPause, 500);
+  EXPECT_EQ(Form->Reading().Stepping().ExtraPause, 500);
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFile"))->Enabled());
   EXPECT_FALSE(Control<QWidget>("ElPanel6")->isVisibleTo(Form.get()));
   EXPECT_FALSE(Control<TElToolButton>("tbAddRec")->isEnabled());

@@ -47,22 +47,6 @@ int CardCount(TDBQuarrin& Dictionary) {
   }
 }
 
-struct TReadCard {
-  std::string Blob;
-  TDataArray Offsets = TDataArray(kSegmentCount, 0);
-  TDataArray CodePages = TDataArray(kSegmentCount, 0);
-};
-
-TReadCard ReadCardAt(TDBQuarrin& Dictionary, int Index) {
-  Dictionary.MoveTo(Index);
-  TMemoryStream key;
-  TMemoryStream data;
-  TReadCard card;
-  Dictionary.ReadRecord(key, data, &card.Offsets, &card.CodePages);
-  card.Blob.assign(static_cast<const char*>(data.Memory()), static_cast<size_t>(data.Size()));
-  return card;
-}
-
 // The number (from 0) of the paragraph that holds an item of the document.
 int ParagraphOfItem(TCustomRichView& Editor, int ItemNo) {
   const TCustomRVData data = Editor.RVData();
@@ -274,14 +258,6 @@ void TReadingModes::tbRedirectClick() {
 
 // --- Look-ups ---
 
-QString TReadingModes::ReadTranslation(int Index) {
-  const TReadCard card = ReadCardAt(FState.Quarrin1, Index);
-  const std::string bytes = CardSegment(card.Blob, card.Offsets, kSegTranslation);
-  if (bytes.empty())
-    return QString();
-  return RVAnsiToUnicode(QByteArray::fromStdString(bytes), static_cast<unsigned>(card.CodePages[0]) & 0xFFFF);
-}
-
 QString TReadingModes::TranscriptionText() const {
   QString text;
   for (const QString& line : FControls.Transcription->Lines())
@@ -337,15 +313,17 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
   const int count = CardCount(dictionary);
   if (count == 0)
     return;
+  // One search, and one reading of the card: the card pages take it as the card on screen,
+  // and the bubble's texts come from there.
   const QString lower = word.toLower();
-  if (!dictionary.SimilarExists(lower.toStdU16String(), count))
-    return;
   const int index = dictionary.FindSimilar(lower.toStdU16String(), count);
-  const QString translation = ReadTranslation(index);
+  if (index < 0)
+    return;
   SetCurrentStyleCharset(FState.Charset);
   dictionary.MoveTo(index);
   FLastCardPart = cpTranscriptionSound;
   FHost.ShowCard(cpTranscriptionSound);
+  const QString translation = FState.CurrentCard.Card().Translation;
   const QString transcription = TranscriptionText();
   const QString hint = BubbleText(lower, transcription, translation);
   QString status = kHead + AsHtml(lower) + QStringLiteral("<font color=\"#006078\"> ") + AsHtml(transcription) +
@@ -505,8 +483,8 @@ void TReadingModes::Step() {
     const int count = word.isEmpty() ? 0 : CardCount(dictionary);
     if (count > 0) {
       const std::u16string lower = word.toLower().toStdU16String();
-      if (dictionary.SimilarExists(lower, count)) {
-        const int index = dictionary.FindSimilar(lower, count);
+      const int index = dictionary.FindSimilar(lower, count);
+      if (index >= 0) {
         const int interval = StepInterval(index);
         FControls.TimerStep->SetInterval(interval == 0 ? 1000 : interval);
         SetCurrentStyleCharset(FState.Charset);
@@ -515,7 +493,7 @@ void TReadingModes::Step() {
           // The bubble's transcription is the one the card pages show, so it is shown too.
           FLastCardPart = cpTranscriptionSound;
           FHost.ShowCard(cpTranscriptionSound);
-          QString translation = ReadTranslation(index);
+          QString translation = FState.CurrentCard.Card().Translation;
           translation.replace(QLatin1Char('@'), QLatin1Char(' '));
           ShowBubble(BubbleText(word.toLower(), TranscriptionText(), translation));
         } else {
@@ -575,8 +553,9 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
   }
   TDBQuarrin& dictionary = FState.Quarrin1;
   const int count = CardCount(dictionary);
-  if (count > 0 && found && dictionary.SimilarExists(word.toStdU16String(), count)) {
-    dictionary.MoveTo(dictionary.FindSimilar(word.toStdU16String(), count));
+  const int index = count > 0 && found ? dictionary.FindSimilar(word.toStdU16String(), count) : -1;
+  if (index >= 0) {
+    dictionary.MoveTo(index);
     const bool sounds = FHost.CardSoundsOn();
     FHost.SetCardSoundsOn(false);
     try {

@@ -150,8 +150,6 @@ private:
   void ResetReadingSelection();
   void ResetPause();
   void ShowProgress(int Percent);
-  // Card reading: the translation of the record at the cursor.
-  QString ReadTranslation(int Index);
   QString TranscriptionText() const;
   void ShowBubble(const QString& HintText);
   // The window closes: stepping and replay stop, the bubble hides.

@@ -174,7 +174,9 @@ void TDrill::ElToolButton66Click() {
   const int count = FDictionary.RecordCount();
   if (count == 0)
     return;
-  FDictionary.MoveTo(FDictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count));
+  // The drill word's own card, by its key; else the card its text leads to.
+  const int card = FHost.DrillCardIndex(static_cast<int>(FHost.DrillWordLists()[0].indexOf(FDrillWord)));
+  FDictionary.MoveTo(card >= 0 ? card : FDictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count));
   const std::string sound = CardSoundAtCursor(FDictionary);
   if (!sound.empty())
     FHost.PlaySound(sound);

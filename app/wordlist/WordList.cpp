@@ -324,15 +324,14 @@ void TWordList::ElToolButton62Click() {
   } else {
     saved = FHost.AddCard(h, t, x, sound);
   }
-  if (saved) {
-    // The row now shows the card as stored, and its file has been used.
-    data[kRowKey] = h;
-    data.remove(kRowEdited);
-    data.remove(kRowFile);
-    row->SetData(data);
-  }
-  if (FDictionary.RecordCount() > 0)
-    FHost.ShowCardPart(cpAll);
+  if (!saved)
+    return;
+  // The row now stands for the card as stored, and its file has been used.
+  data[kRowKey] = h;
+  data.remove(kRowEdited);
+  data.remove(kRowFile);
+  row->SetData(data);
+  FHost.ShowCardPart(cpAll);
 }
 
 void TWordList::ElToolButton54Click() {

@@ -109,6 +109,11 @@ struct TPlayCase {
   bool Remove;
 };
 
+std::string PlayCaseName(const ::testing::TestParamInfo<TPlayCase>& info) {
+  static const char* const plays[] = {"WordList", "Drill", "SoundPage"};
+  return std::string(plays[static_cast<int>(info.param.Play)]) + (info.param.Remove ? "ThenRemove" : "ThenUpdate");
+}
+
 class PlayThenChangeTest : public CardWindowTest, public ::testing::WithParamInterface<TPlayCase> {};
 
 TEST_P(PlayThenChangeTest, TouchesTheCardOnScreenOnly) {
@@ -185,7 +190,8 @@ TEST_P(PlayThenChangeTest, TouchesTheCardOnScreenOnly) {
 INSTANTIATE_TEST_SUITE_P(Plays, PlayThenChangeTest,
                          ::testing::Values(TPlayCase{TPlay::WordList, true}, TPlayCase{TPlay::WordList, false},
                                            TPlayCase{TPlay::Drill, true}, TPlayCase{TPlay::Drill, false},
-                                           TPlayCase{TPlay::SoundPage, true}, TPlayCase{TPlay::SoundPage, false}));
+                                           TPlayCase{TPlay::SoundPage, true}, TPlayCase{TPlay::SoundPage, false}),
+                         PlayCaseName);
 
 // --- The code-page check and the new-card state ---
 
@@ -339,6 +345,15 @@ TEST_F(CardWindowTest, WordListRowTakesOnlyTheSoundChosenForIt) {
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Button(62)->click();
   EXPECT_TRUE(Stored(u"garden").Sound == chosen);
+  ASSERT_EQ(Edit("ElEdit1")->Text(), QStringLiteral("garden"));
+
+  // A letter row has no head word: refused, and the card on screen stays.
+  WordTree()->SetItemFocused(WordTree()->TopItem(1));
+  const size_t from = Boxes();
+  Button(62)->click();
+  EXPECT_EQ(BoxesSince(from), QStringList{QStringLiteral("Attention!\r\nKey field is empty!")});
+  EXPECT_EQ(Edit("ElEdit1")->Text(), QStringLiteral("garden"));
+  EXPECT_EQ(Form->State().CurrentCard.Key(), u"garden");
 }
 
 // --- Rows are saved as the user left them ---

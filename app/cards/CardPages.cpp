@@ -5,6 +5,9 @@
 #include "app/cards/CardPages.h"
 
 #include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 #include <algorithm>
 
@@ -237,6 +240,8 @@ void TCardPages::ShowSoundInfo(TMemoryStream& Sound) {
     QFont font(QStringLiteral("Microsoft Sans Serif"));
     font.setBold(true);
     FControls.LevelBar->setFont(font);
+    // The head word on the bar keeps what reaches below its line.
+    FControls.LevelBar->setFixedHeight(std::max(FControls.LevelBar->height(), QFontMetrics(font).height() + 2));
     FControls.LevelBar->SetCaption(FControls.HeadWord->Text().toLower());
   }
 }

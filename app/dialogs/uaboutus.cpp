@@ -126,6 +126,11 @@ void TfrmAboutUs::FormShow() {
     const TLanguageFile file(fileName);
     ElFormCaption1->SetTexts(0, file.Read("AboutUs", "0115"));
     ui->ElGrButton1->setText(file.Read("AboutUs", "0118"));
+    // The button grows to the left for a longer word.
+    QPushButton* close = ui->ElGrButton1;
+    const QRect designed = close->geometry();
+    const int width = std::max(designed.width(), close->sizeHint().width());
+    close->setGeometry(designed.right() + 1 - width, designed.top(), width, designed.height());
     const std::array<TElTabSheet*, 4> sheets = {ui->ElTabSheet1, ui->ElTabSheet2, ui->ElTabSheet3, ui->ElTabSheet4};
     for (int i = 0; i < 4; ++i)
       sheets[static_cast<size_t>(i)]->SetCaption(file.Read("AboutUs", "01" + std::to_string(26 + i)));

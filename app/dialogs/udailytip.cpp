@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
+
 #include "app/graphics/GraphicsConvert.h"
 #include "app/base/AppState.h"
 #include "platform/core/Random.h"
@@ -20,6 +22,9 @@ TfrmDailyTip::TfrmDailyTip(TAppState& State, std::function<QImage(int Index)> Pi
       FState(State),
       FPicture(std::move(Picture)) {
   ui->setupUi(this);
+  // The heading keeps its designed place; a language's longer heading is drawn smaller.
+  ui->ElHTMLLabel1->SetAutoSize(false);
+  ui->ElHTMLLabel1->SetShrinkToFit(true);
   setObjectName(QStringLiteral("frmDailyTip"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   ElFormCaption1 = new TElFormCaption(this);
@@ -56,6 +61,28 @@ void TfrmDailyTip::SetTexts(const TDailyTipTexts& Texts) {
   ui->gbNextTip->setText(Texts.NextTip);
   ui->gbClose->setText(Texts.Close);
   FTips = Texts.Tips;
+  ArrangeBottomRow();
+}
+
+void TfrmDailyTip::ArrangeBottomRow() {
+  // The designed row: the check box on the left, the two buttons of at least 80 pixels on
+  // the right, 8 pixels apart and from the edges. Texts of a language that do not fit beside
+  // each other put the check box on a row of its own below the buttons.
+  constexpr int kEdge = 8, kGap = 8, kButtonsTop = 166, kDesignedHeight = 200;
+  QPushButton* next = ui->gbNextTip;
+  QPushButton* close = ui->gbClose;
+  QCheckBox* check = ui->ckShowTips;
+  const int right = kDesignedWidth - kEdge;
+  const int closeWidth = std::max(80, close->sizeHint().width());
+  const int nextWidth = std::max(80, next->sizeHint().width());
+  close->setGeometry(right - closeWidth, kButtonsTop, closeWidth, 26);
+  next->setGeometry(close->x() - kGap - nextWidth, kButtonsTop, nextWidth, 26);
+  const int beside = next->x() - kGap - kEdge;
+  const int checkWidth = check->sizeHint().width();
+  const bool ownRow = checkWidth > beside;
+  check->setGeometry(kEdge, ownRow ? kButtonsTop + 26 + 4 : kButtonsTop + 2,
+                     ownRow ? right - kEdge : beside, 22);
+  setFixedSize(kDesignedWidth, ownRow ? check->geometry().bottom() + 1 + kEdge : kDesignedHeight);
 }
 
 int TfrmDailyTip::Execute() { return ShowModal(*this); }

@@ -59,7 +59,10 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  static constexpr int kDesignedWidth = 346;
   void ShowTip();
+  // Places the check box and the buttons so that their texts fit.
+  void ArrangeBottomRow();
 
   std::unique_ptr<Ui::TfrmDailyTip> ui;
   std::unique_ptr<TRVStyle> RVStyle1;

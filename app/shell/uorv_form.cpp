@@ -146,6 +146,8 @@ void Tfrmorv::SetUpForm() {
   ui->ElStatusBar1->AddPanel(0, TElStatusPanelStyle::HTML);
   uiReading->ElHTMLLabel1->SetImageNeeded([this](const QString& name) { return ElHTMLLabel1ImageNeeded(name); });
   uiCardSound->ElHTMLPanel3->SetImageNeeded([this](const QString& name) { return ElHTMLPanel3ImageNeeded(name); });
+  // Both lines of the sound's information show, smaller where the card pages are low.
+  uiCardSound->ElHTMLPanel3->SetShrinkToFit(true);
   uiCardSound->ElFileNameEdit1->SetFilter(QStringLiteral(
       "Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
       "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));

@@ -37,6 +37,8 @@ void TElBiProgressBar::SetDarkColor(const QColor& color) {
 
 QRect TElBiProgressBar::BarArea() const { return rect().adjusted(2, 2, -2, -2); }
 
+QRect TElBiProgressBar::CaptionArea() const { return rect().adjusted(1, 1, -1, -1); }
+
 QSize TElBiProgressBar::sizeHint() const { return QSize(150, fontMetrics().height() + 6); }
 
 int TElBiProgressBar::BarWidth(int value) const {
@@ -71,13 +73,14 @@ void TElBiProgressBar::paintEvent(QPaintEvent*) {
   }
 
   if (!FCaption.isEmpty()) {
-    // The caption stays readable over the dark bar.
-    const QRegion rest = QRegion(area).subtracted(darkPart);
-    painter.setClipRegion(rest);
+    // The caption stays readable over the dark bar, and may use the margin around the bar.
+    const QRect room = CaptionArea();
+    const QRect darkRoom(darkPart.left(), room.top(), darkPart.width(), room.height());
+    painter.setClipRegion(QRegion(room).subtracted(darkRoom));
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(area, Qt::AlignCenter, FCaption);
-    painter.setClipRect(darkPart);
+    painter.drawText(room, Qt::AlignCenter, FCaption);
+    painter.setClipRect(darkRoom);
     painter.setPen(palette().color(QPalette::HighlightedText));
-    painter.drawText(area, Qt::AlignCenter, FCaption);
+    painter.drawText(room, Qt::AlignCenter, FCaption);
   }
 }

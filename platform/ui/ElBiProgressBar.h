@@ -30,6 +30,8 @@ public:
 
   // The area the bars fill at full scale, in the widget's coordinates.
   QRect BarArea() const;
+  // Where the caption is drawn: inside the frame, over the bars and their margin.
+  QRect CaptionArea() const;
   QSize sizeHint() const override;
 
 protected:

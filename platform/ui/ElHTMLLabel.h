@@ -17,8 +17,17 @@ public:
   void SetImageNeeded(THTMLImageNeeded handler);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool autoSize);
+  // With ShrinkToFit (and AutoSize off) a caption larger than the label is drawn smaller,
+  // on one line, so that all of it shows.
+  void SetShrinkToFit(bool on);
+  // The factor the caption is drawn at (1: full size).
+  qreal Scale() const;
 
   QSize sizeHint() const override;
+  // The caption as laid out, and where it is drawn: from the label's top-left corner, or
+  // centred on the label's height when it is taller, so that its text keeps inside.
+  const THTMLDocument& Document() const { return FDocument; }
+  QPointF CaptionOrigin() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -30,4 +39,5 @@ private:
 
   THTMLDocument FDocument;
   bool FAutoSize = true;
+  bool FShrinkToFit = false;
 };

@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/ui/HTMLDocument.h"
@@ -53,7 +55,7 @@ public:
 
   void PrepareDocument(THTMLDocument& document, const QString& text, const QFont& font) const {
     document.setDefaultFont(font);
-    document.setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(FTree->LinkColor().name()));
+    document.SetLinkColor(FTree->LinkColor());
     document.SetText(text);
   }
 
@@ -127,10 +129,14 @@ public:
     const int section = index.column();
     const QString text = item->CellText(section);
     int width = 0;
+    // A row is at least as high as its tallest text: a larger font than the tree's (the HTML
+    // cells' size 14) would lose the parts below its base line.
+    int height = FTree->LineHeight();
     if (UsesHtml(item, text)) {
       THTMLDocument document;
       PrepareDocument(document, text, option.font);
       width = static_cast<int>(document.idealWidth()) + 1;
+      height = std::max(height, static_cast<int>(std::ceil(document.size().height() - 2 * document.documentMargin())));
     } else if (!text.isEmpty()) {
       width = option.fontMetrics.horizontalAdvance(text) + 2 * kCellPadding;
     }
@@ -141,7 +147,7 @@ public:
     } else if (item->CellControl(section)) {
       width = std::max(width, 40);
     }
-    return QSize(width, FTree->LineHeight());
+    return QSize(width, height);
   }
 
 private:

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTextCursor>
 #include <QToolTip>
@@ -266,24 +267,45 @@ QString TReadingModes::TranscriptionText() const {
 }
 
 void TReadingModes::ShowBubble(const QString& HintText) {
-  QRect rect = FHoverHint->CalcHintRect(FHintMaxWidth, HintText);
+  const QRect size = FHoverHint->CalcHintRect(FHintMaxWidth, HintText);
   TRichViewEdit& editor = *FControls.Editor;
   const QRect caret(editor.viewport()->mapToGlobal(editor.cursorRect().topLeft()), editor.cursorRect().size());
-  rect.moveTopLeft(caret.bottomLeft());
-  // Kept on the screen: above the line when it does not fit below, and moved left at the
-  // right edge.
-  if (const QScreen* screen = editor.screen()) {
-    const QRect area = screen->availableGeometry();
-    if (rect.bottom() > area.bottom())
+  const QScreen* screen = editor.screen();
+  // Below the line, or above it when it does not fit below; kept on the screen.
+  const auto placed = [&](bool below) {
+    QRect rect = size;
+    rect.moveTopLeft(caret.bottomLeft());
+    if (screen) {
+      const QRect area = screen->availableGeometry();
+      if (!below || rect.bottom() > area.bottom())
+        rect.moveBottom(caret.top() - 1);
+      if (rect.right() > area.right())
+        rect.moveRight(area.right());
+      if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+      if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    } else if (!below) {
       rect.moveBottom(caret.top() - 1);
-    if (rect.right() > area.right())
-      rect.moveRight(area.right());
-    if (rect.left() < area.left())
-      rect.moveLeft(area.left());
-    if (rect.top() < area.top())
-      rect.moveTop(area.top());
+    }
+    return rect;
+  };
+  // An open menu (the Tempo submenu of the reading button, say) stays uncovered: the bubble
+  // goes to the other side of the line, or waits for the next word while the menu is open.
+  const auto coversMenu = [](const QRect& rect) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (qobject_cast<QMenu*>(window) && window->isVisible() && window->geometry().intersects(rect))
+        return true;
+    return false;
+  };
+  for (const bool below : {true, false}) {
+    const QRect rect = placed(below);
+    if (!coversMenu(rect)) {
+      FHoverHint->ActivateHint(rect, HintText);
+      return;
+    }
   }
-  FHoverHint->ActivateHint(rect, HintText);
+  HideHint();
 }
 
 void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTextBlock>
@@ -175,6 +176,29 @@ TEST_F(ReadingTest, CardTextsWithMarkupCharactersShowWhole) {
   Tick();
   ASSERT_EQ(Selected(), QStringLiteral("r&d"));
   EXPECT_TRUE(shows(Bubble().Hint()));
+}
+
+// An open menu stays uncovered: the skimmo bubble goes to the other side of the line, or
+// waits while the menu is open.
+TEST_F(ReadingTest, TheSkimmoBubbleLeavesAnOpenMenuUncovered) {
+  Start(QStringLiteral("a a a a a a"), {{u"a", "letter", "", u"[ei]"}});
+  Form->MenuItem(QStringLiteral("miSkimmoRead"))->Click();
+  Button("tbReadStep")->click();
+  Tick();
+  ASSERT_TRUE(Bubble().isVisible());
+  QMenu* tempo = Form->MenuItem(QStringLiteral("miTempo"))->SubMenu();
+  ASSERT_NE(tempo, nullptr);
+  tempo->popup(Bubble().geometry().topLeft());
+  ASSERT_TRUE(tempo->isVisible());
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    EXPECT_FALSE(Bubble().isVisible() && Bubble().geometry().intersects(tempo->geometry()))
+        << "bubble " << Bubble().geometry().x() << "," << Bubble().geometry().y() << " menu "
+        << tempo->geometry().x() << "," << tempo->geometry().y();
+  }
+  tempo->hide();
+  Tick();
+  EXPECT_TRUE(Bubble().isVisible());
 }
 
 // The bubble lies over the text under the word: the pointer moving onto it leaves the

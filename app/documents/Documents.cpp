@@ -244,8 +244,9 @@ void TDocuments::RVAPopupMenu1Popup(QObject* Sender) {
 }
 
 unsigned GuessTextCodePage(const QByteArray& Bytes) {
-  const QString cyrillic = RVAnsiToUnicode(Bytes, 1251);
-  return DetectCodePage(DocumentLetters(cyrillic).toStdU16String()).CodePage == 1251 ? 1251 : 1252;
+  // Every letter counts, not each once: a Cyrillic text quoting a few Latin words is
+  // still Cyrillic.
+  return DetectCodePage(RVAnsiToUnicode(Bytes, 1251).toStdU16String()).CodePage == 1251 ? 1251 : 1252;
 }
 
 int ConvertItemsToUnicode(const TCustomRVData& RVData) {

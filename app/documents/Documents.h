@@ -96,7 +96,7 @@ private:
 };
 
 // The single-byte code page of a text that is neither UTF-16 nor UTF-8: the code-page
-// guess of its letters read as Cyrillic, 1251 when they are, else 1252.
+// guess of the text read as Cyrillic, 1251 when most of its letters are, else 1252.
 unsigned GuessTextCodePage(const QByteArray& Bytes);
 
 // The editor routines of the documents unit.

@@ -173,6 +173,8 @@ TEST_F(DocumentsTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
 TEST(GuessTextCodePage, CyrillicElseWestern) {
   EXPECT_EQ(GuessTextCodePage(QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0")), 1251u);
   EXPECT_EQ(GuessTextCodePage(QByteArray("caf\xE9 au lait, na\xEFve")), 1252u);
+  // Every letter counts: a Cyrillic text with a Latin word in it stays Cyrillic.
+  EXPECT_EQ(GuessTextCodePage(QByteArray("\xC4\xEE\xEC \xE8 \xEA\xED\xE8\xE3\xE0 word")), 1251u);
 }
 
 }  // namespace

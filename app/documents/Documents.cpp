@@ -172,7 +172,19 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   dictionary.SetDatabaseName(databaseName.toStdU16String());
   dictionary.SetDefaultChildFolder((AsciiLower(folder) + QLatin1Char('/')).toStdU16String());
   dictionary.SetActive(true);
-  dictionary.Open();
+  try {
+    dictionary.Open();
+  } catch (...) {
+    // A refused dictionary (damaged, busy, unreadable): the document stays open without
+    // one, as in a folder of no language, and the error names the files and the reason.
+    FState.DictionaryPath.clear();
+    dictionary.Close();
+    FServices.SetStatusHtml(QStringLiteral("No dictionary: %1 could not be opened.")
+                                .arg(QString::fromStdU16String(dictionary.StorePath()).toHtmlEscaped()));
+    if (OnDictionaryClosed)
+      OnDictionaryClosed();
+    throw;
+  }
   if (OnDictionaryOpened)
     OnDictionaryOpened();
   return true;

@@ -341,6 +341,33 @@ TEST_F(MainWindowTest, StartUpErrorIsShownAndTheWindowIsBuiltAnyway) {
   EXPECT_EQ(Control<TElToolButton>("tbReadStep")->ImageIndex(), 2);
 }
 
+TEST_F(MainWindowTest, DamagedDictionaryOfTheLastDocumentIsRefusedAndTheWindowComesUp) {
+  MakeDictionary(u"ru", {{u"книга", "\xEA\xED\xE8\xE3\xE0 book"}, {u"дом", "\xE4\xEE\xEC"}});
+  // The index cut at a record boundary: it would read as one card, silently.
+  const QString index = ExeDirPath + QStringLiteral("store/ru/Common (RU).nav");
+  ASSERT_TRUE(QFile::resize(index, kIndexRecordSize));
+  WriteUtf16(ExeDirPath + QStringLiteral("store/ru/story.txt"), QStringLiteral("Дом и книга."));
+  SetLastDoc(ExeDirPath + QStringLiteral("store/ru/story.txt"));
+  Start();
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  const QString text = TMessageBox::answered()[0].Text;
+  EXPECT_TRUE(text.contains(QStringLiteral("Damaged dictionary")) && text.contains(index) &&
+              text.contains(QStringLiteral("more than the index accounts for")))
+      << text.toStdString();
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
+  EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Дом и книга."));
+  EXPECT_TRUE(Form->WordLists()[0].isEmpty());
+  EXPECT_FALSE(Form->Quarrin1.Active());
+  EXPECT_TRUE(Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text().startsWith(QStringLiteral("No dictionary: ")));
+  EXPECT_EQ(QFileInfo(index).size(), kIndexRecordSize);  // nothing written to the damaged pair
+  // The window works on: another document opens with its dictionary.
+  const QString fr = ExeDirPath + QStringLiteral("store/fr/one.txt");
+  WriteBytes(fr, "Bonjour");
+  Form->OpenRecentDocument(fr);
+  EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (FR)");
+  EXPECT_EQ(Form->Quarrin1.RecordCount(), 0);
+}
+
 TEST_F(MainWindowTest, ExitWritesSettingsOnOkAndCancelKeepsEverything) {
   Start();
   Form->show();

@@ -99,7 +99,10 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
 }
 
 Tfrmorv::~Tfrmorv() {
-  // FormDestroy: the recent-files list writes itself to the registry.
+  // FormDestroy: the recent-files list writes itself to the registry; a failure shows as
+  // the settings' does.
+  if (FState->RecentList)
+    RunHandler([this] { FState->RecentList->Save(); }, this);
   FState->RecentList.reset();
   if (rvActionsResource) {
     rvActionsResource->OnNew = nullptr;

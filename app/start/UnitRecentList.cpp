@@ -30,15 +30,21 @@ TRecentList::TRecentList(const std::string& appKey, int maxCount, int menuIndex,
 
 TRecentList::~TRecentList() {
   for (const auto& c : FConnections) QObject::disconnect(c);
-  // Opened afresh: values written meanwhile by others (the last document) must survive.
+  if (FSaved) return;
   try {
-    TMemIniFile registry = OpenRegistryKey(FAppKey);
-    for (size_t i = 0; i < FFiles.size(); ++i)
-      registry.WriteString(kSection, ValueName(static_cast<int>(i), FMenuIndex), FFiles[i]);
-    registry.UpdateFile();
+    Save();
   } catch (const Exception&) {
-    // A destructor cannot report; the list is simply not kept this time.
+    // A destructor cannot report: the owner calls Save first where it can show the error.
   }
+}
+
+void TRecentList::Save() {
+  FSaved = true;
+  // Opened afresh: values written meanwhile by others (the last document) must survive.
+  TMemIniFile registry = OpenRegistryKey(FAppKey);
+  for (size_t i = 0; i < FFiles.size(); ++i)
+    registry.WriteString(kSection, ValueName(static_cast<int>(i), FMenuIndex), FFiles[i]);
+  registry.UpdateFile();
 }
 
 TElMenuItem* TRecentList::SubMenu() const { return FMenu->Items()->Items(FMenuIndex); }

@@ -20,8 +20,11 @@ public:
   // reads the stored entries. REQUIRES: Menu outlives the list.
   TRecentList(const std::string& appKey, int maxCount, int menuIndex, TElMainMenu* menu,
               TSelectEvent onSelect);
-  // Writes the entries to the registry.
+  // Writes the entries to the registry unless Save did; a failure there goes unseen.
   ~TRecentList();
+  // Writes the entries to the registry. Raises EIniFileException naming the file and the
+  // system's reason when it cannot be written; the registry file then stays as it was.
+  void Save();
   TRecentList(const TRecentList&) = delete;
   TRecentList& operator=(const TRecentList&) = delete;
 
@@ -36,6 +39,7 @@ public:
 
 private:
   void UpdateMenu();
+  bool FSaved = false;
   TElMenuItem* SubMenu() const;
 
   std::string FAppKey;

@@ -16,7 +16,10 @@
 //   kMaxFileSize reads as empty: every read gives its default.
 //
 // Writing changes the content in memory only; UpdateFile writes it out and replaces the
-// file. Every other line stays as it was: a changed key keeps its line, a new key goes after
+// file whole: through a temporary file beside it, flushed and renamed over it. When that
+// cannot be (no temporary can be made, a full disk), UpdateFile raises EIniFileException
+// naming the file and the system's reason, and the old file stays as it was. Temporaries
+// left by writes cut off are removed at the next write. Every other line stays as it was: a changed key keeps its line, a new key goes after
 // the last key of the first section of its name, a new section goes to the end of the file.
 // Line breaks in a written value become blanks; a value that would lose blanks or quotes
 // when read back is written inside double quotes, so that it reads back as written.

@@ -2,8 +2,12 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -140,6 +144,11 @@ TEST_F(AppStartTest, StatusLineShowsItsWholeText) {
       << status->geometry().bottom() << " " << bar->geometry().top();
 }
 
+QByteArray ReadText(const std::string& fileName) {
+  QFile file(QString::fromStdString(fileName));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The File menu as the main window has it when the list is made: 11 items.
 class RecentListTest : public AppStartTest {
 protected:
@@ -191,6 +200,24 @@ TEST_F(RecentListTest, StoredEntriesShowInOrderAndAreWrittenBackBesideOtherValue
   EXPECT_EQ(v, "/b/two.txt");
   ReadRegString("LastDoc", "DirPath", v);
   EXPECT_EQ(v, "/b/two.txt");
+}
+
+TEST_F(RecentListTest, FailedWriteIsReportedAndLeavesTheRegistryAsItWas) {
+  WriteRegString("RecentFiles", "Item00", "/a/one.txt");
+  const std::string registry = RegistryFileName(kOrvanaAppKey);
+  const QByteArray before = ReadText(registry);
+  auto list = MakeList();
+  list->AddFile("/c/three.txt");
+  // No temporary file can be made beside the registry file.
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(registry + ".~" + std::to_string(::getpid()))));
+  try {
+    list->Save();
+    ADD_FAILURE() << "no error";
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(e.Message().find(registry), std::string::npos) << e.Message();
+  }
+  list.reset();  // no second try, no second report
+  EXPECT_EQ(ReadText(registry), before);
 }
 
 TEST_F(RecentListTest, AddMovesToTopKeepsEachPathOnceAndDropsTheOldest) {

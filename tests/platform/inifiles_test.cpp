@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -254,6 +255,58 @@ TEST(IniFile, UnwritablePlacesRaise) {
   TMemIniFile lost("/nonexistent/folder/a.ini");
   lost.WriteString("s", "k", "v");
   EXPECT_THROW(lost.UpdateFile(), EIniFileException);
+}
+
+TEST(IniFile, WriteThatCannotMakeItsTemporaryFailsAndLeavesTheOldFile) {
+  TempDir dir;
+  const std::string file = dir.File("misc.ini");
+  const std::string old = "[LANGUAGE]\n0000=1\n" + std::string(5000, ';') + "\n";
+  WriteAll(file, old);
+  // The temporary's name is taken by a folder, as a disk without free inodes refuses it: the
+  // file itself could still be rewritten in place, and must not be.
+  fs::create_directory(file + ".~" + std::to_string(::getpid()));
+  TMemIniFile ini(file);
+  ini.WriteInteger("LANGUAGE", "0000", 2);
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "wrote without a temporary";
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(e.Message().find(file + ": Is a directory"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(ReadAll(file), old);
+}
+
+TEST(IniFile, LeftoversOfWritesCutOffGoAtTheNextWrite) {
+  TempDir dir;
+  const std::string file = dir.File("misc.ini");
+  // A process that is gone (a child that ended) and one that runs (this one's parent).
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  int status = 0;
+  ::waitpid(gone, &status, 0);
+  WriteAll(file + ".~" + std::to_string(gone), std::string(2048, 'x'));
+  WriteAll(file + ".~" + std::to_string(::getppid()), "another writer's");
+  WriteAll(dir.File("other.ini.~" + std::to_string(gone)), "not ours");
+  TMemIniFile ini(file);
+  ini.WriteString("s", "k", "v");
+  ini.UpdateFile();
+  EXPECT_FALSE(fs::exists(file + ".~" + std::to_string(gone)));
+  EXPECT_TRUE(fs::exists(file + ".~" + std::to_string(::getppid())));
+  EXPECT_TRUE(fs::exists(dir.File("other.ini.~" + std::to_string(gone))));
+  EXPECT_EQ(ReadAll(file), "[s]\nk=v\n");
+}
+
+TEST(IniFile, LinkedFileIsReplacedAtItsTarget) {
+  TempDir dir;
+  fs::create_directory(dir.File("real"));
+  const std::string target = dir.File("real/registry.ini");
+  WriteAll(target, "[s]\nk=1\n");
+  fs::create_symlink(target, dir.File("registry.ini"));
+  TMemIniFile ini(dir.File("registry.ini"));
+  ini.WriteString("s", "k", "2");
+  ini.UpdateFile();
+  EXPECT_TRUE(fs::is_symlink(dir.File("registry.ini")));
+  EXPECT_EQ(ReadAll(target), "[s]\nk=2\n");
 }
 
 TEST(IniFile, FilesThatAreNoTextFilesReadAsEmpty) {

@@ -87,12 +87,12 @@ bool TCoolTrayIcon::eventFilter(QObject* Watched, QEvent* Event) {
       FOwner->isMinimized() && FOwner->isVisible()) {
     if (OnMinimizeToTray)
       OnMinimizeToTray();
-    // Hidden once the state change is through, then in its normal state for later.
+    // Hidden once the state change is through. The minimised state stays until the window is
+    // shown again: leaving it on a hidden window maps the window on X11 without the window
+    // being shown, so it stood on the screen unpainted.
     QTimer::singleShot(0, this, [this] {
-      if (!FOwner || !FOwner->isMinimized())
-        return;
-      HideMainForm();
-      FOwner->setWindowState(FOwner->windowState() & ~Qt::WindowMinimized);
+      if (FOwner && FOwner->isMinimized())
+        HideMainForm();
     });
   }
   return QObject::eventFilter(Watched, Event);

@@ -919,6 +919,46 @@ TEST_F(MainWindowTest, TipOfTheDayOpensOnEachShowingUntilItsCheckBoxIsCleared) {
   TCoolTrayIcon::SetTrayAvailableForTest(std::nullopt);
 }
 
+// With a notification area, minimising hides the window into the tray and nothing touches
+// the hidden window's state until it comes back: a state change on a hidden window maps it
+// on X11 unpainted, the flying rectangle's trails on it. Back from the tray it is whole.
+TEST_F(MainWindowTest, MinimisingWithATrayHidesTheWindowUntouchedAndBringsItBackWhole) {
+  CopyEnglishAndHelp(ExeDirPath);
+  TCoolTrayIcon::SetTrayAvailableForTest(true);
+  Start();
+  TModalSeam::setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  Form->show();
+  QCoreApplication::processEvents();
+  struct TStateWatch : QObject {
+    int Changes = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::WindowStateChange && !static_cast<QWidget*>(watched)->isVisible())
+        ++Changes;
+      return false;
+    }
+  } watch;
+  Form->installEventFilter(&watch);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    watch.Changes = 0;
+    Form->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Form->Desktop().Hidden());
+    EXPECT_EQ(watch.Changes, 0);
+    Form->CoolTrayIcon1Click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->isMinimized());
+    EXPECT_FALSE(Form->Desktop().Hidden());
+    // Painted whole: the window's picture holds more than one colour.
+    const QImage picture = Form->grab().toImage();
+    EXPECT_NE(picture.pixel(5, 5), picture.pixel(picture.width() / 2, picture.height() / 2));
+  }
+  Form->removeEventFilter(&watch);
+  TCoolTrayIcon::SetTrayAvailableForTest(std::nullopt);
+}
+
 TEST_F(MainWindowTest, ServiceAndTrayMenusReachHelpBalloonAboutBoxAndHints) {
   CopyEnglishAndHelp(ExeDirPath);
   Start();

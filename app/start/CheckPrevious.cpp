@@ -77,8 +77,8 @@ std::string InstanceChannelName(const std::string& mappingName) {
 }
 
 std::string InstanceFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime == '/' && std::filesystem::is_directory(runtime)) return runtime;
+  // Not $XDG_RUNTIME_DIR: a start with it and one without must meet at the same record,
+  // and a shared runtime folder could hold names planted by others.
   std::error_code ec;
   std::string temp = std::filesystem::temp_directory_path(ec).string();
   if (ec || temp.empty()) temp = "/tmp";
@@ -125,13 +125,19 @@ void TInstanceRecord::Write(const InstanceInfo& info) const {
   unsigned char b[8];
   StoreLE32(b, info.Wnd);
   StoreLE32(b + 4, static_cast<uint32_t>(info.Count));
-  if (!WriteFullyAt(FHandle, b, 8, 0)) throw EInOutError(errno);
+  if (!WriteFullyAt(FHandle, b, 8, 0)) {
+    const int error = errno;
+    throw EInOutError(error, "The instance record " + FPath + " cannot be written: " + std::strerror(error));
+  }
 }
 
 bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {
   for (;;) {
     FHandle = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (FHandle < 0) throw EInOutError(errno);
+    if (FHandle < 0) {
+      const int error = errno;
+      throw EInOutError(error, "The instance record " + FPath + " cannot be opened: " + std::strerror(error));
+    }
     struct stat opened {}, named {};
     if (::fstat(FHandle, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()) {
       Release();
@@ -140,7 +146,7 @@ bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {
     if (!Lock(FHandle, F_WRLCK, kAdmissionLock, true)) {
       const int error = errno;
       Release();
-      throw EInOutError(error);
+      throw EInOutError(error, "The instance record " + FPath + " cannot be locked: " + std::strerror(error));
     }
     // The last instance may have removed the file while this one waited for the lock.
     if (::stat(FPath.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)

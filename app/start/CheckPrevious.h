@@ -3,8 +3,8 @@
 // 8-byte record (InstanceInfo): the window id of the instance admitted last and the
 // number of admitted instances still running.
 //
-// The record lives in a small file in the user's runtime folder ($XDG_RUNTIME_DIR, else a
-// private folder of the user's own: see InstanceFolder). It counts as existing only while
+// The record lives in a small file in a private folder of the user's own (see
+// InstanceFolder), the same for every start whatever $XDG_RUNTIME_DIR says. It counts as existing only while
 // some instance holds a lock on it, and the kernel drops a lock when its process ends, so
 // a crashed instance never blocks a later start. The last instance to end removes the
 // record and the activation socket; a killed one's are reset or replaced at the next start.
@@ -35,8 +35,8 @@ public:
   // Registers this instance. Returns true when it must end at once (refused, or the
   // existing record cannot be opened); false when it may run. A refused instance asks
   // the running one (the stored Wnd) to come to the front through the activate handler.
-  // Raises EInOutError when the record cannot be created or its name is taken by something
-  // that is not this user's plain file.
+  // Raises EInOutError naming the record when it cannot be created or its name is taken by
+  // something that is not this user's plain file.
   bool Activate(uint32_t wnd, int maxInstances);
   // Takes this instance off the count when it was counted, and lets go of the record.
   void Release();
@@ -62,8 +62,8 @@ private:
 std::string MappingNameFromPath(const std::string& programPath);
 // A short name of this user's for the mapping name, fit for a file or a local socket.
 std::string InstanceChannelName(const std::string& mappingName);
-// The folder of the instance records and sockets: $XDG_RUNTIME_DIR when it is a folder,
-// else a private folder of this user's ($TMPDIR or /tmp, then "orvana-" + uid), created
+// The folder of the instance records and sockets: a private folder of this user's
+// ($TMPDIR or /tmp, then "orvana-" + uid; $XDG_RUNTIME_DIR is not consulted), created
 // 0700; a name there that is a symbolic link, not a folder, another user's or open to
 // others is refused, and the folder "orvana-run" under $XDG_CACHE_HOME (~/.cache) is used
 // instead. Raises EInOutError when no such folder can be had.

@@ -184,7 +184,7 @@ TEST_F(CheckPreviousTest, StartsAtTheSameMomentAreAdmittedOneAtATime) {
   }
 }
 
-// Without XDG_RUNTIME_DIR the record goes to a folder of the user's own, never to a
+// The record goes to a folder of the user's own, never to a
 // name that another user can plant in the shared temporary folder.
 class InstanceFolderTest : public testing::Test {
 protected:
@@ -252,6 +252,38 @@ TEST_F(InstanceFolderTest, PlantedNamesAreRefusedForAFolderUnderTheHome) {
     EXPECT_EQ(InstanceFolder(), Own()) << c.What;
     EXPECT_EQ(Mode(Own()), 0700u) << c.What;
   }
+}
+
+TEST_F(InstanceFolderTest, StartsWithAndWithoutARuntimeFolderMeetAtOneRecord) {
+  // A shared runtime folder in which another user's name stands where a record would go.
+  const std::filesystem::path run = root_ / "run";
+  std::filesystem::create_directories(run);
+  ::chmod(run.c_str(), 01777);
+  const std::string name = "optorvanaorvana";
+  std::filesystem::create_symlink("/nonexistent", run / (InstanceChannelName(name) + ".instance"));
+  Save("XDG_RUNTIME_DIR", run.c_str());
+  TInstanceRecord first(name);
+  EXPECT_EQ(first.Path().rfind(Shared() + "/", 0), 0u);
+  EXPECT_FALSE(first.Activate(1, 1));
+  ::unsetenv("XDG_RUNTIME_DIR");
+  TInstanceRecord second(name);
+  EXPECT_TRUE(second.Activate(2, 1));  // refused: one instance per program folder
+  EXPECT_EQ(first.Read().Count, 1);
+}
+
+TEST_F(InstanceFolderTest, PlantedRecordIsRefusedNamingItsPath) {
+  const std::string name = "optorvanaorvana";
+  ASSERT_EQ(InstanceFolder(), Shared());
+  const std::string record = Shared() + "/" + InstanceChannelName(name) + ".instance";
+  std::filesystem::create_symlink(root_ / "elsewhere", record);
+  TInstanceRecord r(name);
+  try {
+    r.Activate(1, 1);
+    ADD_FAILURE() << "admitted through a planted link";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(e.Message().find(record), std::string::npos) << e.Message();
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_ / "elsewhere"));
 }
 
 TEST(MappingName, DropsEverySlash) {

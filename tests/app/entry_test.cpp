@@ -116,9 +116,9 @@ TEST(Entry, AnErrorOfTheStartIsShownAndEndsWithAFailureCode) {
   const std::string report = folder + "/report.txt";
   const int code = RunEntryInChild(
       [&folder] {
-        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        ::setenv("TMPDIR", folder.c_str(), 1);
         const std::string record = TInstanceRecord(MappingNameFromPath(
-            std::filesystem::read_symlink("/proc/self/exe").string()), folder).Path();
+            std::filesystem::read_symlink("/proc/self/exe").string())).Path();
         std::filesystem::create_directory(record);  // the record's name is taken by a folder
       },
       report);
@@ -129,6 +129,7 @@ TEST(Entry, AnErrorOfTheStartIsShownAndEndsWithAFailureCode) {
   const QString shown = QString::fromUtf8(boxes.readAll());
   EXPECT_TRUE(shown.startsWith(QString::number(QMessageBox::Critical) + "|")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("directory", Qt::CaseInsensitive)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QString::fromStdString(folder))) << shown.toStdString();
 }
 
 TEST(Entry, StartsWithTheEditorActionsRunsTheLoopAndLogsTheEnd) {

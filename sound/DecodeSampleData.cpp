@@ -176,3 +176,14 @@ bool DecodeWmaFileToWave(TMemoryStream& Dest, const std::string& FileName) {
   if (!WriteWaveHeader(Dest, format)) throw EAbort();  // see PatchU32At
   return true;
 }
+
+double SoundSeconds(const std::string& Sound) {
+  if (Sound.empty())
+    return 0;
+  const HSTREAM channel = BASS_StreamCreateFile(BASS_TRUE, Sound.data(), 0, Sound.size(), 0);
+  if (channel == 0)
+    return -1;
+  const double seconds = BASS_ChannelBytes2Seconds(channel, BASS_ChannelGetLength(channel));
+  BASS_StreamFree(channel);
+  return seconds;
+}

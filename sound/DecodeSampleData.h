@@ -55,6 +55,10 @@ void GetChannelWaveFormat(DWORD Channel, WAVEFORMATEX& Format);
 // 44 bytes; it raises nothing of its own.
 bool WriteWaveHeader(TStream& Stream, const PCMWAVEFORMAT& Format);
 
+// The length in seconds of a sound held in memory (MP3, WAV, OGG); 0 for an empty one,
+// below 0 when the audio library cannot open it (BASS_ErrorGetCode says why).
+double SoundSeconds(const std::string& Sound);
+
 // Decodes a WAV, MP3 or OGG file (path in UTF-8) to a 16-bit image. RateDivisor is not used.
 void DecodeFileToWave(TStream& Dest, const std::string& FileName, TSoundImportMode Mode, int RateDivisor);
 // Decodes the sound held in Source's whole memory block, whatever its position; Source is

@@ -33,6 +33,9 @@ struct TAppState {
   // for a new document not saved yet.
   QString DocPath;
   TAttStudy StudyState;
+  // Whether card sounds play (the card pages; the reading modes show a clicked card without
+  // its sound), and the sound file chosen last.
+  TSound Sound;
   TIsLangID UILanguage;
   bool SavedSwitch = true;
   std::unique_ptr<TRecentList> RecentList;

@@ -109,19 +109,10 @@ TCard MakeCard(const QString& translation, const QString& transcription, const s
 
 void WriteCard(const TCard& card, TMemoryStream& blob) { SetBytes(blob, card.Blob); }
 
-// A channel of the audio library freed on every way out.
-struct TChannelGuard {
-  HSTREAM Handle = 0;
-  ~TChannelGuard() {
-    if (Handle != 0)
-      BASS_StreamFree(Handle);
-  }
-};
-
 }  // namespace
 
 TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardControls& Controls)
-    : FState(State), FServices(Services), FControls(Controls) {
+    : FState(State), FServices(Services), FControls(Controls), FSound(State.Sound) {
   TCurrentCard* card = &FState.CurrentCard;
   QObject::connect(card, &TCurrentCard::Added, &FFollow, [this](const QString& key) { FollowCard({}, key); });
   QObject::connect(card, &TCurrentCard::Updated, &FFollow,
@@ -506,16 +497,13 @@ int TCardPages::CardSoundMilliseconds(int Index) {
   TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
   dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
   const std::string sound = CardSegment(StreamBytes(blobStream), offsets, kSegSound);
-  if (sound.empty())
-    return 0;
-  TChannelGuard channel{BASS_StreamCreateFile(BASS_TRUE, sound.data(), 0, sound.size(), 0)};
-  if (channel.Handle == 0) {
+  const double seconds = SoundSeconds(sound);
+  if (seconds < 0) {
     FServices.LogLine(QStringLiteral("Card %1 has a sound that does not play (error %2)")
                           .arg(Index)
                           .arg(BASS_ErrorGetCode()));
     return 0;
   }
-  const double seconds = BASS_ChannelBytes2Seconds(channel.Handle, BASS_ChannelGetLength(channel.Handle));
   return seconds > 0 ? RoundFloat(static_cast<long double>(seconds) * 1000) : 0;
 }
 

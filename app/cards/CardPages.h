@@ -203,7 +203,7 @@ private:
   TAppState& FState;
   TMainServices& FServices;
   TCardControls FControls;
-  TSound FSound;
+  TSound& FSound;  // the study state's
   TMemoryStream FCardSound;
   HSTREAM FSoundChannel = 0;
   // The memory that FSoundChannel plays from when the channel is ours.

@@ -291,16 +291,3 @@ void SetDocumentUnicode(TCustomRichView* Editor, bool Unicode) {
     style->TextStyles[i].Unicode = Unicode;
 }
 
-void GoToParagraph(TCustomRichView* Editor, int N) {
-  const TCustomRVData data = Editor->RVData();
-  for (int i = 0; i < data.ItemCount(); ++i) {
-    if (data.IsParaStart(i))
-      --N;
-    if (N < 0) {
-      const int offs = data.GetOffsBeforeItem(i);
-      data.SetSelectionBounds(i, offs, i, offs);
-      Editor->viewport()->update();
-      return;
-    }
-  }
-}

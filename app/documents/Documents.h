@@ -107,6 +107,3 @@ int ConvertItemsToUnicode(const TCustomRVData& RVData);
 // ConvertItemsToUnicode of the document, then the Unicode flag of every text style of
 // the editor's style sheet := Unicode.
 void SetDocumentUnicode(TCustomRichView* Editor, bool Unicode);
-// Puts the caret at the start of paragraph N (from 0) and repaints; with N at least the
-// number of paragraphs nothing happens.
-void GoToParagraph(TCustomRichView* Editor, int N);

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "app/core/CardBlob.h"
-#include "app/reading/ReadingHost.h"
 #include "app/reading/WordWalk.h"
+#include "sound/DecodeSampleData.h"
 #include "app/base/AppState.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
@@ -70,12 +70,12 @@ QString BubbleText(const QString& Word, const QString& Transcription, const QStr
 
 }  // namespace
 
-TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, TReadingHost& Host,
-                             const TReadingControls& Controls)
-    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {
+TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, const TReadingControls& Controls)
+    : FState(State), FServices(Services), FControls(Controls) {
   FHoverHint = std::make_unique<TElHTMLHintWindow>(FControls.HintOwner);
   FHoverHint->SetImageNeeded(FControls.HintImages);
   connect(&FState.Life, &TWindowLife::Closing, this, &TReadingModes::WindowClosing);
+  ConnectControls();
   // Idle reading with the stepping cursor at the document's start, the normal tempo, the
   // full page and hover hints.
   ResetReadingSelection();
@@ -100,6 +100,37 @@ bool TReadingModes::eventFilter(QObject* watched, QEvent* event) {
   if (!FApplicationHints && event->type() == QEvent::ToolTip)
     return true;
   return QObject::eventFilter(watched, event);
+}
+
+void TReadingModes::ConnectControls() {
+  const TWindowLife& life = FState.Life;
+  TRichViewEdit* editor = FControls.Editor;
+  editor->OnMouseMove = life.Handler([this](QObject*, Qt::KeyboardModifiers, int x, int y) {
+    RichViewEdit1MouseMove(x, y);
+  });
+  editor->OnRVMouseDown = life.Handler([this] { RichViewEdit1RVMouseDown(); });
+  editor->OnRVMouseUp = life.Handler([this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int x, int y) {
+    RichViewEdit1RVMouseUp(x, y);
+  });
+  connect(FControls.Redirect, &QAbstractButton::clicked, this, life.Handler([this] { tbRedirectClick(); }));
+  connect(FControls.ReadStep, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStepClick(); }));
+  connect(FControls.ReadReplay, &QAbstractButton::clicked, this, life.Handler([this] { tbReadReplayClick(); }));
+  connect(FControls.ReadStop, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStopClick(); }));
+  connect(FControls.TimerStep, &TTimer::Timer, this, life.Handler([this] { TimerStepTimer(); }));
+  connect(FControls.TimerReplay, &TTimer::Timer, this, life.Handler([this] { TimerReplayTimer(); }));
+  connect(FControls.Slider, &TElTrackBar::Track, this,
+          life.Handler([this](int position) { ElTrackBar1Track(position); }));
+  FControls.Slider->OnTrackHintNeeded =
+      life.Handler([this](int position, QString& hint) { ElTrackBar1TrackHintNeeded(position, hint); });
+  const auto onClick = [this, &life](const char* name, void (TReadingModes::*handler)(TElMenuItem*)) {
+    TElMenuItem* item = Item(name);
+    connect(item, &TElMenuItem::Clicked, this, life.Handler([this, item, handler] { (this->*handler)(item); }));
+  };
+  for (const char* name : {"miSkimmoRead", "miUsualRead"}) onClick(name, &TReadingModes::miSkimmoReadClick);
+  for (const char* name : {"miCurPara", "miFullPage"}) onClick(name, &TReadingModes::miCurParaClick);
+  for (const char* name : {"miShowHints", "miHideHints"}) onClick(name, &TReadingModes::miShowHintsClick);
+  for (const char* name : {"smiQuick", "smiNormal", "smiSlow", "smiVSlow"})
+    onClick(name, &TReadingModes::smiQuickClick);
 }
 
 TElMenuItem* TReadingModes::Item(const char* name) const { return FControls.MenuItem(QString::fromLatin1(name)); }
@@ -214,10 +245,10 @@ void TReadingModes::tbRedirectClick() {
   ResetReadingSelection();
   SetMode(rmEditing);
   FHoverWord.clear();
-  FHost.ReleaseCardSound();
+  emit ReleaseCardSound();
   if (CardCount(FState.Quarrin1) > 0) {
     FState.Quarrin1.MoveTo(FState.Quarrin1.RecNo());
-    FHost.ShowCard(cpAll);
+    emit ShowCardPart(cpAll);
   }
   FControls.ConvBtn->setEnabled(true);
   FControls.CardPanel->show();
@@ -344,7 +375,7 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
   SetCurrentStyleCharset(FState.Charset);
   dictionary.MoveTo(index);
   FLastCardPart = cpTranscriptionSound;
-  FHost.ShowCard(cpTranscriptionSound);
+  emit ShowCardPart(cpTranscriptionSound);
   const QString translation = FState.CurrentCard.Card().Translation;
   const QString transcription = TranscriptionText();
   const QString hint = BubbleText(lower, transcription, translation);
@@ -435,7 +466,7 @@ void TReadingModes::tbReadStopClick() {
   FControls.TimerReplay->SetEnabled(false);
   FControls.TimerStep->SetEnabled(false);
   ResetReadingSelection();
-  FHost.GoToParagraph(0);
+  GoToParagraph(FState.TopEditor, 0);
   ResetPause();
   ShowProgress(0);
   FControls.ReadReplay->setEnabled(true);
@@ -468,7 +499,7 @@ void TReadingModes::Step() {
     // The end of the text.
     ResetReadingSelection();
     HideHint();
-    FHost.GoToParagraph(0);
+    GoToParagraph(FState.TopEditor, 0);
     if (!FControls.TimerReplay->Enabled()) {
       SetMode(rmIdle);
       editor.SetShowHint(true);
@@ -490,7 +521,7 @@ void TReadingModes::Step() {
       // Back to the first word of the remembered paragraph, which need not stand at its
       // very start (a quote, a blank).
       HideHint();
-      FHost.GoToParagraph(paragraph);
+      GoToParagraph(FState.TopEditor, paragraph);
       int n = 0;
       QString first;
       const bool found = WordAtSelection(editor, n, first) && editor.SearchTextW(first, rvseoMatchCase | rvseoDown);
@@ -507,21 +538,22 @@ void TReadingModes::Step() {
       const std::u16string lower = word.toLower().toStdU16String();
       const int index = dictionary.FindSimilar(lower, count);
       if (index >= 0) {
-        const int interval = StepInterval(index);
-        FControls.TimerStep->SetInterval(interval == 0 ? 1000 : interval);
         SetCurrentStyleCharset(FState.Charset);
         dictionary.MoveTo(index);
         if (Mode() == rmSkimmo) {
           // The bubble's transcription is the one the card pages show, so it is shown too.
           FLastCardPart = cpTranscriptionSound;
-          FHost.ShowCard(cpTranscriptionSound);
+          emit ShowCardPart(cpTranscriptionSound);
           QString translation = FState.CurrentCard.Card().Translation;
           translation.replace(QLatin1Char('@'), QLatin1Char(' '));
           ShowBubble(BubbleText(word.toLower(), TranscriptionText(), translation));
         } else {
           FLastCardPart = cpSound;
-          FHost.ShowCard(cpSound);
+          emit ShowCardPart(cpSound);
         }
+        // The card shown is the card on screen: its sound gives the time to the next step.
+        const int interval = StepInterval();
+        FControls.TimerStep->SetInterval(interval == 0 ? 1000 : interval);
       }
     }
     const int words = FStep.WordCountPlusOne - 1;
@@ -535,10 +567,15 @@ void TReadingModes::Step() {
       QStringLiteral(" %1</b></font>").arg(editor.OffsetInCurItem()));
 }
 
-int TReadingModes::StepInterval(int RecNo) {
-  // The card pages measure the card's sound; a card without one (or with one that does
-  // not decode) gives 0, which the caller turns into the plain second.
-  const int sound = FHost.CardSoundMilliseconds(RecNo);
+int TReadingModes::StepInterval() {
+  // A card without a sound, or with one that does not decode, gives 0, which the caller
+  // turns into the plain second.
+  const double seconds = SoundSeconds(FState.CurrentCard.Sound());
+  if (seconds < 0)
+    FServices.LogLine(QStringLiteral("Card %1 has a sound that does not play (error %2)")
+                          .arg(FState.CurrentCard.LastRecNo())
+                          .arg(BASS_ErrorGetCode()));
+  const int sound = seconds > 0 ? RoundFloat(static_cast<long double>(seconds) * 1000) : 0;
   return sound > 0 ? sound + FStep.ExtraPause : 0;
 }
 
@@ -578,15 +615,17 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
   const int index = count > 0 && found ? dictionary.FindSimilar(word.toStdU16String(), count) : -1;
   if (index >= 0) {
     dictionary.MoveTo(index);
-    const bool sounds = FHost.CardSoundsOn();
-    FHost.SetCardSoundsOn(false);
+    // The card shows without its sound.
+    bool& sounds = FState.Sound.AutoPlay;
+    const bool wereOn = sounds;
+    sounds = false;
     try {
-      FHost.ShowCard(cpAll);
+      emit ShowCardPart(cpAll);
     } catch (...) {
-      FHost.SetCardSoundsOn(sounds);
+      sounds = wereOn;
       throw;
     }
-    FHost.SetCardSoundsOn(sounds);
+    sounds = wereOn;
   }
   FControls.TimerStep->SetEnabled(true);
   FControls.ReadStep->SetImageIndex(3);

@@ -7,9 +7,12 @@
 // frame (current paragraph or full page), the tempo presets and the hover-hints switch.
 //
 // It keeps the stepping state (TStepState) itself, and uses the shared state (StudyState,
-// ProgressPercent, Charset, Quarrin1), the window's services, the host (card pages and
-// documents) and the controls below; all must outlive it. It owns the hover bubble. When
-// the window closes it stops stepping and replay, and hides the bubble. Everything runs on the window thread; the word walks let
+// Sound.AutoPlay, ProgressPercent, Charset, Quarrin1, the card on screen), the window's
+// services and the controls below; all must outlive it. It connects the controls' events
+// to its handlers itself, through the window's handler adapter. It owns the hover bubble.
+// What it wants of the card pages it says by its signals ShowCardPart and ReleaseCardSound;
+// the card on screen then holds the card shown. When the window closes it stops stepping
+// and replay, and hides the bubble. Everything runs on the window thread; the word walks let
 // window messages run, so a handler may come in while another one walks.
 
 #include <QObject>
@@ -36,7 +39,6 @@ class TElToolButton;
 class TElTrackBar;
 class TMainServices;
 class TRVStyle;
-class TReadingHost;
 class TRichViewEdit;
 class TTimer;
 struct TAppState;
@@ -93,7 +95,7 @@ public:
   static constexpr int ExtraPausePresets[4] = {0, 500, 1750, 3000};
   static constexpr int FHintMaxWidth = 200;
 
-  TReadingModes(TAppState& State, TMainServices& Services, TReadingHost& Host, const TReadingControls& Controls);
+  TReadingModes(TAppState& State, TMainServices& Services, const TReadingControls& Controls);
   ~TReadingModes() override;
 
   // The handlers of the reading controls.
@@ -113,9 +115,9 @@ public:
   void miShowHintsClick(TElMenuItem* Sender);
   void smiQuickClick(TElMenuItem* Sender);
 
-  // The milliseconds until the next step after the card with that record number: its
-  // sound's length plus the pause, or 0 for a card without sound.
-  int StepInterval(int RecNo);
+  // The milliseconds until the next step after the card on screen: its sound's length plus
+  // the pause, or 0 for a card without sound.
+  int StepInterval();
   // Makes the editor's current text style one with that font charset (see the .cpp).
   void SetCurrentStyleCharset(uint8_t Charset);
 
@@ -137,6 +139,13 @@ public:
   // Whether the application shows tool tips now.
   bool ApplicationHints() const { return FApplicationHints; }
 
+signals:
+  // Part of the card at the dictionary's cursor is to show on the card pages, which make it
+  // the card on screen; the sound parts play it while card sounds are on.
+  void ShowCardPart(TCardPart Part);
+  // The sound of the card shown last is to stop and unload; the card keeps it.
+  void ReleaseCardSound();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -157,10 +166,11 @@ private:
   // Restores a saved selection backwards so the caret stands at its start.
   void SelectBackwards();
   void SetTicks(const char* On, const char* Off);
+  // The controls' events to the handlers above.
+  void ConnectControls();
 
   TAppState& FState;
   TMainServices& FServices;
-  TReadingHost& FHost;
   TReadingControls FControls;
   TStepState FStep;
   std::unique_ptr<TElHTMLHintWindow> FHoverHint;

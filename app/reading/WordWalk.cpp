@@ -93,3 +93,17 @@ bool WordAtIndex(TCustomRichView& Editor, int Index, QString& Word) {
   TWordFinder finder;
   return finder.FindWord(Editor, Index, Word);
 }
+
+void GoToParagraph(TCustomRichView* Editor, int N) {
+  const TCustomRVData data = Editor->RVData();
+  for (int i = 0; i < data.ItemCount(); ++i) {
+    if (data.IsParaStart(i))
+      --N;
+    if (N < 0) {
+      const int offs = data.GetOffsBeforeItem(i);
+      data.SetSelectionBounds(i, offs, i, offs);
+      Editor->viewport()->update();
+      return;
+    }
+  }
+}

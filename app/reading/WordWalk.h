@@ -64,3 +64,7 @@ int WordIndexAtSelection(TCustomRichView& Editor);
 bool WordAtSelection(TCustomRichView& Editor, int& Index, QString& Word);
 // The text of word number Index; false and "" when there is no such word.
 bool WordAtIndex(TCustomRichView& Editor, int Index, QString& Word);
+
+// Puts the caret at the start of paragraph N (from 0) and repaints; with N at least the
+// number of paragraphs nothing happens.
+void GoToParagraph(TCustomRichView* Editor, int N);

@@ -111,7 +111,7 @@ Tfrmorv::~Tfrmorv() {
   }
   FState->DebugLog = nullptr;
   FLog.reset();
-  ReleaseCardSound();
+  FCardPages->UnloadCardSound();
   if (FAudioStarted)
     StopAudio();
   FState->TopEditor = nullptr;
@@ -162,8 +162,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   uiReading->RichViewEdit1->SetShowHint(true);
   uiReading->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
   uiReading->RichViewEdit1->setReadOnly(true);
-  uiReading->RichViewEdit1->OnMouseEnter = [this](QObject* sender) { EditorMouseEnter(sender); };
-  uiReading->RichViewEdit1->OnMouseLeave = [this](QObject* sender) { EditorMouseLeave(sender); };
+  uiReading->RichViewEdit1->OnMouseLeave = FState->Life.Handler([this] { FReading->EditorMouseLeave(); });
   RunHandler([this] { MakeImages(); });
   SetUpControls();
   RunHandler([this] { ReadSettings(); });
@@ -381,7 +380,7 @@ bool Tfrmorv::FormClose() {
   // From here on late handlers find the window closed and leave it alone.
   FState->Life.Close();
   FImages.clear();
-  ReleaseCardSound();
+  FCardPages->UnloadCardSound();
 
   TAppState& state = *FState;
 

@@ -48,7 +48,6 @@
 #include "app/base/AppState.h"
 #include "app/base/CommonTypes.h"
 #include "app/base/MainServices.h"
-#include "app/reading/ReadingHost.h"
 #include "app/wordlist/WordListHost.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
@@ -122,7 +121,6 @@ struct TfrmorvOptions {
 
 class Tfrmorv : public QMainWindow,
                 public TMainServices,
-                public TReadingHost,
                 public TWordListHost,
                 public TDrillHost,
                 public TDesktopHost,
@@ -163,12 +161,9 @@ public:
   void rvActionNew1New();
   void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat);
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
-  void EditorMouseEnter(QObject* Sender);
-  void EditorMouseLeave(QObject* Sender);
   void RVAPopupMenu1Popup(QObject* Sender);
 
   // --- Card pages (TCardPages) ---
-  void ShowCard(TCardPart Part) override;
   void ClearCard();
   void ShowRecordNumber();
   void LoadWordLists();
@@ -189,35 +184,6 @@ public:
   void tbDelAllRecsClick();
   void ElToolButton1Click(int Index);
   void ElEdit4Change();
-
-  // --- Reading modes (TReadingModes) ---
-  void tbRedirectClick();
-  void RichViewEdit1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-  void tbReadStepClick();
-  void tbReadReplayClick();
-  void TimerReplayTimer();
-  void tbReadStopClick();
-  void TimerStepTimer();
-  void RichViewEdit1RVMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo,
-                                int X, int Y);
-  void RichViewEdit1RVMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int ItemNo,
-                              int X, int Y);
-  void ElTrackBar1Track(int Position);
-  void ElTrackBar1TrackHintNeeded(int Position, QString& Hint);
-  void miSkimmoReadClick(TElMenuItem* Sender);
-  void miCurParaClick(TElMenuItem* Sender);
-  void miShowHintsClick(TElMenuItem* Sender);
-  void smiQuickClick(TElMenuItem* Sender);
-  int StepInterval(int RecNo);
-  void SetCurrentStyleCharset(uint8_t Charset);
-
-  // --- What the reading modes use of the card pages and documents (TReadingHost) ---
-  bool CardSoundsOn() const override;
-  void SetCardSoundsOn(bool On) override;
-  void ReleaseCardSound() override;
-  void GoToParagraph(int N) override;
-  int CardSoundMilliseconds(int RecNo) override;
-  uint16_t DocCodePage() const override;
 
   // --- Card sound (TCardSound) ---
   bool ImportSoundFile(const QString& Path, bool ShowInfo);
@@ -346,7 +312,6 @@ public:
   TCardSound& SoundPage() const { return *FSoundPage; }
   TDictImport& DictImport() const { return *FDictImport; }
   uint8_t Charset() const { return FState->Charset; }
-  uint8_t ReadingFrame() const;
   TReadingModes& Reading() const { return *FReading; }
   const std::array<QStringList, 3>& WordLists() const;
   int DailyTipRequests() const { return FDailyTipRequests; }
@@ -397,6 +362,8 @@ private:
   // The feature units, on the form's controls.
   void MakeUnits();
   void MakeReadingModes();
+  // The one place where the units' signals reach one another.
+  void WireUnits();
   void MakeDesktopUnits();
   // Binds the menus and the editor popup to the editor actions of rvActionsResource and
   // takes its New, Open and Save events.

@@ -154,7 +154,7 @@ void Tfrmorv::TimerUpdateTimer() { FDrill->TimerUpdateTimer(); }
 // The card pages show the card and play its sound; they keep the sound file chosen last.
 QString Tfrmorv::SoundFileName() const { return FCardPages->Sound().FileName; }
 void Tfrmorv::SetSoundFileName(const QString& FileName) { FCardPages->Sound().FileName = FileName; }
-void Tfrmorv::ShowCardPart(TCardPart Part) { ShowCard(Part); }
+void Tfrmorv::ShowCardPart(TCardPart Part) { FCardPages->ShowCard(Part); }
 void Tfrmorv::PlayCard(int Index) { FCardPages->PlayCard(Index); }
 int Tfrmorv::DrillCardIndex(int Entry) { return FCardPages->WordListCard(Entry); }
 

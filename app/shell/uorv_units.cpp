@@ -101,6 +101,14 @@ void Tfrmorv::MakeUnits() {
   MakeReadingModes();
   MakeListUnits();
   MakeDesktopUnits();
+  WireUnits();
+}
+
+void Tfrmorv::WireUnits() {
+  // The reading modes show the cards they look up on the card pages.
+  TCardPages* cards = FCardPages.get();
+  connect(FReading.get(), &TReadingModes::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
+  connect(FReading.get(), &TReadingModes::ReleaseCardSound, this, [cards] { cards->UnloadCardSound(); });
 }
 
 void Tfrmorv::MakeReadingModes() {
@@ -130,40 +138,7 @@ void Tfrmorv::MakeReadingModes() {
   reading.HintImages = [this](const QString& name) {
     return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
   };
-  FReading = std::make_unique<TReadingModes>(*FState, *this, *this, reading);
-
-  // The design's events of the reading controls.
-  const TWindowLife& life = FState->Life;
-  TRichViewEdit* editor = uiReading->RichViewEdit1;
-  editor->OnMouseMove = life.Handler([this](QObject* s, Qt::KeyboardModifiers shift, int x, int y) {
-    RichViewEdit1MouseMove(s, shift, x, y);
-  });
-  editor->OnRVMouseDown =
-      life.Handler([this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
-        RichViewEdit1RVMouseDown(s, b, shift, item, x, y);
-      });
-  editor->OnRVMouseUp =
-      life.Handler([this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers shift, int item, int x, int y) {
-        RichViewEdit1RVMouseUp(s, b, shift, item, x, y);
-      });
-  connect(ui->tbRedirect, &QAbstractButton::clicked, this, life.Handler([this] { tbRedirectClick(); }));
-  connect(ui->tbReadStep, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStepClick(); }));
-  connect(ui->tbReadReplay, &QAbstractButton::clicked, this, life.Handler([this] { tbReadReplayClick(); }));
-  connect(ui->tbReadStop, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStopClick(); }));
-  connect(TimerStep, &TTimer::Timer, this, life.Handler([this] { TimerStepTimer(); }));
-  connect(TimerReplay, &TTimer::Timer, this, life.Handler([this] { TimerReplayTimer(); }));
-  connect(uiReading->ElTrackBar1, &TElTrackBar::Track, this,
-          life.Handler([this](int position) { ElTrackBar1Track(position); }));
-  uiReading->ElTrackBar1->OnTrackHintNeeded =
-      life.Handler([this](int position, QString& hint) { ElTrackBar1TrackHintNeeded(position, hint); });
-  const auto onClick = [this, &life](const char* name, void (Tfrmorv::*handler)(TElMenuItem*)) {
-    TElMenuItem* item = MenuItem(QString::fromLatin1(name));
-    connect(item, &TElMenuItem::Clicked, this, life.Handler([this, item, handler] { (this->*handler)(item); }));
-  };
-  for (const char* name : {"miSkimmoRead", "miUsualRead"}) onClick(name, &Tfrmorv::miSkimmoReadClick);
-  for (const char* name : {"miCurPara", "miFullPage"}) onClick(name, &Tfrmorv::miCurParaClick);
-  for (const char* name : {"miShowHints", "miHideHints"}) onClick(name, &Tfrmorv::miShowHintsClick);
-  for (const char* name : {"smiQuick", "smiNormal", "smiSlow", "smiVSlow"}) onClick(name, &Tfrmorv::smiQuickClick);
+  FReading = std::make_unique<TReadingModes>(*FState, *this, reading);
 }
 
 void Tfrmorv::MakeDesktopUnits() {
@@ -302,22 +277,11 @@ void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& File
 void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew) {
   FDocuments->rvActionSave1DocumentFileChange(Editor, FileName, IsNew);
 }
-void Tfrmorv::EditorMouseEnter(QObject*) {}
-void Tfrmorv::EditorMouseLeave(QObject*) { FReading->EditorMouseLeave(); }
 void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
   FDocuments->RVAPopupMenu1Popup(Sender);
 }
-uint16_t Tfrmorv::DocCodePage() const { return FDocuments->DocCodePage(); }
-void Tfrmorv::GoToParagraph(int N) { ::GoToParagraph(FState->TopEditor, N); }
-int Tfrmorv::CardSoundMilliseconds(int RecNo) { return FCardPages->CardSoundMilliseconds(RecNo); }
 
 // --- Card pages ---
-void Tfrmorv::ShowCard(TCardPart Part) { FCardPages->ShowCard(Part); }
-bool Tfrmorv::CardSoundsOn() const { return FCardPages->AutoPlay(); }
-void Tfrmorv::SetCardSoundsOn(bool On) { FCardPages->SetAutoPlay(On); }
-void Tfrmorv::ReleaseCardSound() {
-  if (FCardPages) FCardPages->UnloadCardSound();
-}
 void Tfrmorv::ClearCard() { FCardPages->ClearCard(); }
 void Tfrmorv::ShowRecordNumber() { FCardPages->ShowRecordNumber(); }
 void Tfrmorv::LoadWordLists() { FCardPages->LoadWordLists(); }
@@ -344,33 +308,6 @@ void Tfrmorv::tbDelAllRecsClick() { FCardPages->tbDelAllRecsClick(); }
 void Tfrmorv::ElToolButton1Click(int Index) { FCardPages->ElToolButton1Click(Index); }
 void Tfrmorv::ElEdit4Change() { FCardPages->ElEdit4Change(); }
 
-// --- Reading modes ---
-void Tfrmorv::tbRedirectClick() { FReading->tbRedirectClick(); }
-void Tfrmorv::RichViewEdit1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
-  FReading->RichViewEdit1MouseMove(X, Y);
-}
-void Tfrmorv::tbReadStepClick() { FReading->tbReadStepClick(); }
-void Tfrmorv::tbReadReplayClick() { FReading->tbReadReplayClick(); }
-void Tfrmorv::TimerReplayTimer() { FReading->TimerReplayTimer(); }
-void Tfrmorv::tbReadStopClick() { FReading->tbReadStopClick(); }
-void Tfrmorv::TimerStepTimer() { FReading->TimerStepTimer(); }
-void Tfrmorv::RichViewEdit1RVMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int, int) {
-  FReading->RichViewEdit1RVMouseDown();
-}
-void Tfrmorv::RichViewEdit1RVMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int X, int Y) {
-  FReading->RichViewEdit1RVMouseUp(X, Y);
-}
-void Tfrmorv::ElTrackBar1Track(int Position) { FReading->ElTrackBar1Track(Position); }
-void Tfrmorv::ElTrackBar1TrackHintNeeded(int Position, QString& Hint) {
-  FReading->ElTrackBar1TrackHintNeeded(Position, Hint);
-}
-void Tfrmorv::miSkimmoReadClick(TElMenuItem* Sender) { FReading->miSkimmoReadClick(Sender); }
-void Tfrmorv::miCurParaClick(TElMenuItem* Sender) { FReading->miCurParaClick(Sender); }
-void Tfrmorv::miShowHintsClick(TElMenuItem* Sender) { FReading->miShowHintsClick(Sender); }
-void Tfrmorv::smiQuickClick(TElMenuItem* Sender) { FReading->smiQuickClick(Sender); }
-int Tfrmorv::StepInterval(int RecNo) { return FReading->StepInterval(RecNo); }
-void Tfrmorv::SetCurrentStyleCharset(uint8_t Charset) { FReading->SetCurrentStyleCharset(Charset); }
-uint8_t Tfrmorv::ReadingFrame() const { return FReading->ReadingFrame(); }
 // --- Card sound ---
 bool Tfrmorv::ImportSoundFile(const QString& Path, bool ShowInfo) { return FSoundPage->ImportSoundFile(Path, ShowInfo); }
 void Tfrmorv::ElFileNameEdit1DialogExecute() { FSoundPage->ElFileNameEdit1DialogExecute(); }
@@ -385,7 +322,7 @@ void Tfrmorv::ClearCardSound() { FCardPages->ClearCardSound(); }
 void Tfrmorv::SetCardSound(const std::string& Mp3) { FCardPages->SetCardSound(Mp3); }
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
 void Tfrmorv::UpdateCardFromFields() { tbUpdateRecClick(); }
-uint16_t Tfrmorv::DocumentCodePage() const { return DocCodePage(); }
+uint16_t Tfrmorv::DocumentCodePage() const { return FDocuments->DocCodePage(); }
 
 // --- Dictionary import and extension ---
 void Tfrmorv::ConvBtnClick() { FDictImport->ConvBtnClick(); }

@@ -187,7 +187,7 @@ void BM_StepAtTheEnd(benchmark::State& state) {
     QTextCursor cursor(editor.document());
     cursor.setPosition(s.LastStepPosition);
     editor.setTextCursor(cursor);
-    s.Form->TimerStepTimer();
+    s.Form->Reading().TimerStepTimer();
   }
   if (st.WordIndex != kLastStepWord || editor.GetSelTextW() != s.LastStepWord)
     state.SkipWithError("the step did not read the word");

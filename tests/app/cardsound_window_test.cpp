@@ -35,7 +35,7 @@ protected:
     ASSERT_EQ(Form->Quarrin1.RecordCount(), 0);
     AddCard(Form->Quarrin1, u"tone", "Ton", u"[t\u0259\u028An]");
     Form->Quarrin1.MoveTo(0);
-    Form->ShowCard(cpAll);
+    Form->CardPages().ShowCard(cpAll);
   }
 
   std::string StoredSound() { return ReadStoredCard(Form->Quarrin1, 0).Segment(kSegSound); }

@@ -58,7 +58,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_GE(Form->Quarrin1.RecordCount(), 205);
     // As once the window has been shown: cards play their sounds.
-    Form->SetCardSoundsOn(true);
+    Form->CardPages().SetAutoPlay(true);
   }
 
   TDBQuarrin& Dictionary() const { return Form->Quarrin1; }

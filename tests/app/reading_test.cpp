@@ -102,7 +102,7 @@ protected:
     Send(QEvent::MouseButtonRelease, PointOf(word));
   }
   // One step as the timer would run it (the test runs no event loop while stepping).
-  void Tick() { Form->TimerStepTimer(); }
+  void Tick() { Form->Reading().TimerStepTimer(); }
   int Progress() const { return Control<TElBiProgressBar>("ElBiProgressBar1")->LightValue(); }
   QString Selected() const { return Editor->GetSelTextW(); }
 
@@ -257,7 +257,7 @@ TEST_F(ReadingTest, HoverOverAWordWithoutCardShowsNothingAndTriesAgain) {
   EXPECT_TRUE(Form->Reading().ApplicationHints());
   // Leaving the editor hides the bubble.
   ASSERT_TRUE(Bubble().isVisible());
-  Form->EditorMouseLeave(Editor);
+  Form->Reading().EditorMouseLeave();
   EXPECT_FALSE(Bubble().isVisible());
 }
 
@@ -283,7 +283,7 @@ TEST_F(ReadingTest, LookUpsGiveTheTypedTextTheCharsetWithoutGrowingTheStyleSheet
   ansi.Charset = 186;
   ansi.Unicode = false;
   const int ansiNo = Form->RVStyle1.TextStyles.Add(ansi);
-  Form->SetCurrentStyleCharset(186);
+  Form->Reading().SetCurrentStyleCharset(186);
   EXPECT_EQ(Editor->CurTextStyleNo(), ansiNo);
   EXPECT_EQ(Form->RVStyle1.TextStyles.Count(), ansiNo + 1);
 }
@@ -386,7 +386,7 @@ TEST_F(ReadingTest, ReplayStartsOverAfterTheLastWord) {
   EXPECT_TRUE(Form->TimerReplay->Enabled());
   EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 3);
-  Form->TimerReplayTimer();
+  Form->Reading().TimerReplayTimer();
   EXPECT_TRUE(Form->TimerStep->Enabled());
   for (int i = 0; i < 3; ++i)
     Tick();
@@ -402,7 +402,7 @@ TEST_F(ReadingTest, ReplayStartsOverAfterTheLastWord) {
   EXPECT_EQ(Progress(), 33);
   // In the usual mode a click on replay does nothing; stop ends it all.
   Form->TimerStep->SetEnabled(false);
-  Form->tbReadReplayClick();
+  Form->Reading().tbReadReplayClick();
   EXPECT_EQ(Form->Reading().Stepping().WordIndex, 1);
   Button("tbReadStop")->click();
   EXPECT_EQ(Mode(), rmIdle);
@@ -416,7 +416,7 @@ TEST_F(ReadingTest, ReplayStartsOverAfterTheLastWord) {
 TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) {
   Start(QStringLiteral("alpha beta\r\ngamma delta\r\nepsilon"), {{u"gamma", "third", "", u"[]"}});
   Form->MenuItem(QStringLiteral("miCurPara"))->Click();
-  EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
+  EXPECT_EQ(Form->Reading().ReadingFrame(), rfCurrentParagraph);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   Button("tbReadStep")->click();
@@ -437,7 +437,7 @@ TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) 
   EXPECT_EQ(read, (QStringList{"gamma", "delta", "gamma", "delta", "gamma"}));
   // Stop keeps the frame and its tick.
   Button("tbReadStop")->click();
-  EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
+  EXPECT_EQ(Form->Reading().ReadingFrame(), rfCurrentParagraph);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
 }
 
@@ -525,7 +525,7 @@ TEST_F(ReadingTest, SwitchingToEditingAndBack) {
   ASSERT_TRUE(Editor->SelectionExists());
   ASSERT_NE(Form->SoundChannel(), 0u);
   Control<TElTrackBar>("ElTrackBar1")->SetPosition(1750);
-  Form->ElTrackBar1Track(1750);
+  Form->Reading().ElTrackBar1Track(1750);
 
   Button("tbRedirect")->click();
   EXPECT_EQ(Mode(), rmEditing);
@@ -560,7 +560,7 @@ TEST_F(ReadingTest, SwitchingToEditingAndBack) {
   EXPECT_FALSE(Control<QWidget>("RVRuler1")->isVisible());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFile"))->Enabled());
   EXPECT_EQ(Control<TElTabSheet>("ElTabSheet4")->Caption(), QStringLiteral("Original source"));
-  EXPECT_EQ(Form->ReadingFrame(), rfFullPage);
+  EXPECT_EQ(Form->Reading().ReadingFrame(), rfFullPage);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miUsualRead"))->Checked());
   EXPECT_TRUE(Button("tbReadStep")->isEnabled());
@@ -572,7 +572,7 @@ TEST_F(ReadingTest, SwitchingToEditingAndBack) {
 TEST_F(ReadingTest, SliderHintAndTempo) {
   Start(QStringLiteral("text"), {});
   QString hint;
-  Form->ElTrackBar1TrackHintNeeded(1250, hint);
+  Form->Reading().ElTrackBar1TrackHintNeeded(1250, hint);
   EXPECT_EQ(hint, QStringLiteral("Pause after each word: 1250 ms"));
   const std::pair<const char*, int> presets[] = {{"smiQuick", 0}, {"smiSlow", 1750}, {"smiNormal", 500}};
   for (const auto& [name, pause] : presets) {

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+#include "app/cards/CardPages.h"
 #include "app/drill/Drill.h"
 #include "platform/ui/ElPageControl.h"
 #include "app/text/WideStrUtils.h"
@@ -28,7 +29,7 @@ protected:
     Start();
     ASSERT_EQ(Form->Quarrin1.RecordCount(), 205);
     // As once the window has been shown: cards play their sounds.
-    Form->SetCardSoundsOn(true);
+    Form->CardPages().SetAutoPlay(true);
   }
 
   TElToolButton* Button(int n) const { return Control<TElToolButton>(QStringLiteral("ElToolButton%1").arg(n)); }

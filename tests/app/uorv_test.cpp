@@ -99,9 +99,9 @@ TEST_F(MainWindowTest, FirstStartLoadsTheDefaultDocumentWithDefaults) {
   EXPECT_EQ(Form->State().UILanguage.LangIndex, 3);
   EXPECT_EQ(Form->State().UILanguage.LangCode, QStringLiteral("en"));
   EXPECT_EQ(Form->Charset(), 1);
-  EXPECT_EQ(Form->DocCodePage(), 1252);
+  EXPECT_EQ(Form->Documents().DocCodePage(), 1252);
   // The frame menu ticks the frame in use.
-  EXPECT_EQ(Form->ReadingFrame(), rfCurrentParagraph);
+  EXPECT_EQ(Form->Reading().ReadingFrame(), rfCurrentParagraph);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   EXPECT_TRUE(Form->State().StudyState.ShowHoverHints);
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, CodePageGuessSetsTheTextStyles) {
     const QString path = ExeDirPath + QStringLiteral("texts/") + QString::fromLatin1(c.Name) + QStringLiteral(".txt");
     WriteUtf16(path, c.Text);
     Form->LoadTextDocument(Form->State().TopEditor, path);
-    EXPECT_EQ(Form->DocCodePage(), c.CodePage) << c.Name;
+    EXPECT_EQ(Form->Documents().DocCodePage(), c.CodePage) << c.Name;
     EXPECT_EQ(Form->Charset(), c.Charset) << c.Name;
     for (int i = 0; i < Form->RVStyle1.TextStyles.Count(); ++i)
       EXPECT_EQ(Form->RVStyle1.TextStyles[i].Unicode, c.Unicode) << c.Name << " style " << i;
@@ -274,7 +274,7 @@ TEST_F(MainWindowTest, LastDocumentInRuOpensCommonRuAndShowsTheFirstCard) {
   EXPECT_EQ(Form->State().DictionaryPath, ExeDirPath + QStringLiteral("store/ru/Common (RU)"));
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
   ASSERT_EQ(Form->Quarrin1.RecordCount(), 2);
-  EXPECT_EQ(Form->DocCodePage(), 1251);
+  EXPECT_EQ(Form->Documents().DocCodePage(), 1251);
   // Card 0 in key order: "дом" sorts before "книга".
   EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("дом"));
   EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("дом"));
@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, DocumentOutsideTheStoreUsesTheProgramsDictionary) {
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
   EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Bonjour"));
   // The recent-files way keeps the guess of the document before.
-  EXPECT_EQ(Form->DocCodePage(), 1252);
+  EXPECT_EQ(Form->Documents().DocCodePage(), 1252);
 }
 
 // A folder whose name is no language code opens its text without a dictionary, whichever
@@ -405,7 +405,7 @@ TEST_F(MainWindowTest, ExitWritesSettingsOnOkAndCancelKeepsEverything) {
   EXPECT_NE(BASS_RecordInit(-1), BASS_FALSE);
   BASS_RecordFree();
   // A late event finds the window closed and does nothing.
-  Form->EditorMouseLeave(nullptr);
+  Form->Reading().EditorMouseLeave();
   Form->FormShow();
   QCoreApplication::processEvents();
   EXPECT_EQ(Form->DailyTipRequests(), 1);
@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, TranscriptionEditFollowsTheReadingPageWidth) {
 TEST_F(MainWindowTest, SearchCaptionStaysWholeInTheNarrowestWindow) {
   Start();
   Form->show();
-  Form->tbRedirectClick();
+  Form->Reading().tbRedirectClick();
   auto* label = Control<QWidget>("ElHTMLLabel1");
   auto* edit = Control<QWidget>("ElEdit4");
   Form->resize(100, 300);
@@ -483,7 +483,7 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   Form->MenuItem(QStringLiteral("smiOpen"))->Click();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
   EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Привет, мир"));
-  EXPECT_EQ(Form->DocCodePage(), 1251);
+  EXPECT_EQ(Form->Documents().DocCodePage(), 1251);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (RU)");
   EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/ru/"));
   ASSERT_FALSE(Form->State().RecentList->Files().empty());
@@ -705,7 +705,7 @@ TEST_F(MainWindowTest, OpenReadsTheFilesOwnFormatAndSaveKeepsTheBytes) {
   EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Très bien, ça va.\r\nÀ demain."));
   Form->MenuItem(QStringLiteral("smiSave"))->Click();
   EXPECT_EQ(FileBytes(rvf), rvfBytes);
-  EXPECT_EQ(Form->DocCodePage(), 1252);
+  EXPECT_EQ(Form->Documents().DocCodePage(), 1252);
 
   // UTF-16 with a byte-order mark, through the ANSI filter, with its guess.
   const QString marked = ExeDirPath + QStringLiteral("store/ru/marked.txt");
@@ -713,7 +713,7 @@ TEST_F(MainWindowTest, OpenReadsTheFilesOwnFormatAndSaveKeepsTheBytes) {
   TFileDialog::setNextFileName(marked, 2);
   Form->MenuItem(QStringLiteral("smiOpen"))->Click();
   EXPECT_TRUE(Form->State().TopEditor->GetDocumentText().endsWith(QStringLiteral("Дом")));
-  EXPECT_EQ(Form->DocCodePage(), 1251);
+  EXPECT_EQ(Form->Documents().DocCodePage(), 1251);
   EXPECT_TRUE(TMessageBox::answered().empty());
 }
 
@@ -854,7 +854,7 @@ TEST_F(MainWindowTest, StoredFullPageFrameIsTicked) {
   ini.write("[USPRIVATE]\n0007=1\n");
   ini.close();
   Start();
-  EXPECT_EQ(Form->ReadingFrame(), rfFullPage);
+  EXPECT_EQ(Form->Reading().ReadingFrame(), rfFullPage);
   EXPECT_TRUE(Form->MenuItem(QStringLiteral("miFullPage"))->Checked());
   EXPECT_FALSE(Form->MenuItem(QStringLiteral("miCurPara"))->Checked());
 }

@@ -126,6 +126,29 @@ TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardCon
     if (cursor >= 0)
       dictionary.MoveTo(cursor);
   });
+  ConnectControls();
+}
+
+void TCardPages::ConnectControls() {
+  const TWindowLife& life = FState.Life;
+  using Handler = void (TCardPages::*)();
+  const std::pair<TCardButton, Handler> buttons[] = {
+      {cbNewRec, &TCardPages::tbNewRecClick},       {cbAddRec, &TCardPages::tbAddRecClick},
+      {cbFirstRec, &TCardPages::tbFirstRecClick},   {cbPriorRec, &TCardPages::tbPriorRecClick},
+      {cbNextRec, &TCardPages::tbNextRecClick},     {cbLastRec, &TCardPages::tbLastRecClick},
+      {cbUpdateRec, &TCardPages::tbUpdateRecClick}, {cbDelRec, &TCardPages::tbDelRecClick},
+      {cbDelAllRecs, &TCardPages::tbDelAllRecsClick},
+  };
+  for (const auto& [index, handler] : buttons)
+    if (TElToolButton* button = FControls.Buttons[static_cast<size_t>(index)])
+      QObject::connect(button, &QAbstractButton::clicked, &FFollow,
+                       life.Handler([this, handler = handler] { (this->*handler)(); }));
+  if (FControls.Search)
+    QObject::connect(FControls.Search, &TElEdit::Change, &FFollow, life.Handler([this] { ElEdit4Change(); }));
+  // The transcription page's keyboard: button 1 + i types IpaSymbols[i].
+  for (int i = 0; FControls.Pages && i < kSymbolCount; ++i)
+    if (auto* button = FControls.Pages->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i)))
+      QObject::connect(button, &QAbstractButton::clicked, &FFollow, life.Handler([this, i] { ElToolButton1Click(i); }));
 }
 
 TCardPages::~TCardPages() { StopSound(); }

@@ -183,6 +183,8 @@ public:
   double Duration() const { return FDuration; }
 
 private:
+  // The controls' events to the handlers, through the window's handler adapter.
+  void ConnectControls();
   void LoadCardSound(const std::string& Sound);
   // The key and the card that the texts and Sound make; false, with prompt 1 shown, for an
   // empty key.

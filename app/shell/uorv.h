@@ -163,28 +163,6 @@ public:
   void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
   void RVAPopupMenu1Popup(QObject* Sender);
 
-  // --- Card pages (TCardPages) ---
-  void ClearCard();
-  void ShowRecordNumber();
-  void LoadWordLists();
-  bool SetCardButtons(bool Normal);
-  bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-               TMemoryStream& Sound);
-  bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                  TMemoryStream& Sound);
-  void ShowSoundInfo(TMemoryStream& Sound);
-  void tbNewRecClick();
-  void tbAddRecClick();
-  void tbFirstRecClick();
-  void tbPriorRecClick();
-  void tbNextRecClick();
-  void tbLastRecClick();
-  void tbUpdateRecClick();
-  void tbDelRecClick();
-  void tbDelAllRecsClick();
-  void ElToolButton1Click(int Index);
-  void ElEdit4Change();
-
   // --- Card sound (TCardSound) ---
   bool ImportSoundFile(const QString& Path, bool ShowInfo);
   void ElFileNameEdit1DialogExecute();
@@ -382,8 +360,6 @@ private:
   void WriteSettings();
   // After a dictionary has opened: its word lists, then its first card or an empty one.
   void ShowOpenedDictionary();
-  // The card pages' buttons, search box and keyboard to their handlers.
-  void ConnectCardPages();
   // The sound page, the import modes, the two sound timers and the bulk commands.
   void MakeSoundAndImportUnits();
 

@@ -68,7 +68,6 @@ void Tfrmorv::MakeUnits() {
   cards.ImportSoundFile = [this](const QString& Path, bool ShowInfo) { return ImportSoundFile(Path, ShowInfo); };
   cards.LongPathOf = [](const QString& Path) { return QString::fromStdString(LongPathOf(Path.toStdString())); };
   FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
-  ConnectCardPages();
   MakeSoundAndImportUnits();
 
   TDocumentControls documents;
@@ -193,25 +192,6 @@ void Tfrmorv::ShowOpenedDictionary() {
   }
 }
 
-void Tfrmorv::ConnectCardPages() {
-  const TWindowLife& life = FState->Life;
-  const std::pair<TElToolButton*, void (Tfrmorv::*)()> buttons[] = {
-      {uiReading->tbNewRec, &Tfrmorv::tbNewRecClick},       {uiReading->tbAddRec, &Tfrmorv::tbAddRecClick},
-      {uiReading->tbFirstRec, &Tfrmorv::tbFirstRecClick},   {uiReading->tbPriorRec, &Tfrmorv::tbPriorRecClick},
-      {uiReading->tbNextRec, &Tfrmorv::tbNextRecClick},     {uiReading->tbLastRec, &Tfrmorv::tbLastRecClick},
-      {uiReading->tbUpdateRec, &Tfrmorv::tbUpdateRecClick}, {uiReading->tbDelRec, &Tfrmorv::tbDelRecClick},
-      {uiReading->tbDelAllRecs, &Tfrmorv::tbDelAllRecsClick},
-  };
-  for (const auto& [button, handler] : buttons)
-    connect(button, &QAbstractButton::clicked, this, life.Handler([this, handler = handler] { (this->*handler)(); }));
-  connect(uiReading->ElEdit4, &TElEdit::Change, this, life.Handler([this] { ElEdit4Change(); }));
-  // The transcription page's keyboard: button 1 + i types IpaSymbols[i].
-  for (int i = 0; i < kSymbolCount; ++i) {
-    auto* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i));
-    connect(button, &QAbstractButton::clicked, this, life.Handler([this, i] { ElToolButton1Click(i); }));
-  }
-}
-
 void Tfrmorv::MakeSoundAndImportUnits() {
   TCardSoundControls sound;
   sound.HeadWord = uiCardWord->ElEdit1;
@@ -282,31 +262,7 @@ void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
 }
 
 // --- Card pages ---
-void Tfrmorv::ClearCard() { FCardPages->ClearCard(); }
-void Tfrmorv::ShowRecordNumber() { FCardPages->ShowRecordNumber(); }
-void Tfrmorv::LoadWordLists() { FCardPages->LoadWordLists(); }
 const std::array<QStringList, 3>& Tfrmorv::WordLists() const { return FCardPages->WordLists(); }
-bool Tfrmorv::SetCardButtons(bool Normal) { return FCardPages->SetCardButtons(Normal); }
-bool Tfrmorv::AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                      TMemoryStream& Sound) {
-  return FCardPages->AddCard(HeadWord, Translation, Transcription, Sound);
-}
-bool Tfrmorv::UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                         TMemoryStream& Sound) {
-  return FCardPages->UpdateCard(HeadWord, Translation, Transcription, Sound);
-}
-void Tfrmorv::ShowSoundInfo(TMemoryStream& Sound) { FCardPages->ShowSoundInfo(Sound); }
-void Tfrmorv::tbNewRecClick() { FCardPages->tbNewRecClick(); }
-void Tfrmorv::tbAddRecClick() { FCardPages->tbAddRecClick(); }
-void Tfrmorv::tbFirstRecClick() { FCardPages->tbFirstRecClick(); }
-void Tfrmorv::tbPriorRecClick() { FCardPages->tbPriorRecClick(); }
-void Tfrmorv::tbNextRecClick() { FCardPages->tbNextRecClick(); }
-void Tfrmorv::tbLastRecClick() { FCardPages->tbLastRecClick(); }
-void Tfrmorv::tbUpdateRecClick() { FCardPages->tbUpdateRecClick(); }
-void Tfrmorv::tbDelRecClick() { FCardPages->tbDelRecClick(); }
-void Tfrmorv::tbDelAllRecsClick() { FCardPages->tbDelAllRecsClick(); }
-void Tfrmorv::ElToolButton1Click(int Index) { FCardPages->ElToolButton1Click(Index); }
-void Tfrmorv::ElEdit4Change() { FCardPages->ElEdit4Change(); }
 
 // --- Card sound ---
 bool Tfrmorv::ImportSoundFile(const QString& Path, bool ShowInfo) { return FSoundPage->ImportSoundFile(Path, ShowInfo); }
@@ -321,7 +277,7 @@ TMemoryStream& Tfrmorv::CardSound() { return FCardPages->CardSound(); }
 void Tfrmorv::ClearCardSound() { FCardPages->ClearCardSound(); }
 void Tfrmorv::SetCardSound(const std::string& Mp3) { FCardPages->SetCardSound(Mp3); }
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
-void Tfrmorv::UpdateCardFromFields() { tbUpdateRecClick(); }
+void Tfrmorv::UpdateCardFromFields() { FCardPages->tbUpdateRecClick(); }
 uint16_t Tfrmorv::DocumentCodePage() const { return FDocuments->DocCodePage(); }
 
 // --- Dictionary import and extension ---

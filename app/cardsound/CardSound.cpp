@@ -16,6 +16,7 @@
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElFileNameEdit.h"
+#include "platform/ui/ElToolbar.h"
 #include "platform/ui/ElHTMLPanel.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
@@ -45,6 +46,28 @@ TCardSound::TCardSound(TAppState& State, TMainServices& Services, TCardSoundHost
     FControls.SoundFile->SetFilter(QString::fromUtf8(kSoundFileFilter));
   // The original file's mode at every start.
   miWaveSter1Click(simOriginal);
+  ConnectControls();
+}
+
+void TCardSound::ConnectControls() {
+  const TWindowLife& life = FState.Life;
+  const auto onClick = [this, &life](TElToolButton* button, void (TCardSound::*handler)()) {
+    if (button)
+      QObject::connect(button, &QAbstractButton::clicked, &FContext, life.Handler([this, handler] { (this->*handler)(); }));
+  };
+  onClick(FControls.AddSound, &TCardSound::tbAddSoundClick);
+  onClick(FControls.DelSound, &TCardSound::tbDelSoundClick);
+  onClick(FControls.SoundUp, &TCardSound::tbSoundUpClick);
+  if (FControls.SoundFile)
+    QObject::connect(FControls.SoundFile, &TElFileNameEdit::DialogExecute, &FContext,
+                     life.Handler([this] { ElFileNameEdit1DialogExecute(); }));
+  for (int i = 0; i < 3; ++i)
+    if (TElMenuItem* item = FControls.ModeItems[static_cast<size_t>(i)])
+      QObject::connect(item, &TElMenuItem::Clicked, &FContext, life.Handler([this, i] { miWaveSter1Click(i); }));
+  if (FControls.TimerVU)
+    QObject::connect(FControls.TimerVU, &TTimer::Timer, &FContext, life.Handler([this] { TimerVUTimer(); }));
+  if (FControls.TimerPos)
+    QObject::connect(FControls.TimerPos, &TTimer::Timer, &FContext, life.Handler([this] { TimerPosTimer(); }));
 }
 
 TCardSound::~TCardSound() {

@@ -14,6 +14,7 @@
 // operation and go on to the caller (the window shows them). Everything runs on the window
 // thread.
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -33,6 +34,7 @@ class TElMenuItem;
 class TElPageControl;
 class TElPromptDialog;
 class TElTabSheet;
+class TElToolButton;
 class TElXTree;
 class TMainServices;
 class TTimer;
@@ -59,6 +61,9 @@ struct TCardSoundControls {
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
   TTimer* TimerVU = nullptr;                // 33 ms
   TTimer* TimerPos = nullptr;               // 20 ms
+  TElToolButton* AddSound = nullptr;        // tbAddSound
+  TElToolButton* DelSound = nullptr;        // tbDelSound
+  TElToolButton* SoundUp = nullptr;         // tbSoundUp
 };
 
 class TCardSound {
@@ -111,6 +116,8 @@ private:
   TElXTree* ShowingTree() const;
   bool SoundPageActive() const;
   void SetTimers(bool On);
+  // The controls' events to the handlers, through the window's handler adapter.
+  void ConnectControls();
 
   TAppState& FState;
   TMainServices& FServices;
@@ -129,4 +136,5 @@ private:
   int FPlayColumn = 0;
   int FPlayRow = 0;
   bool FImporting = false;
+  QObject FContext;  // the receiver of the controls' signals
 };

@@ -3,6 +3,7 @@
 
 #include "app/dictimport/DictImport.h"
 
+#include <QAbstractButton>
 #include <QThread>
 
 #include <algorithm>
@@ -42,7 +43,14 @@ void CopySegment(const std::string& blob, int64_t from, int64_t length, TMemoryS
 
 TDictImport::TDictImport(TAppState& State, TMainServices& Services, TDictImportHost& Host,
                          const TDictImportControls& Controls)
-    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {}
+    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {
+  const TWindowLife& life = FState.Life;
+  if (FControls.ConvBtn)
+    QObject::connect(FControls.ConvBtn, &QAbstractButton::clicked, &FContext, life.Handler([this] { ConvBtnClick(); }));
+  if (FControls.ExtendDB)
+    QObject::connect(FControls.ExtendDB, &QAbstractButton::clicked, &FContext,
+                     life.Handler([this] { tbExtendDBClick(); }));
+}
 
 TDictImport::~TDictImport() = default;
 

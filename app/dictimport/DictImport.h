@@ -16,12 +16,14 @@
 // end a command and go on to the caller after the first card has been shown again.
 // Everything runs on the window thread.
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 #include "dictionary/DBQuarrin.h"
 
+class QAbstractButton;
 class TCustomRichView;
 class TDictImportHost;
 class TElFolderDialog;
@@ -31,6 +33,8 @@ struct TAppState;
 struct TDictImportControls {
   TElFolderDialog* FolderDialog = nullptr;  // ElFolderDialog1
   TCustomRichView* Editor = nullptr;        // RichViewEdit1
+  QAbstractButton* ConvBtn = nullptr;       // the dictionary import
+  QAbstractButton* ExtendDB = nullptr;      // tbExtendDB, the extension
 };
 
 class TDictImport {
@@ -59,4 +63,5 @@ private:
   TDictImportControls FControls;
   TDBQuarrin FQuarrin2;
   bool FRunning = false;
+  QObject FContext;  // the receiver of the controls' signals
 };

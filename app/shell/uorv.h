@@ -164,14 +164,6 @@ public:
   void RVAPopupMenu1Popup(QObject* Sender);
 
   // --- Card sound (TCardSound) ---
-  bool ImportSoundFile(const QString& Path, bool ShowInfo);
-  void ElFileNameEdit1DialogExecute();
-  void tbAddSoundClick();
-  void tbDelSoundClick();
-  void tbSoundUpClick();
-  void miWaveSter1Click(int Index);
-  void TimerVUTimer();
-  void TimerPosTimer();
   // The card pages' sound for the card sound (TCardSoundHost).
   TMemoryStream& CardSound() override;
   void ClearCardSound() override;
@@ -181,10 +173,6 @@ public:
   // The card pages' card and the document for the bulk commands (TDictImportHost); the
   // card sound shows its card the same way.
   uint16_t DocumentCodePage() const override;
-
-  // --- Dictionary import and extension (TDictImport) ---
-  void ConvBtnClick();
-  void tbExtendDBClick();
 
   // --- Languages (TLanguages) ---
   void ApplyLanguage();

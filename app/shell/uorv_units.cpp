@@ -65,7 +65,7 @@ void Tfrmorv::MakeUnits() {
   cards.TimerVU = TimerVU;
   cards.TimerPos = TimerPos;
   cards.WordListSheet = ui->ElTabSheet5;
-  cards.ImportSoundFile = [this](const QString& Path, bool ShowInfo) { return ImportSoundFile(Path, ShowInfo); };
+  cards.ImportSoundFile = [this](const QString& Path, bool ShowInfo) { return FSoundPage->ImportSoundFile(Path, ShowInfo); };
   cards.LongPathOf = [](const QString& Path) { return QString::fromStdString(LongPathOf(Path.toStdString())); };
   FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
   MakeSoundAndImportUnits();
@@ -208,26 +208,18 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   sound.PromptDialog = ElPromptDialog1;
   sound.TimerVU = TimerVU;
   sound.TimerPos = TimerPos;
+  sound.AddSound = uiCardSound->tbAddSound;
+  sound.DelSound = uiCardSound->tbDelSound;
+  sound.SoundUp = uiCardSound->tbSoundUp;
   FSoundPage = std::make_unique<TCardSound>(*FState, *this, *this, sound);
 
   TDictImportControls import;
   import.FolderDialog = ElFolderDialog1;
   import.Editor = uiReading->RichViewEdit1;
+  import.ConvBtn = ui->ConvBtn;
+  import.ExtendDB = uiReading->tbExtendDB;
   FDictImport = std::make_unique<TDictImport>(*FState, *this, *this, import);
 
-  const TWindowLife& life = FState->Life;
-  connect(uiCardSound->tbAddSound, &QAbstractButton::clicked, this, life.Handler([this] { tbAddSoundClick(); }));
-  connect(uiCardSound->tbDelSound, &QAbstractButton::clicked, this, life.Handler([this] { tbDelSoundClick(); }));
-  connect(uiCardSound->tbSoundUp, &QAbstractButton::clicked, this, life.Handler([this] { tbSoundUpClick(); }));
-  connect(uiCardSound->ElFileNameEdit1, &TElFileNameEdit::DialogExecute, this,
-          life.Handler([this] { ElFileNameEdit1DialogExecute(); }));
-  for (int i = 0; i < 3; ++i)
-    if (TElMenuItem* item = sound.ModeItems[static_cast<size_t>(i)])
-      connect(item, &TElMenuItem::Clicked, this, life.Handler([this, i] { miWaveSter1Click(i); }));
-  connect(TimerVU, &TTimer::Timer, this, life.Handler([this] { TimerVUTimer(); }));
-  connect(TimerPos, &TTimer::Timer, this, life.Handler([this] { TimerPosTimer(); }));
-  connect(ui->ConvBtn, &QAbstractButton::clicked, this, life.Handler([this] { ConvBtnClick(); }));
-  connect(uiReading->tbExtendDB, &QAbstractButton::clicked, this, life.Handler([this] { tbExtendDBClick(); }));
 }
 
 // --- Documents ---
@@ -265,24 +257,12 @@ void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
 const std::array<QStringList, 3>& Tfrmorv::WordLists() const { return FCardPages->WordLists(); }
 
 // --- Card sound ---
-bool Tfrmorv::ImportSoundFile(const QString& Path, bool ShowInfo) { return FSoundPage->ImportSoundFile(Path, ShowInfo); }
-void Tfrmorv::ElFileNameEdit1DialogExecute() { FSoundPage->ElFileNameEdit1DialogExecute(); }
-void Tfrmorv::tbAddSoundClick() { FSoundPage->tbAddSoundClick(); }
-void Tfrmorv::tbDelSoundClick() { FSoundPage->tbDelSoundClick(); }
-void Tfrmorv::tbSoundUpClick() { FSoundPage->tbSoundUpClick(); }
-void Tfrmorv::miWaveSter1Click(int Index) { FSoundPage->miWaveSter1Click(Index); }
-void Tfrmorv::TimerVUTimer() { FSoundPage->TimerVUTimer(); }
-void Tfrmorv::TimerPosTimer() { FSoundPage->TimerPosTimer(); }
 TMemoryStream& Tfrmorv::CardSound() { return FCardPages->CardSound(); }
 void Tfrmorv::ClearCardSound() { FCardPages->ClearCardSound(); }
 void Tfrmorv::SetCardSound(const std::string& Mp3) { FCardPages->SetCardSound(Mp3); }
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
 void Tfrmorv::UpdateCardFromFields() { FCardPages->tbUpdateRecClick(); }
 uint16_t Tfrmorv::DocumentCodePage() const { return FDocuments->DocCodePage(); }
-
-// --- Dictionary import and extension ---
-void Tfrmorv::ConvBtnClick() { FDictImport->ConvBtnClick(); }
-void Tfrmorv::tbExtendDBClick() { FDictImport->tbExtendDBClick(); }
 
 // --- Languages ---
 void Tfrmorv::BuildLanguageMenu() { FLanguages->BuildLanguageMenu(); }

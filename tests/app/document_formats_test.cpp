@@ -148,7 +148,7 @@ protected:
   void StepSomeWords() {
     Control<TElToolButton>("tbReadStep")->click();
     for (int i = 0; i < 3 && Form->TimerStep->Enabled(); ++i)
-      Form->TimerStepTimer();
+      Form->Reading().TimerStepTimer();
     if (Form->TimerStep->Enabled()) Control<TElToolButton>("tbReadStop")->click();
   }
   void Do(TBefore before, const QString& word) {

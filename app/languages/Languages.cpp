@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <memory>
 
 #include "app/graphics/GraphicsConvert.h"
 #include "app/languages/LanguageKeys.h"
@@ -181,14 +183,39 @@ void TLanguages::ApplyLanguage() {
 
   UILanguage.LangCode = LanguageCodeOfEntry(LanguageMenuEntries[static_cast<size_t>(index)]).toLower();
   const QString& ExeDir = FState.ExeDir;
-  QString fileName = ExeDir + QStringLiteral("langs/") + UILanguage.LangCode + QStringLiteral(".lng");
-  if (!QFileInfo(fileName).isFile())
-    fileName = ExeDir + QStringLiteral("langs/en.lng");
-  // A program folder without any language file keeps the texts it has rather than
-  // blanking every caption of the window.
-  if (!QFileInfo(fileName).isFile())
-    return;
-  const TLanguageFile file(fileName);
+  // The language's file, else English, else the texts the window has: a program folder
+  // without language files keeps them silently, a file that is there but cannot be read as
+  // a language file at all (unreadable, too large, no key of the table) is passed over
+  // with a message, instead of blanking every caption of the window.
+  QStringList refused;
+  std::unique_ptr<TLanguageFile> chosen;
+  for (const QString& code : {UILanguage.LangCode, QStringLiteral("en")}) {
+    const QString fileName = ExeDir + QStringLiteral("langs/") + code + QStringLiteral(".lng");
+    if (!QFileInfo(fileName).exists() || refused.contains(fileName))
+      continue;
+    auto file = std::make_unique<TLanguageFile>(fileName);
+    if (HoldsAnyKey(*file)) {
+      chosen = std::move(file);
+      break;
+    }
+    refused << fileName;
+  }
+  if (chosen)
+    ApplyLanguageFile(*chosen);
+  if (!refused.isEmpty())
+    throw Exception(QStringLiteral("The language file %1 cannot be read as a language file: %2")
+                        .arg(refused.join(QStringLiteral(", ")),
+                             chosen ? QStringLiteral("the English texts are shown where it is not.")
+                                    : QStringLiteral("the window keeps the texts it has."))
+                        .toStdString());
+}
+
+bool TLanguages::HoldsAnyKey(const TLanguageFile& File) {
+  return std::any_of(std::begin(kLanguageKeys), std::end(kLanguageKeys),
+                     [&](const TLanguageKey& key) { return !File.Read(key.Section, key.Key).isEmpty(); });
+}
+
+void TLanguages::ApplyLanguageFile(const TLanguageFile& file) {
   for (const TLanguageKey& key : kLanguageKeys) {
     // The about box reads its own keys.
     if (key.Section == "AboutUs" || key.Section == "Language")

@@ -23,6 +23,7 @@
 
 class QWidget;
 class TElFolderDialog;
+class TLanguageFile;
 class TElHTMLLabel;
 class TElMainMenu;
 class TElMenuItem;
@@ -68,7 +69,9 @@ public:
   void MenuItemOnClick(TElMenuItem* Sender);
   // Switches the editor actions to the language's editor-actions language, then reads the
   // language file of UILanguage.LangIndex and sets every text. An error of a step ends it
-  // and reaches the caller.
+  // and reaches the caller. A file there that cannot be read as a language file at all is
+  // passed over for English, then for the texts the window has; after that, an Exception
+  // naming the file reaches the caller.
   void ApplyLanguage();
   // The hint and menu fonts of the screen take the charset of the editor-actions language.
   static void ApplyLanguageCharset();
@@ -91,6 +94,9 @@ public:
 
 private:
   TElMenuItem* LanguageMenu() const;
+  // Whether any key of the table has a value in File: else it is no language file at all.
+  static bool HoldsAnyKey(const TLanguageFile& File);
+  void ApplyLanguageFile(const TLanguageFile& File);
   // Gives one key's value to what the key sets.
   void Assign(const TLanguageKey& Key, const QString& Value);
   void AssignControl(const TLanguageKey& Key, const QString& Value);

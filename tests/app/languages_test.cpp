@@ -22,6 +22,7 @@
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Screen.h"
+#include "tests/app/app_fixtures.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
@@ -275,6 +276,43 @@ TEST_F(LanguagesTest, MissingFilesAndLongValues) {
   EXPECT_EQ(Form->Languages().DailyTipTexts().Tips[0], QString(2047, QLatin1Char('b')));
   EXPECT_EQ(Control<TElTabSheet>("ElTabSheet4")->Caption(), QStringLiteral("Reading"));
   EXPECT_TRUE(TMessageBox::answered().empty());
+}
+
+TEST_F(LanguagesTest, FileThatIsNoLanguageFileFallsBackWithAMessage) {
+  Start();
+  const QString ownFile = Form->MenuItem(QStringLiteral("miFile"))->Caption();
+  const QString ownExit = ExitQuestion();
+  ASSERT_FALSE(ownFile.isEmpty());
+  const QString en = ExeDirPath + QStringLiteral("langs/en.lng");
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"garbage", [&] { WriteBytes(en, QByteArray("\x89PNG\r\n\x1a\n\0\0garbage=\xff\xfe", 19) + QByteArray(3000, '\x01')); }},
+      {"over-long", [&] {
+         WriteBytes(en, "[MainMenu]\n0000=&Huge\n");
+         QFile::resize(en, static_cast<qint64>(TMemIniFile::kMaxFileSize) + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.write();
+    const size_t before = TMessageBox::answered().size();
+    Form->MenuItem(QStringLiteral("miEN"))->Click();
+    EXPECT_EQ(Form->MenuItem(QStringLiteral("miFile"))->Caption(), ownFile) << c.what;
+    EXPECT_EQ(ExitQuestion(), ownExit) << c.what;
+    ASSERT_EQ(TMessageBox::answered().size(), before + 1) << c.what;
+    EXPECT_TRUE(TMessageBox::answered().back().Text.contains(en)) << TMessageBox::answered().back().Text.toStdString();
+  }
+  // A language's own file that is no language file gives way to English, by its keys.
+  WriteBytes(ExeDirPath + QStringLiteral("langs/fr.lng"), QByteArray(500, '\xff'));
+  WriteLanguageFile("en", {{"MainMenu", "0000", "&Document"}});
+  const size_t before = TMessageBox::answered().size();
+  Form->MenuItem(QStringLiteral("miFR"))->Click();
+  EXPECT_EQ(Form->MenuItem(QStringLiteral("miFile"))->Caption(), QStringLiteral("&Document"));
+  EXPECT_EQ(ExitQuestion(), QString());  // the per-key rule: a key English lacks is empty
+  ASSERT_EQ(TMessageBox::answered().size(), before + 1);
+  EXPECT_TRUE(TMessageBox::answered().back().Text.contains(QStringLiteral("fr.lng")));
 }
 
 TEST(LanguagesUnit, EditorActionsLanguageOfEveryIndex) {

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the editor's document readers: the .rvf reader, and the text
-// readers (UTF-16LE and ANSI). Whatever loads must walk cleanly through its items, and
-// a loaded .rvf document must save, load again and save to the same bytes.
+// readers (UTF-16LE and ANSI, and a text document in the format its bytes give). Whatever
+// loads must walk cleanly through its items, a loaded .rvf document must save, load again
+// and save to the same bytes, and a text document that shows all of its bytes must write
+// a text that reads back the same in its format.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray saved = RVSaveRVF(first);
     Check(RVLoadRVF(second, saved));
     Check(RVSaveRVF(second) == saved);
+  }
+  TRVOpenHint hint;
+  hint.Utf16 = size > 0 && (data[0] & 1);
+  const auto guess = [](const QByteArray& b) { return b.size() % 2 ? 1251u : 1252u; };
+  Check(RVLoadDocumentBytes(first, QStringLiteral("doc.txt"), bytes, hint, guess));
+  Walk(first.RVData(), 0);
+  Check(first.DocumentBytes == bytes);
+  if (first.DocumentLoss.isEmpty()) {
+    const QString shown = RVDocumentText(first);
+    QString missing;
+    const QByteArray written = RVEncodeText(shown, first.DocumentTextFormat, &missing);
+    Check(missing.isEmpty());
+    Check(RVLoadDocumentBytes(second, QStringLiteral("doc.txt"), written, hint, guess));
+    if (second.DocumentTextFormat.Encoding == first.DocumentTextFormat.Encoding &&
+        second.DocumentTextFormat.CodePage == first.DocumentTextFormat.CodePage)
+      Check(RVDocumentText(second) == shown);
   }
   first.Clear();
   first.AddTextNLW(RVDecodeUtf16LE(bytes), 0, 0, 0);

@@ -110,10 +110,19 @@ QString CarryInlineTags(const QString& html) {
       reopen();
     result += t;
   };
+  // Carrying tags repeats them at every paragraph: bounded so that no text, whatever it
+  // holds, grows more than a few times over.
+  constexpr size_t kMaxCarried = 16;
+  const qsizetype budget = html.size() * 4 + 65536;
   qsizetype last = 0;
+  bool spent = false;
   auto it = tokenRe.globalMatch(html);
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
+    if (result.size() > budget) {
+      spent = true;  // the rest as written
+      break;
+    }
     text(html.mid(last, m.capturedStart() - last));
     last = m.capturedEnd();
     const bool end = !m.captured(1).isEmpty();
@@ -121,7 +130,8 @@ QString CarryInlineTags(const QString& html) {
     if (IsOneOf(name, {"font", "b", "i", "u"})) {
       if (!end) {
         reopen();
-        open.push_back({name, m.captured(0)});
+        if (open.size() < kMaxCarried)
+          open.push_back({name, m.captured(0)});
         result += m.captured(0);
         continue;
       }
@@ -152,7 +162,10 @@ QString CarryInlineTags(const QString& html) {
       reopen();
     result += m.captured(0);
   }
-  text(html.mid(last));
+  if (spent)
+    result += html.mid(last);
+  else
+    text(html.mid(last));
   return result;
 }
 

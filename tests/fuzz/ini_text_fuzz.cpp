@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the INI reader and writer, the settings reader and the wide-text
-// routines that take text from files and trees. Checks that reading stays within the
+// Feeds arbitrary bytes to the INI reader and writer, the settings reader, the wide-text
+// routines that take text from files and trees, and the rewriting of HTML texts. Checks that reading stays within the
 // profile rules and that a write disturbs no other key.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "app/core/Settings.h"
 #include "app/text/WideStrUtils.h"
 #include "platform/core/IniFiles.h"
+#include "platform/ui/HTMLDocument.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ void FuzzIni(const std::string& text) {
 void FuzzText(const QString& text, int maxLen) {
   const QString plain = HtmlToPlainText(text);
   Check(plain.size() <= text.size());
+  // Tags carried across paragraphs and rewritten attributes grow a text a bounded amount.
+  Check(NormalizeHtml(text).size() <= 64 * text.size() + 65536);
   QStringList lines;
   WrapWideText(lines, text, " ,.", maxLen);
   for (const QString& line : lines) {

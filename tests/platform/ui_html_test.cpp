@@ -68,6 +68,11 @@ TEST_F(Html, RewritesColourNamesFontNamesAndPointSizes) {
   for (const auto& c : cases)
     EXPECT_EQ(NormalizeHtml(QString::fromUtf8(c.In)), QString::fromUtf8(c.Out)) << c.In;
 
+  // Carrying tags across many paragraphs stays within a few times the text.
+  QString many = QStringLiteral("<html><font size=\"9\">") + QStringLiteral("<b>").repeated(100);
+  many += QStringLiteral("<p>x</p>").repeated(5000);
+  EXPECT_LE(NormalizeHtml(many).size(), many.size() * 8 + 65536);
+
   EXPECT_EQ(VclColorToQColor(QStringLiteral("CLWHITE")), QColor(Qt::white));
   EXPECT_EQ(VclColorToQColor(QStringLiteral("clInfoBk")),
             QGuiApplication::palette().color(QPalette::ToolTipBase));

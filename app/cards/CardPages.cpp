@@ -118,14 +118,8 @@ TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardCon
   QObject::connect(card, &TCurrentCard::Updated, &FFollow,
                    [this](const QString& oldKey, const QString& newKey) { FollowCard(oldKey, newKey); });
   QObject::connect(card, &TCurrentCard::Removed, &FFollow, [this](const QString& key) { FollowCard(key, {}); });
-  QObject::connect(card, &TCurrentCard::Reset, &FFollow, [this] {
-    // Many cards changed at once: the lists are read again, the cursor kept.
-    TDBQuarrin& dictionary = FState.Quarrin1;
-    const int cursor = dictionary.RecordCount() > 0 ? dictionary.RecNo() : -1;
-    LoadWordLists();
-    if (cursor >= 0)
-      dictionary.MoveTo(cursor);
-  });
+  // Many cards changed at once: the lists are read again at their next use.
+  QObject::connect(card, &TCurrentCard::Reset, &FFollow, [this] { LoadWordLists(); });
   ConnectControls();
 }
 
@@ -536,15 +530,20 @@ void TCardPages::ClearWordLists() {
   for (QStringList& list : FWordLists)
     list.clear();
   FWordListKeys.clear();
+  FWordListsPending = false;
 }
 
 int TCardPages::WordListCard(int Entry) {
+  WordLists();
   if (Entry < 0 || Entry >= FWordListKeys.size())
     return -1;
   return FindCardByKey(FState.Quarrin1, FWordListKeys[Entry].toStdU16String());
 }
 
 void TCardPages::FollowCard(const QString& OldKey, const QString& NewKey) {
+  // Lists not read yet will read the cards as they are then.
+  if (FWordListsPending)
+    return;
   const qsizetype at = OldKey.isEmpty() ? -1 : FWordListKeys.indexOf(OldKey);
   if (NewKey.isEmpty()) {
     if (at < 0)
@@ -574,23 +573,50 @@ void TCardPages::FollowCard(const QString& OldKey, const QString& NewKey) {
 
 void TCardPages::LoadWordLists() {
   ClearWordLists();
+  FWordListsPending = true;
+}
+
+const std::array<QStringList, 3>& TCardPages::WordLists() const {
+  if (FWordListsPending)
+    ReadWordLists();
+  return FWordLists;
+}
+
+void TCardPages::ReadWordLists() const {
   TDBQuarrin& dictionary = FState.Quarrin1;
   const int count = dictionary.RecordCount();
-  TMemoryStream key;
-  TMemoryStream blobStream;
-  TDataArray offsets(kSegmentCount, 0);
-  TDataArray codePages(kSegmentCount, 0);
-  for (int k = 0; k < count; ++k) {
-    dictionary.MoveTo(k);
-    key.SetSize(0);
-    dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
-    const std::string blob = StreamBytes(blobStream);
-    const QString headWord = StreamText(key);
-    FWordListKeys.append(headWord);
-    FWordLists[0].append(ListEntry(headWord));
-    FWordLists[1].append(ListEntry(CardTranslation(blob, offsets, codePages)));
-    FWordLists[2].append(ListEntry(CardTranscriptionText(blob, offsets)));
+  std::array<QStringList, 3> lists;
+  QStringList keys;
+  if (count > 0) {
+    // Whatever happens, the cursor ends where the reader of the lists left it.
+    const int cursor = dictionary.RecNo();
+    struct TRestore {
+      TDBQuarrin& Dictionary;
+      int Cursor;
+      ~TRestore() { Dictionary.MoveTo(Cursor); }
+    } restore{dictionary, cursor};
+    TMemoryStream key;
+    TMemoryStream blobStream;
+    TDataArray offsets(kSegmentCount, 0);
+    TDataArray codePages(kSegmentCount, 0);
+    for (QStringList& list : lists)
+      list.reserve(count);
+    keys.reserve(count);
+    for (int k = 0; k < count; ++k) {
+      dictionary.MoveTo(k);
+      key.SetSize(0);
+      dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
+      const std::string blob = StreamBytes(blobStream);
+      const QString headWord = StreamText(key);
+      keys.append(headWord);
+      lists[0].append(ListEntry(headWord));
+      lists[1].append(ListEntry(CardTranslation(blob, offsets, codePages)));
+      lists[2].append(ListEntry(CardTranscriptionText(blob, offsets)));
+    }
   }
+  FWordLists = std::move(lists);
+  FWordListKeys = std::move(keys);
+  FWordListsPending = false;
 }
 
 // --- Helpers ---

@@ -110,13 +110,17 @@ public:
   // bar's caption becomes the head word. An empty Sound empties both captions.
   void ShowSoundInfo(TMemoryStream& Sound);
 
-  // Reads every card into the word lists (head words, translations, transcriptions, each
-  // with "@" as a space and runs of spaces collapsed); leaves the cursor on the last card.
-  // Afterwards the lists follow the cards that the card on screen adds, changes and
-  // removes, one entry at a time (a new card's entry comes last).
+  // The word lists (head words, translations, transcriptions of every card, each with "@"
+  // as a space and runs of spaces collapsed). LoadWordLists only marks them to be read:
+  // opening a large dictionary reads no card, and the lists are read the first time they
+  // are asked for, on this thread, with the cursor put back where it was. Once read, the
+  // lists follow the cards that the card on screen adds, changes and removes, one entry
+  // at a time (a new card's entry comes last).
   void LoadWordLists();
   void ClearWordLists();
-  const std::array<QStringList, 3>& WordLists() const { return FWordLists; }
+  const std::array<QStringList, 3>& WordLists() const;
+  // Whether the lists wait for their first reading.
+  bool WordListsPending() const { return FWordListsPending; }
   // The record of list entry Entry, found by its key; -1 when it has gone.
   int WordListCard(int Entry);
 
@@ -212,7 +216,10 @@ private:
   std::string FPlayMemory;
   int FSampleCount = 0;
   double FDuration = 0;
-  std::array<QStringList, 3> FWordLists;
-  QStringList FWordListKeys;  // the stored key of each entry
-  QObject FFollow;            // the receiver of the card on screen's signals
+  // Read on first need: a cache behind the const accessor.
+  mutable std::array<QStringList, 3> FWordLists;
+  mutable QStringList FWordListKeys;  // the stored key of each entry
+  mutable bool FWordListsPending = false;
+  QObject FFollow;  // the receiver of the card on screen's signals
+  void ReadWordLists() const;
 };

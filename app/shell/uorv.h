@@ -280,6 +280,8 @@ public:
   uint8_t Charset() const { return FState->Charset; }
   TReadingModes& Reading() const { return *FReading; }
   const std::array<QStringList, 3>& WordLists() const;
+  // Whether the word lists wait for their first reading (none of their cards read yet).
+  bool WordListsPending() const;
   int DailyTipRequests() const { return FDailyTipRequests; }
 
 private:

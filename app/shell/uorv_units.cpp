@@ -255,6 +255,7 @@ void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
 
 // --- Card pages ---
 const std::array<QStringList, 3>& Tfrmorv::WordLists() const { return FCardPages->WordLists(); }
+bool Tfrmorv::WordListsPending() const { return FCardPages->WordListsPending(); }
 
 // --- Card sound ---
 TMemoryStream& Tfrmorv::CardSound() { return FCardPages->CardSound(); }

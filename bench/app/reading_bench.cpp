@@ -21,16 +21,17 @@
 #include <set>
 #include <stdexcept>
 
+#include "bench/BenchKeys.h"
 #include "bench/BenchSize.h"
+#include "bench/app/WindowBenchMain.h"
 #include "app/core/CardBlob.h"
 #include "app/reading/ReadingModes.h"
 #include "app/reading/WordWalk.h"
 #include "app/shell/uorv.h"
+#include "dictionary/DictFile.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElMenus.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/ModalForm.h"
 #include "platform/ui/Timer.h"
 #include "tests/app/store_fixtures.h"
 
@@ -61,18 +62,10 @@ void BuildDictionary(const QString& exeDir) {
   std::set<std::u16string> keys;
   for (const char* word : kVocabulary)
     keys.insert(QString::fromLatin1(word).toStdU16String());
-  uint64_t seed = 0x9E3779B97F4A7C15ull;
-  while (static_cast<int>(keys.size()) < kCards) {
-    std::u16string key;
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    const int length = 3 + static_cast<int>((seed >> 33) % 12);
-    for (int i = 0; i < length; ++i) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      key += static_cast<char16_t>(u'a' + (seed >> 33) % 26);
-    }
-    keys.insert(key);
-  }
+  FillRandomKeys(keys, kCards);
+  // Unflushed: only the making is quicker, the files are the same.
   TDBQuarrin dictionary;
+  dictionary.SetEnv(UnflushedDictEnv());
   OpenStorePair(dictionary, exeDir, QStringLiteral("en"), QStringLiteral("Common (EN)"));
   const QString sounds = QStringLiteral(ORVANA_SOURCE_DIR "/resources/data/dictionary/sounds/en/");
   for (const std::u16string& key : keys) {
@@ -199,17 +192,4 @@ BENCHMARK(BM_StepAtTheEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  if (qgetenv("SDL_AUDIODRIVER").isEmpty())
-    qputenv("SDL_AUDIODRIVER", "dummy");
-  QApplication app(argc, argv);
-  // The tip of the day (and any box) at the window's showing closes at once: a modal loop
-  // nobody answers would hold the run for ever.
-  TModalSeam::setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
-  TMessageBox::setDefaultAnswer(QMessageBox::Cancel);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

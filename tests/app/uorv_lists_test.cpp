@@ -16,7 +16,9 @@
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/ElXTree.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/richview/RVCodePage.h"
 #include "platform/ui/Timer.h"
+#include "tests/app/store_fixtures.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
@@ -169,6 +171,49 @@ TEST_F(WindowListsTest, DrillPlaysTheWordAndARightChoiceBringsTheNextWordASecond
   ASSERT_EQ(tree->Item(0)->Count(), 10);
   for (int k = 0; k < 10; ++k)
     EXPECT_EQ(tree->Item(0)->Children(k)->ImageIndex(), 0);
+}
+
+// Opening a dictionary reads none of its cards for the word lists; their first use reads
+// them all, giving what reading them at the opening gave, and leaves the card shown and
+// the cursor as they were. The drill draws from them as before.
+TEST_F(WindowListsTest, WordListsAreReadAtTheirFirstUseAsTheOpeningReadThem) {
+  EXPECT_TRUE(Form->WordListsPending());
+  Form->Quarrin1.MoveTo(17);
+  const QString shown = Control<TElEdit>(QStringLiteral("ElEdit1"))->Text();
+  const auto entry = [](QString text) { return CollapseSpaces(text.replace(QLatin1Char('@'), QLatin1Char(' '))); };
+  std::array<QStringList, 3> expected;
+  TDBQuarrin reader;
+  OpenStorePair(reader, ExeDirPath, QStringLiteral("en"), QStringLiteral("Common (EN)"));
+  for (int k = 0; k < reader.RecordCount(); ++k) {
+    const TStoredCard card = ReadStoredCard(reader, k);
+    std::u16string key = card.Key;
+    key.resize(std::min(key.size(), key.find(u'\0')));
+    expected[0].append(entry(QString::fromStdU16String(key)));
+    const std::string translation = card.Segment(kSegTranslation);
+    expected[1].append(entry(RVAnsiToUnicode(QByteArray::fromStdString(translation),
+                                             static_cast<unsigned>(card.CodePages[0]) & 0xFFFF)));
+    expected[2].append(entry(QString::fromStdU16String(CardTranscription(card.Blob, card.Offsets))));
+  }
+  ASSERT_EQ(expected[0].size(), 205);
+
+  const auto& lists = Form->WordLists();
+  EXPECT_FALSE(Form->WordListsPending());
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(lists[k], expected[k]) << "list " << k;
+  EXPECT_EQ(Form->Quarrin1.RecNo(), 17);
+  EXPECT_EQ(Control<TElEdit>(QStringLiteral("ElEdit1"))->Text(), shown);
+
+  // Opening again marks them anew; the drill's first word reads them.
+  Form->CardPages().LoadWordLists();
+  EXPECT_TRUE(Form->WordListsPending());
+  TElXTree* tree = Control<TElXTree>(QStringLiteral("ElXTree2"));
+  Button(64)->click();
+  EXPECT_FALSE(Form->WordListsPending());
+  ASSERT_EQ(tree->TopCount(), 1);
+  ASSERT_EQ(tree->Item(0)->Count(), 10);
+  EXPECT_TRUE(expected[0].contains(Form->Drill().DrillWord()));
+  for (int k = 0; k < 10; ++k)
+    EXPECT_TRUE(expected[1].contains(HtmlToPlainText(tree->Item(0)->Children(k)->CellText(2))));
 }
 
 }  // namespace

@@ -192,9 +192,13 @@ bool TWordList::AttachIndexRowControls(int Row, int LastColumn) {
   row->SetCellControl(LastColumn - 2, play);
   auto* pick = new TElCellButton;
   pick->SetCaption(QStringLiteral("..."));
-  QFont bold = pick->Font();
-  bold.setBold(true);
-  pick->SetFont(bold);
+  // One bold font shared by every row's button: a hundred thousand rows hold one copy.
+  if (!FPickFont) {
+    QFont bold = pick->Font();
+    bold.setBold(true);
+    FPickFont = bold;
+  }
+  pick->SetFont(*FPickFont);
   QObject::connect(pick, &TElCellButton::Clicked, pick, [this] { PickSoundFile(); });
   row->SetCellControl(LastColumn - 1, pick);
   row->SetCellControl(LastColumn, MakeRowProgressBar());

@@ -10,6 +10,7 @@
 // meanwhile is refused. Everything runs on the window thread. The dictionary, services,
 // host and controls must outlive the unit.
 
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/trees/TreeRows.h"
@@ -109,4 +111,5 @@ private:
   int FPlayRow = 0;
   bool FBuilding = false;
   QPixmap FGlyph;
+  std::optional<QFont> FPickFont;
 };

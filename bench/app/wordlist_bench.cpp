@@ -1,8 +1,10 @@
-// Building the indexed word list of a dictionary of 20,000 cards in 26 letter groups:
-// both passes over the cards, the tree's rows with their texts and cell controls, and
-// pending messages run after each letter group. The longest stretch without messages
-// running is reported as "max_gap_ms". Against reading the same cards twice without a
-// tree (the two passes' reading alone), as the floor.
+// Building the indexed word list of a dictionary of 20,000 and of 100,000 cards in 26
+// letter groups: both passes over the cards, the tree's rows with their texts and cell
+// controls, and pending messages run after each letter group. The longest stretch
+// without messages running is reported as "max_gap_ms", the memory the built tree holds
+// as "rss_growth_MB". Against reading the same cards twice without a tree (the two
+// passes' reading alone), as the floor. Linear growth: the 100,000-card build takes
+// five times the 20,000-card one.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include <unistd.h>
 #include <memory>
 
 #include "bench/BenchSize.h"
@@ -28,7 +35,19 @@
 
 namespace {
 
-const int kCards = BenchSize(20000, 520);
+const int kSmall = BenchSize(20000, 260);
+const int kLarge = BenchSize(100000, 520);
+
+// The process's resident memory now, in megabytes.
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 class TQuietHost : public TWordListHost {
 public:
@@ -42,29 +61,40 @@ public:
   bool UpdateCard(const QString&, const QString&, const QString&, const std::string&) override { return false; }
 };
 
-// The dictionary of 20,000 cards, made once: head words in 26 letter groups, each with a
-// translation and a transcription.
-TDBQuarrin& Dictionary() {
+// A dictionary of n cards, made once (unflushed, then opened on its files as the program
+// opens it): head words in 26 letter groups, each with a translation and a transcription.
+TDBQuarrin& Dictionary(int n) {
   static QTemporaryDir folder;
-  static std::unique_ptr<TDBQuarrin> dictionary;
+  static std::map<int, std::unique_ptr<TDBQuarrin>> dictionaries;
+  std::unique_ptr<TDBQuarrin>& dictionary = dictionaries[n];
   if (!dictionary) {
     dictionary = std::make_unique<TDBQuarrin>();
     dictionary->SetAutoBackUp(false);
-    OpenStorePair(*dictionary, folder.path() + QLatin1Char('/'), QStringLiteral("en"), QStringLiteral("Common (EN)"));
-    for (int i = 0; i < kCards; ++i) {
-      const QString word = QChar('a' + i % 26) + QStringLiteral("word%1").arg(i, 5, 10, QLatin1Char('0'));
+    dictionary->SetEnv(UnflushedDictEnv());
+    OpenStorePair(*dictionary, folder.path() + QLatin1Char('/'), QStringLiteral("en"),
+                  QStringLiteral("Common %1").arg(n));
+    // Added in key order, so that each card goes to the end and the making stays quick.
+    std::vector<QString> words;
+    for (int i = 0; i < n; ++i)
+      words.push_back(QChar('a' + i % 26) + QStringLiteral("word%1").arg(i, 6, 10, QLatin1Char('0')));
+    std::sort(words.begin(), words.end());
+    for (const QString& word : words) {
       AddCardRecord(*dictionary, word.toStdU16String(),
                     BuildCard(("translation of " + word).toStdString(), 1252, "",
                               (QStringLiteral("[") + word + QStringLiteral("]")).toStdU16String()));
     }
+    dictionary->SetEnv(nullptr);
+    dictionary->Open();
   }
   return *dictionary;
 }
 
 void BuildWordList(benchmark::State& state) {
   RichViewTestApp();
-  TDBQuarrin& dictionary = Dictionary();
+  const int cards = static_cast<int>(state.range(0));
+  TDBQuarrin& dictionary = Dictionary(cards);
   double maxGap = 0;
+  double growth = 0;
   for (auto _ : state) {
     TElXTree tree;
     tree.resize(900, 600);
@@ -76,6 +106,7 @@ void BuildWordList(benchmark::State& state) {
     controls.Tree = &tree;
     controls.ColumnMenu = &menu;
     TWordList list(dictionary, services, host, controls);
+    const double before = ResidentMegabytes();
     // A timer that fires whenever messages run measures the longest wait between them.
     QElapsedTimer clock;
     qint64 last = 0;
@@ -92,27 +123,30 @@ void BuildWordList(benchmark::State& state) {
     gap = std::max(gap, clock.elapsed() - last);
     pulse.stop();
     maxGap = std::max(maxGap, static_cast<double>(gap));
-    if (tree.ItemCount() != kCards + 26)
+    if (tree.ItemCount() != cards + 26)
       state.SkipWithError("wrong row count");
     state.PauseTiming();
+    growth = std::max(growth, ResidentMegabytes() - before);
     tree.ClearItems();
     state.ResumeTiming();
   }
   state.counters["max_gap_ms"] = maxGap;
+  state.counters["rss_growth_MB"] = growth;
 }
-BENCHMARK(BuildWordList)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BuildWordList)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 void ReadCardsTwice(benchmark::State& state) {
-  TDBQuarrin& dictionary = Dictionary();
+  const int cards = static_cast<int>(state.range(0));
+  TDBQuarrin& dictionary = Dictionary(cards);
   for (auto _ : state) {
     TInfoWords entry;
     for (int pass = 0; pass < 2; ++pass)
-      for (int i = 0; i < kCards; ++i)
+      for (int i = 0; i < cards; ++i)
         ReadInfoWords(dictionary, i, entry);
     benchmark::DoNotOptimize(entry);
   }
 }
-BENCHMARK(ReadCardsTwice)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(ReadCardsTwice)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 }  // namespace
 

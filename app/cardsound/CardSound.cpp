@@ -87,6 +87,10 @@ bool TCardSound::Import(const QString& Path, bool ShowInfo, bool ToCard, std::st
   if (Path.isEmpty() || FImporting)
     return false;
   TScopedFlag busy(FImporting);
+  // The decoder lets messages run: the sound is for the card on screen when it began.
+  const TCurrentCard& card = FState.CurrentCard;
+  const TCurrentCard::TKind kind = card.Kind();
+  const std::u16string key = card.Key();
   const std::string path = Path.toStdString();
   if (GetFileSizeByName(path) == 0) {
     Notice(QString::fromLatin1(kUnrecognizedFormat));
@@ -117,6 +121,9 @@ bool TCardSound::Import(const QString& Path, bool ShowInfo, bool ToCard, std::st
   TMemoryStream cardSound;
   FLameCoder.EncodeStream(FImportedWave, cardSound);
   Mp3.assign(static_cast<const char*>(cardSound.Memory()), static_cast<size_t>(cardSound.Size()));
+  // Another card came on screen meanwhile: the sound goes to none.
+  if (ToCard && (card.Kind() != kind || card.Key() != key))
+    return false;
   // Either frees the channel of the previous import before its image goes.
   if (ToCard)
     FHost.SetCardSound(Mp3);

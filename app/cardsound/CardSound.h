@@ -77,7 +77,8 @@ public:
   // sound and prepares a channel (not started) on the decoded image; ShowInfo puts its
   // facts on the information panel. False, with a notice, for an empty file ("Error :
   // Unrecognized Format.") or an unknown extension ("Error : Unknown file type."); false
-  // without a word for an empty path or while another import runs. A path that names no
+  // without a word for an empty path, while another import runs, or when another card came
+  // on screen while the file was decoded (the sound is for the card it was chosen for). A path that names no
   // readable sound raises the image's read error.
   bool ImportSoundFile(const QString& Path, bool ShowInfo);
   // The same without giving the card on screen the sound: Mp3 receives it (a word-list

@@ -460,6 +460,32 @@ TEST_F(CardSoundTest, SecondImportDuringADecodeIsRefused) {
   EXPECT_TRUE(SoundInfo.Caption().contains(QStringLiteral("22050 Hz")));
 }
 
+// A sound is for the card on screen when its import began: another card shown while the
+// file decodes does not take it, and nothing is stored.
+TEST_F(CardSoundTest, ImportForACardThatLeftTheScreenGoesToNone) {
+  AddCard(Dictionary(), u"one", "1", u"[]");
+  AddCard(Dictionary(), u"two", "2", u"[]");
+  Cards->ShowCardAt(0, cpAll);
+  static TCardPages* cards = nullptr;
+  static bool moved = false;
+  cards = Cards.get();
+  moved = false;
+  ProcessMessagesHook = [] {
+    if (!moved) {
+      moved = true;
+      cards->ShowCardAt(1, cpAll);
+    }
+  };
+  SoundFile.SetFileName(Fixture("wav_mono16_8k.wav"));
+  Sound->tbAddSoundClick();
+  ProcessMessagesHook = FSavedHook;
+  EXPECT_EQ(State.CurrentCard.Key(), u"two");
+  EXPECT_TRUE(State.CurrentCard.Sound().empty());
+  EXPECT_EQ(Host.Updates, 0);
+  EXPECT_TRUE(StoredSound(0).empty());
+  EXPECT_TRUE(StoredSound(1).empty());
+}
+
 // The field's dialog shows the chosen file in its short form, which here is the long one;
 // the add button takes the long form again.
 TEST_F(CardSoundTest, ChosenFileShowsInItsShortForm) {

@@ -2,10 +2,12 @@
 
 #include "app/drill/Drill.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 
 #include <algorithm>
 
+#include "app/base/WindowLife.h"
 #include "app/drill/DrillHost.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
@@ -29,6 +31,35 @@ QString FontCell(const char* color, const QString& text) {
 
 TDrill::TDrill(TDBQuarrin& Dictionary, TMainServices& Services, TDrillHost& Host, const TDrillControls& Controls)
     : FDictionary(Dictionary), FServices(Services), FHost(Host), FControls(Controls) {}
+
+TDrill::~TDrill() {
+  // The tree may outlive the unit.
+  if (FControls.Tree)
+    FControls.Tree->OnCellDraw = nullptr;
+}
+
+void TDrill::ConnectControls(const TWindowLife& Life) {
+  using Handler = void (TDrill::*)();
+  const Handler buttons[] = {
+      &TDrill::ElToolButton64Click, &TDrill::ElToolButton65Click, &TDrill::ElToolButton66Click,
+      &TDrill::ElToolButton67Click, &TDrill::ElToolButton68Click, &TDrill::ElToolButton69Click,
+  };
+  for (size_t n = 0; n < FControls.Buttons.size(); ++n)
+    if (TElToolButton* button = FControls.Buttons[n])
+      QObject::connect(button, &QAbstractButton::clicked, &FContext,
+                       Life.Handler([this, handler = buttons[n]] { (this->*handler)(); }));
+  if (FControls.TimerUpdate)
+    QObject::connect(FControls.TimerUpdate, &TTimer::Timer, &FContext, Life.Handler([this] { TimerUpdateTimer(); }));
+  if (TElXTree* tree = FControls.Tree) {
+    tree->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+      ElXTree2CellDraw(item, section, rect, canvas);
+    };
+    QObject::connect(tree, &TElXTree::ItemSelectedChange, &FContext,
+                     Life.Handler([this](TElXTreeItem* item) { ElXTree2ItemSelectedChange(item); }));
+    QObject::connect(tree, &TElXTree::AfterSelectionChange, &FContext,
+                     Life.Handler([this] { ElXTree2AfterSelectionChange(); }));
+  }
+}
 
 bool TDrill::DrawWord() {
   const auto& lists = FHost.DrillWordLists();

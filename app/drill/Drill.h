@@ -11,6 +11,7 @@
 // services, host and controls must outlive the unit.
 
 #include <QImage>
+#include <QObject>
 #include <QPixmap>
 #include <QString>
 
@@ -24,6 +25,7 @@ class QPainter;
 class QRect;
 class TDBQuarrin;
 class TDrillHost;
+class TWindowLife;
 class TElMenuItem;
 class TElPopupMenu;
 class TElToolButton;
@@ -45,6 +47,10 @@ public:
   static constexpr int kTranscriptionSection = 3;
 
   TDrill(TDBQuarrin& Dictionary, TMainServices& Services, TDrillHost& Host, const TDrillControls& Controls);
+  ~TDrill();
+  // Connects the tree, the tool bar and the update timer to the handlers below, through the
+  // window's adapter.
+  void ConnectControls(const TWindowLife& Life);
 
   void ElToolButton64Click();  // start
   void ElToolButton65Click();  // clear
@@ -92,4 +98,5 @@ private:
   int FPlayColumn = 0;
   int FPlayRow = 0;
   QPixmap FGlyph;
+  QObject FContext;  // the receiver of the controls' signals
 };

@@ -181,31 +181,6 @@ public:
   static QString AtSignsToLines(const QString& Text);
 
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
-  void ElToolButton52Click();
-  void ElToolButton53Click();
-  void ElToolButton54Click();
-  void ElToolButton55Click();
-  void ElToolButton56Click();
-  void ElToolButton57Click();
-  void ElToolButton58Click();
-  void ElToolButton59Click();
-  void ElToolButton60Click();
-  void ElToolButton61Click();
-  void ElToolButton62Click();
-  void ElToolButton18Click(int Place);
-  void ElToolButton35Click(int Place);
-  void PlayIndexRowSound();
-  void PickSoundFile();
-  static void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row);
-  void ElToolButton64Click();
-  void ElToolButton65Click();
-  void ElToolButton66Click();
-  void ElToolButton67Click();
-  void ElToolButton68Click();
-  void ElToolButton69Click();
-  void NextDrillWord();
-  void PlayDrillRowSound();
-  void TimerUpdateTimer();
   TWordList& WordList() const { return *FWordList; }
   TDrill& Drill() const { return *FDrill; }
   // The hosts of the word list and the drill.

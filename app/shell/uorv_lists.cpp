@@ -71,84 +71,9 @@ void Tfrmorv::MakeListUnits() {
   drill.PlayGlyph = glyph;
   FDrill = std::make_unique<TDrill>(Quarrin1, *this, *this, drill);
 
-  // The handlers of the two pages; the trees outlive the units while the window goes.
-  const std::pair<int, void (Tfrmorv::*)()> buttons[] = {
-      {52, &Tfrmorv::ElToolButton52Click}, {53, &Tfrmorv::ElToolButton53Click}, {54, &Tfrmorv::ElToolButton54Click},
-      {55, &Tfrmorv::ElToolButton55Click}, {56, &Tfrmorv::ElToolButton56Click}, {57, &Tfrmorv::ElToolButton57Click},
-      {58, &Tfrmorv::ElToolButton58Click}, {59, &Tfrmorv::ElToolButton59Click}, {60, &Tfrmorv::ElToolButton60Click},
-      {61, &Tfrmorv::ElToolButton61Click}, {62, &Tfrmorv::ElToolButton62Click}, {64, &Tfrmorv::ElToolButton64Click},
-      {65, &Tfrmorv::ElToolButton65Click}, {66, &Tfrmorv::ElToolButton66Click}, {67, &Tfrmorv::ElToolButton67Click},
-      {68, &Tfrmorv::ElToolButton68Click}, {69, &Tfrmorv::ElToolButton69Click},
-  };
-  const TWindowLife& life = FState->Life;
-  for (const auto& button : buttons) {
-    const auto handler = button.second;
-    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(button.first)), &QAbstractButton::clicked,
-            this, life.Handler([this, handler] { (this->*handler)(); }));
-  }
-  for (int i = 0; i < kSymbolCount; ++i) {
-    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(18 + i)), &QAbstractButton::clicked, this,
-            life.Handler([this, i] { ElToolButton18Click(i); }));
-    connect(findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(35 + i)), &QAbstractButton::clicked, this,
-            life.Handler([this, i] { ElToolButton35Click(i); }));
-  }
-  tree1->OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) {
-    if (FWordList) FWordList->ElXTree1TryEdit(item, section, allow);
-  };
-  editor->OnBeforeOperation = [this](bool& conversion) {
-    if (FWordList) FWordList->ElTreeInplaceEdit1BeforeOperation(conversion);
-  };
-  editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
-    if (FWordList) FWordList->ElTreeInplaceEdit1AfterOperation(accepted, conversion);
-  };
-  tree1->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
-    if (FWordList) FWordList->ElXTree1CellDraw(item, section, rect, canvas);
-  };
-  connect(tree1, &TElXTree::ItemSelectedChange, this, life.Handler([this](TElXTreeItem* item) {
-            if (FWordList) FWordList->ElXTree1ItemSelectedChange(item);
-          }));
-  tree2->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
-    if (FDrill) FDrill->ElXTree2CellDraw(item, section, rect, canvas);
-  };
-  connect(tree2, &TElXTree::ItemSelectedChange, this, life.Handler([this](TElXTreeItem* item) {
-            if (FDrill) FDrill->ElXTree2ItemSelectedChange(item);
-          }));
-  connect(tree2, &TElXTree::AfterSelectionChange, this, life.Handler([this] {
-            if (FDrill) FDrill->ElXTree2AfterSelectionChange();
-          }));
-  connect(TimerUpdate, &TTimer::Timer, this, life.Handler([this] { TimerUpdateTimer(); }));
+  FWordList->ConnectControls(FState->Life);
+  FDrill->ConnectControls(FState->Life);
 }
-
-// --- Word list ---
-void Tfrmorv::ElToolButton52Click() { FWordList->ElToolButton52Click(); }
-void Tfrmorv::ElToolButton53Click() { FWordList->ElToolButton53Click(); }
-void Tfrmorv::ElToolButton54Click() { FWordList->ElToolButton54Click(); }
-void Tfrmorv::ElToolButton55Click() { FWordList->ElToolButton55Click(); }
-void Tfrmorv::ElToolButton56Click() { FWordList->ElToolButton56Click(); }
-void Tfrmorv::ElToolButton57Click() { FWordList->ElToolButton57Click(); }
-void Tfrmorv::ElToolButton58Click() { FWordList->ElToolButton58Click(); }
-void Tfrmorv::ElToolButton59Click() { FWordList->ElToolButton59Click(); }
-void Tfrmorv::ElToolButton60Click() { FWordList->ElToolButton60Click(); }
-void Tfrmorv::ElToolButton61Click() { FWordList->ElToolButton61Click(); }
-void Tfrmorv::ElToolButton62Click() { FWordList->ElToolButton62Click(); }
-void Tfrmorv::ElToolButton18Click(int Place) { FWordList->ElToolButton18Click(Place); }
-void Tfrmorv::ElToolButton35Click(int Place) { FWordList->ElToolButton35Click(Place); }
-void Tfrmorv::PlayIndexRowSound() { FWordList->PlayIndexRowSound(); }
-void Tfrmorv::PickSoundFile() { FWordList->PickSoundFile(); }
-void Tfrmorv::AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row) {
-  ::AdvanceCellProgress(Tree, Column, Delta, Row);
-}
-
-// --- Drill ---
-void Tfrmorv::ElToolButton64Click() { FDrill->ElToolButton64Click(); }
-void Tfrmorv::ElToolButton65Click() { FDrill->ElToolButton65Click(); }
-void Tfrmorv::ElToolButton66Click() { FDrill->ElToolButton66Click(); }
-void Tfrmorv::ElToolButton67Click() { FDrill->ElToolButton67Click(); }
-void Tfrmorv::ElToolButton68Click() { FDrill->ElToolButton68Click(); }
-void Tfrmorv::ElToolButton69Click() { FDrill->ElToolButton69Click(); }
-void Tfrmorv::NextDrillWord() { FDrill->NextDrillWord(); }
-void Tfrmorv::PlayDrillRowSound() { FDrill->PlayDrillRowSound(); }
-void Tfrmorv::TimerUpdateTimer() { FDrill->TimerUpdateTimer(); }
 
 // --- Hosts ---
 // The card pages show the card and play its sound; they keep the sound file chosen last.

@@ -2,11 +2,13 @@
 
 #include "app/wordlist/WordList.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
 
 #include "app/base/CurrentCard.h"
+#include "app/base/WindowLife.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
 #include "app/wordlist/WordListHost.h"
@@ -72,7 +74,54 @@ TWordList::TWordList(TDBQuarrin& Dictionary, TMainServices& Services, TWordListH
                      const TWordListControls& Controls)
     : FDictionary(Dictionary), FServices(Services), FHost(Host), FControls(Controls) {}
 
-TWordList::~TWordList() = default;
+TWordList::~TWordList() {
+  // The tree and its editor may outlive the unit.
+  if (FControls.Tree) {
+    FControls.Tree->OnTryEdit = nullptr;
+    FControls.Tree->OnCellDraw = nullptr;
+  }
+  if (FControls.Editor) {
+    FControls.Editor->OnBeforeOperation = nullptr;
+    FControls.Editor->OnAfterOperation = nullptr;
+  }
+}
+
+void TWordList::ConnectControls(const TWindowLife& Life) {
+  using Handler = void (TWordList::*)();
+  const Handler buttons[] = {
+      &TWordList::ElToolButton52Click, &TWordList::ElToolButton53Click, &TWordList::ElToolButton54Click,
+      &TWordList::ElToolButton55Click, &TWordList::ElToolButton56Click, &TWordList::ElToolButton57Click,
+      &TWordList::ElToolButton58Click, &TWordList::ElToolButton59Click, &TWordList::ElToolButton60Click,
+      &TWordList::ElToolButton61Click, &TWordList::ElToolButton62Click,
+  };
+  for (size_t n = 0; n < FControls.Buttons.size(); ++n)
+    if (TElToolButton* button = FControls.Buttons[n])
+      QObject::connect(button, &QAbstractButton::clicked, &FContext,
+                       Life.Handler([this, handler = buttons[n]] { (this->*handler)(); }));
+  TElXTree* tree = FControls.Tree;
+  if (!tree)
+    return;
+  // The Latin keyboard (buttons 18 to 34) and the IPA keyboard (35 to 51) of the page.
+  const QWidget* page = tree->window();
+  for (int i = 0; i < kSymbolCount; ++i) {
+    if (auto* latin = page->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(18 + i)))
+      QObject::connect(latin, &QAbstractButton::clicked, &FContext, Life.Handler([this, i] { ElToolButton18Click(i); }));
+    if (auto* ipa = page->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(35 + i)))
+      QObject::connect(ipa, &QAbstractButton::clicked, &FContext, Life.Handler([this, i] { ElToolButton35Click(i); }));
+  }
+  tree->OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) { ElXTree1TryEdit(item, section, allow); };
+  tree->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+    ElXTree1CellDraw(item, section, rect, canvas);
+  };
+  QObject::connect(tree, &TElXTree::ItemSelectedChange, &FContext,
+                   Life.Handler([this](TElXTreeItem* item) { ElXTree1ItemSelectedChange(item); }));
+  if (TElTreeInplaceEdit* editor = FControls.Editor) {
+    editor->OnBeforeOperation = [this](bool& conversion) { ElTreeInplaceEdit1BeforeOperation(conversion); };
+    editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
+      ElTreeInplaceEdit1AfterOperation(accepted, conversion);
+    };
+  }
+}
 
 void TWordList::ShowProgress(const QString& Caption, int P) {
   QString caption = Caption;

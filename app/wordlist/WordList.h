@@ -12,6 +12,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QObject>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@ class TElXTree;
 class TElXTreeItem;
 class TMainServices;
 class TWordListHost;
+class TWindowLife;
 
 struct TWordListControls {
   TElXTree* Tree = nullptr;                        // ElXTree1
@@ -54,6 +56,9 @@ public:
 
   TWordList(TDBQuarrin& Dictionary, TMainServices& Services, TWordListHost& Host, const TWordListControls& Controls);
   ~TWordList();
+  // Connects the tree, its in-place editor, the tool bar and the two keyboards (found by
+  // their names in the tree's window) to the handlers below, through the window's adapter.
+  void ConnectControls(const TWindowLife& Life);
 
   // The tree tool bar.
   void ElToolButton52Click();  // build
@@ -112,4 +117,5 @@ private:
   bool FBuilding = false;
   QPixmap FGlyph;
   std::optional<QFont> FPickFont;
+  QObject FContext;  // the receiver of the controls' signals
 };

@@ -392,7 +392,7 @@ TEST_F(CardWindowTest, WordListRowKeepsWhatWasNotEditedAndEscapeCancels) {
   // The drill shows the text whole and marks its right candidate right.
   Button(64)->click();
   for (int i = 0; i < 5000 && Form->Drill().DrillWord() != QStringLiteral("lt"); ++i)
-    Form->NextDrillWord();
+    Form->Drill().NextDrillWord();
   ASSERT_EQ(Form->Drill().DrillWord(), QStringLiteral("lt"));
   TElXTreeItem* right = nullptr;
   for (int k = 0; k < DrillTree()->Item(0)->Count(); ++k)
@@ -418,7 +418,7 @@ TEST_F(CardWindowTest, DrillPlaysTheCardOfItsCandidateAfterACardIsAdded) {
   Button(64)->click();
   for (int round = 0; round < 5; ++round) {
     if (round > 0)
-      Form->NextDrillWord();
+      Form->Drill().NextDrillWord();
     TElXTreeItem* top = DrillTree()->Item(0);
     ASSERT_NE(top, nullptr);
     for (int k = 0; k < top->Count(); ++k) {

@@ -15,14 +15,8 @@ void RunHandler(const std::function<void()>& handler, QWidget* parent) {
       app->ShowException(std::current_exception());
       return;
     }
-    QString message = QStringLiteral("Unknown error.");
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      message = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    TMessageBox::Show(parent, QMessageBox::Critical, QStringLiteral("Orvana"), message, QMessageBox::Ok);
+    TMessageBox::Show(parent, QMessageBox::Critical, QStringLiteral("Orvana"),
+                      TApplication::ExceptionText(std::current_exception()), QMessageBox::Ok);
   }
 }
 

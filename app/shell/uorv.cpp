@@ -27,6 +27,7 @@
 #include "app/text/AppLog.h"
 #include "app/text/WideStrUtils.h"
 #include "app/wordlist/WordList.h"
+#include "dictionary/DBQuarrin.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/core/Registry.h"
 #include "platform/richview/RVRuler.h"
@@ -93,6 +94,15 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
                                             : options.ExeDir;
   SetUpForm();
   MakeUnits();
+  // The engine's texts of a damaged dictionary name no file: the box says which one.
+  TApplication::SetExceptionDecorator([this](const std::exception& error, const QString& text) {
+    if (!dynamic_cast<const EDBQuarrinError*>(&error) && !dynamic_cast<const EDecompressionError*>(&error))
+      return text;
+    const QString store = QString::fromStdU16String(FState->Quarrin1.StorePath());
+    if (store.isEmpty() || text.contains(store))
+      return text;
+    return QStringLiteral("The dictionary %1: %2").arg(store, text);
+  });
   // Centred on the screen, also where no window manager places it.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -104,6 +114,7 @@ Tfrmorv::~Tfrmorv() {
   if (FState->RecentList)
     RunHandler([this] { FState->RecentList->Save(); }, this);
   FState->RecentList.reset();
+  TApplication::SetExceptionDecorator(nullptr);
   if (rvActionsResource) {
     rvActionsResource->OnNew = nullptr;
     rvActionsResource->OnOpenFile = nullptr;

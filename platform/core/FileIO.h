@@ -56,3 +56,14 @@ int ReadWholeFile(const std::string& fileName, size_t maxSize, TBytes& bytes) {
     return reinterpret_cast<char*>(container.data());
   });
 }
+
+// Replaces a file whole: the bytes go to a temporary file beside it (<file>.~<process id>),
+// flushed and renamed over it, and the folder is flushed. Either the whole new file is in
+// place or the old one stays as it was: where no temporary can be made (a full disk, a
+// folder that takes no new file) the write fails and the file is never rewritten in place.
+// A link is followed and its target replaced. Temporaries left by writes of processes that
+// are gone are removed first. Returns 0 or the errno of the failure.
+int WriteFileReplacing(const std::string& fileName, const void* bytes, size_t count);
+inline int WriteFileReplacing(const std::string& fileName, const std::string& bytes) {
+  return WriteFileReplacing(fileName, bytes.data(), bytes.size());
+}

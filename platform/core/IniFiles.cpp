@@ -1,13 +1,11 @@
 #include "platform/core/IniFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -77,65 +75,6 @@ void CheckNames(std::string_view section, std::string_view ident) {
   if (ident.empty() || hasBreak(ident) || ident.find('=') != std::string_view::npos ||
       ident.front() == '[' || ident.front() == ';')
     throw EIniFileException("Invalid INI key name");
-}
-
-bool WriteAll(int fd, const std::string& bytes) { return WriteFully(fd, bytes.data(), bytes.size()); }
-
-// The temporaries of this file's writes are named <file>.~<process id>; those of processes
-// that are gone were left by writes cut off, and go at the next write.
-void RemoveLeftovers(const std::string& fileName) {
-  const size_t slash = fileName.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
-  const std::string prefix = (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) + ".~";
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
-    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-      ::unlink((folder + std::string(name)).c_str());
-  }
-  ::closedir(dir);
-}
-
-// Through a temporary file in the same folder, flushed and renamed over the file: a write
-// either replaces the whole file or leaves the old one as it was. Where no temporary can be
-// made the write fails; the old file is never rewritten in place. A link is followed and
-// its target replaced. Returns 0 or the errno of the failure.
-int WriteReplacing(const std::string& fileName, const std::string& bytes) {
-  std::string target = fileName;
-  struct stat old {};
-  bool exists = ::lstat(target.c_str(), &old) == 0;
-  if (exists && S_ISLNK(old.st_mode)) {
-    char* resolved = ::realpath(fileName.c_str(), nullptr);
-    if (resolved == nullptr) return errno;
-    target = resolved;
-    std::free(resolved);
-    exists = ::stat(target.c_str(), &old) == 0;
-  }
-  if (exists && !S_ISREG(old.st_mode)) return EINVAL;
-  RemoveLeftovers(target);
-  const std::string temp = target + ".~" + std::to_string(::getpid());
-  TFileHandle fd(OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.Valid()) return errno;
-  if (exists) ::fchmod(fd.Get(), old.st_mode & 07777);
-  int code = 0;
-  if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || !fd.Close() ||
-      ::rename(temp.c_str(), target.c_str()) != 0)
-    code = errno != 0 ? errno : EIO;
-  if (code != 0) {
-    ::unlink(temp.c_str());
-    return code;
-  }
-  // The new name on the device too; a folder that cannot be flushed is as safe as it gets.
-  const size_t slash = target.find_last_of('/');
-  const TFileHandle folder(OpenRetrying(slash == std::string::npos ? "." : target.substr(0, slash + 1),
-                                        O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Valid()) ::fsync(folder.Get());
-  return 0;
 }
 
 }  // namespace
@@ -407,6 +346,6 @@ std::string TMemIniFile::Text() const {
 
 void TMemIniFile::UpdateFile() const {
   if (FFileName.empty()) throw EIniFileException("Unable to write to a file without a name");
-  if (const int code = WriteReplacing(FFileName, Text()); code != 0)
+  if (const int code = WriteFileReplacing(FFileName, Text()); code != 0)
     throw EIniFileException("Unable to write to " + FFileName + ": " + std::strerror(code));
 }

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,16 +40,11 @@ bool RVReadFile(const QString& FileName, QByteArray& data, qint64 limit, QString
 
 bool RVWriteFile(const QString& FileName, const QByteArray& data, QString* error) {
   if (QFileInfo(FileName).isDir()) return Fail(error, SystemReason(EISDIR));
-  const QFileInfo folder(QFileInfo(FileName).absolutePath());
-  if (!folder.exists()) return Fail(error, SystemReason(ENOENT));
-  QSaveFile f(FileName);
-  if (!f.open(QIODevice::WriteOnly)) return Fail(error, f.errorString());
-  if (f.write(data) != data.size()) {
-    const QString reason = f.errorString();
-    f.cancelWriting();
-    return Fail(error, reason);
-  }
-  return f.commit() || Fail(error, f.errorString());
+  // The system's own reason for a failure (a disk full part-way says so), and the old file
+  // whole until the new one is.
+  const int code = WriteFileReplacing(QFile::encodeName(FileName).toStdString(), data.constData(),
+                                      static_cast<size_t>(data.size()));
+  return code == 0 || Fail(error, SystemReason(code));
 }
 
 QString RVDecodeUtf16LE(const QByteArray& bytes) {

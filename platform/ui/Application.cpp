@@ -32,18 +32,36 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
+namespace {
+
+TApplication::TExceptionDecorator& Decorator() {
+  static TApplication::TExceptionDecorator decorator;
+  return decorator;
+}
+
+}  // namespace
+
+void TApplication::SetExceptionDecorator(TExceptionDecorator decorator) { Decorator() = std::move(decorator); }
+
+QString TApplication::ExceptionText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    const QString text = QString::fromUtf8(e.what());
+    return Decorator() ? Decorator()(e, text) : text;
+  } catch (...) {
+    return QStringLiteral("Unknown error.");
+  }
+}
+
 void TApplication::ShowException(std::exception_ptr error) {
-  QString message;
   try {
     std::rethrow_exception(error);
   } catch (const EAbort&) {
     return;
-  } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
   } catch (...) {
-    message = QStringLiteral("Unknown error.");
   }
-  TMessageBox::Show(DialogParent(), QMessageBox::Critical, FTitle, message, QMessageBox::Ok);
+  TMessageBox::Show(DialogParent(), QMessageBox::Critical, FTitle, ExceptionText(error), QMessageBox::Ok);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 #include "platform/core/MessageHook.h"
 
@@ -32,6 +33,13 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
   // Shows an exception in the standard error box (nothing for EAbort).
   void ShowException(std::exception_ptr error);
+  // The text the error box shows for an exception: its message, passed through the
+  // decorator when one is set (which may add what the message lacks, such as the file it
+  // concerns); "Unknown error." for what carries none.
+  static QString ExceptionText(std::exception_ptr error);
+  using TExceptionDecorator = std::function<QString(const std::exception& error, const QString& text)>;
+  // Null restores the plain message.
+  static void SetExceptionDecorator(TExceptionDecorator decorator);
 
   static void ProcessMessages();
   // The running application object, or null.

@@ -3,6 +3,10 @@
 // saved, and the progress of a large text.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -281,6 +285,35 @@ TEST_F(RichViewActions, FailedOpenAndSaveSayWhy) {
     EXPECT_TRUE(TMessageBox::answered()[0].Text.endsWith(QStringLiteral(": Permission denied.")))
         << TMessageBox::answered()[0].Text.toStdString();
   }
+}
+
+TEST_F(RichViewActions, SaveStoppedPartWaySaysWhyAndKeepsTheOldFile) {
+  const QString file = Path(QStringLiteral("story.txt"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("the old text");
+  }
+  FRv->AddTextNLW(QStringLiteral("A line that fills the disk.\r\n").repeated(2000), 0, 0, 0);
+  // The medium takes the first 16 KB only, as a disk that fills part-way.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  TMessageBox::resetSeam();
+  TMessageBox::setDefaultAnswer(QMessageBox::Ok);
+  TFileDialog::setNextFileName(file, 3);
+  Run("rvActionSaveAs1");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Text, "Cannot save the file " + file + ": File too large.");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("the old text"));
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("story.txt")});
 }
 
 TEST_F(RichViewActions, LargeTextShowsProgressAndTheBusyCursor) {

@@ -92,6 +92,10 @@ void TElStatusBar::PanelChanged(TElStatusPanel& panel) {
   update();
 }
 
+QRect TElStatusBar::TextArea(int index) const {
+  return PanelRect(index).adjusted(1, 1, -1, -1).adjusted(kPanelMargin, 1, -kPanelMargin, -1);
+}
+
 void TElStatusBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   for (int i = 0; i < PanelCount(); ++i) {
@@ -103,7 +107,7 @@ void TElStatusBar::paintEvent(QPaintEvent*) {
     frame.lineWidth = 1;
     frame.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
-    const QRect area = box.adjusted(kPanelMargin, 1, -kPanelMargin, -1);
+    const QRect area = TextArea(i);
     painter.save();
     painter.setClipRect(area);
     if (panel.FStyle == TElStatusPanelStyle::HTML) {

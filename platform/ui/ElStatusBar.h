@@ -23,6 +23,8 @@ public:
   void SetWidth(int width);
   TElStatusPanelStyle Style() const { return FStyle; }
   void SetStyle(TElStatusPanelStyle style);
+  // The laid-out text of an HTML panel.
+  const THTMLDocument& Document() const { return FDocument; }
 
 private:
   friend class TElStatusBar;
@@ -46,6 +48,8 @@ public:
   void SetImageNeeded(THTMLImageNeeded handler);
   // The rectangle of a panel in the bar's coordinates; empty for no such panel.
   QRect PanelRect(int index) const;
+  // Where a panel's text is drawn (inside its frame and margins).
+  QRect TextArea(int index) const;
 
   QSize sizeHint() const override;
 

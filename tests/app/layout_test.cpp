@@ -17,6 +17,7 @@
 
 #include "app/cards/CardPages.h"
 #include "app/dialogs/uaboutus.h"
+#include "app/reading/ReadingModes.h"
 #include "app/dialogs/udailytip.h"
 #include "app/languages/LanguageKeys.h"
 #include "platform/core/Registry.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/ElHTMLPanel.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElStatusBar.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/ElXTree.h"
 #include "platform/ui/HTMLDocument.h"
@@ -131,6 +133,23 @@ protected:
       if (panel->ContentRect().height() > panel->height() + 0.5)
         Problem(name(panel) + QStringLiteral("content %1 high in %2").arg(panel->ContentRect().height()).arg(panel->height()));
     }
+    // The status bar's HTML panels: their text's line within the panel.
+    for (TElStatusBar* bar : root->findChildren<TElStatusBar*>()) {
+      if (!shown(bar))
+        continue;
+      for (int i = 0; i < bar->PanelCount(); ++i) {
+        const TElStatusPanel& panel = bar->Panels(i);
+        if (panel.Style() != TElStatusPanelStyle::HTML || panel.Text().isEmpty())
+          continue;
+        const THTMLDocument& document = panel.Document();
+        const qreal margin = document.documentMargin();
+        const QRect area = bar->TextArea(i);
+        if (document.size().height() - 2 * margin > area.height() || document.idealWidth() - 2 * margin > area.width())
+          Problem(name(bar) + QStringLiteral("panel %1 \"%2\" needs %3x%4 of %5x%6").arg(i).arg(panel.Text())
+                                  .arg(document.idealWidth() - 2 * margin).arg(document.size().height() - 2 * margin)
+                                  .arg(area.width()).arg(area.height()));
+      }
+    }
     for (TElXTree* tree : root->findChildren<TElXTree*>()) {
       if (!shown(tree))
         continue;
@@ -178,6 +197,15 @@ TEST_F(LayoutTest, EveryWindowAndPageFitsItsTextsInEveryLanguage) {
   for (int index = 0; index < languages->Count(); ++index) {
     languages->Items(index)->Click();
     FLanguage = Form->State().UILanguage.LangCode;
+    // A reading step's status line, in reading mode.
+    Click("tbRedirect");
+    mainPages->SetActivePageIndex(0);
+    Click("tbReadStep");
+    Form->Reading().TimerStepTimer();
+    QApplication::processEvents();
+    Check(Form.get(), QStringLiteral("reading"));
+    Click("tbReadStop");
+    Click("tbRedirect");
     // The main window on every page of both page controls.
     for (int main = 0; main < mainPages->PageCount(); ++main) {
       mainPages->SetActivePageIndex(main);

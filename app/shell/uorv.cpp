@@ -158,7 +158,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   // The document menus belong to the editing mode.
   for (const char* name : {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
     MenuItem(QString::fromLatin1(name))->SetEnabled(false);
-  RunHandler([this] { BuildLanguageMenu(); });
+  RunHandler([this] { FLanguages->BuildLanguageMenu(); });
   ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
   state.ShowTipsAtStart = true;
@@ -177,7 +177,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   RunHandler([this] { MakeImages(); });
   SetUpControls();
   RunHandler([this] { ReadSettings(); });
-  RunHandler([this] { CheckStartupLanguage(); });
+  RunHandler([this] { FLanguages->CheckStartupLanguage(); });
   FCardPages->ClearWordLists();
   RunHandler([this] {
     FState->RecentList = std::make_unique<TRecentList>(
@@ -348,7 +348,7 @@ void Tfrmorv::FormShow() {
     return;
   if (FState->ShowTipsAtStart)
     QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
-  RunHandler([this] { ApplyLanguage(); });
+  RunHandler([this] { FLanguages->ApplyLanguage(); });
   // From now on showing a card plays its sound.
   FCardPages->SetAutoPlay(true);
 }
@@ -365,7 +365,7 @@ void Tfrmorv::WMShowDailyTip() {
   if (FState->Life.Closed())
     return;
   ++FDailyTipRequests;
-  smiDailyTipClick();
+  FDailyTip->Execute();
 }
 
 void Tfrmorv::closeEvent(QCloseEvent* event) {

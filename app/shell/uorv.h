@@ -174,12 +174,6 @@ public:
   // card sound shows its card the same way.
   uint16_t DocumentCodePage() const override;
 
-  // --- Languages (TLanguages) ---
-  void ApplyLanguage();
-  void MenuItemOnClick(TElMenuItem* Sender);
-  static void ApplyLanguageCharset();
-  static QString AtSignsToLines(const QString& Text);
-
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
   TWordList& WordList() const { return *FWordList; }
   TDrill& Drill() const { return *FDrill; }
@@ -201,27 +195,6 @@ public:
   void PlaySound(const std::string& Mp3) override;
   // The card pages' channel, which card sounds, rows and drill candidates play on.
   HSTREAM SoundChannel() const override;
-  // --- Desktop services (TDesktopServices), the tip of the day and the about box ---
-  void AnimateTray(bool ToTray, bool ForceAnimation);
-  void CoolTrayIcon1MinimizeToTray();
-  void CoolTrayIcon1Click();
-  void miShowWindowClick();
-  void miHideWindowClick();
-  void miShowBalloonHintClick();
-  THelpWindow* smiTopicsClick(QObject* Sender);
-  THelpWindow* ElFolderDialog1CustomButtonClick();
-  void smiDailyTipClick();
-  // The about box; an error (a document missing in every language) leaves the handler.
-  void smiAboutUsClick();
-  void smiOnlineClick();
-  void smiUpdatesClick();
-  void smiTechSuppClick();
-  void ApplicationEvents1Hint(const QString& Hint);
-  void ApplicationEvents1ShowHint();
-  QPixmap ElHTMLHint1ImageNeeded(const QString& Name) const;
-  QPixmap ElStatusBar1HTMLImageNeeded(const QString& Name) const;
-  QPixmap ElHTMLLabel1ImageNeeded(const QString& Name) const;
-  QPixmap ElHTMLPanel3ImageNeeded(const QString& Name) const;
   // TDesktopHost
   QString DailyTip(int Index) const override;
   QImage Picture(int Index) const override;

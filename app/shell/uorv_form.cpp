@@ -141,11 +141,8 @@ void Tfrmorv::SetUpForm() {
   RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
   RVAPopupMenu1->OnPopup = FState->Life.Handler([this](QObject* sender) { RVAPopupMenu1Popup(sender); });
   BindEditorActions();
-  ui->ElStatusBar1->SetImageNeeded([this](const QString& name) { return ElStatusBar1HTMLImageNeeded(name); });
   ui->ElStatusBar1->AddPanel(90);
   ui->ElStatusBar1->AddPanel(0, TElStatusPanelStyle::HTML);
-  uiReading->ElHTMLLabel1->SetImageNeeded([this](const QString& name) { return ElHTMLLabel1ImageNeeded(name); });
-  uiCardSound->ElHTMLPanel3->SetImageNeeded([this](const QString& name) { return ElHTMLPanel3ImageNeeded(name); });
   // Both lines of the sound's information show, smaller where the card pages are low.
   uiCardSound->ElHTMLPanel3->SetShrinkToFit(true);
   uiCardSound->ElFileNameEdit1->SetFilter(QStringLiteral(

@@ -93,7 +93,7 @@ void Tfrmorv::MakeUnits() {
   languages.Redirect = ui->tbRedirect;
   languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
-  languages.OnItemClick = FState->Life.Handler([this](TElMenuItem* sender) { MenuItemOnClick(sender); });
+  languages.OnItemClick = FState->Life.Handler([this](TElMenuItem* sender) { FLanguages->MenuItemOnClick(sender); });
   languages.OnDailyTipTexts = [this](const TDailyTipTexts& texts) { FDailyTip->SetTexts(texts); };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
@@ -144,34 +144,40 @@ void Tfrmorv::MakeDesktopUnits() {
   FDailyTip = std::make_unique<TfrmDailyTip>(*FState, [this](int index) { return Picture(index); }, this);
   FDesktop = std::make_unique<TDesktopServices>(*FState, *this, *this,
                                                 TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
+  // The tray menu, the service menu and the help buttons reach the desktop services; the
+  // tip of the day and the about box are windows of their own.
   const TWindowLife& life = FState->Life;
-  const auto onClick = [this, &life](const char* name, auto handler) {
-    connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this,
-            life.Handler([this, handler] { (this->*handler)(); }));
+  TDesktopServices* desktop = FDesktop.get();
+  ui->ElStatusBar1->SetImageNeeded([desktop](const QString& name) { return desktop->ElStatusBar1HTMLImageNeeded(name); });
+  uiReading->ElHTMLLabel1->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLLabel1ImageNeeded(name); });
+  uiCardSound->ElHTMLPanel3->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLPanel3ImageNeeded(name); });
+  const auto onClick = [this, &life](const char* name, std::function<void()> handler) {
+    connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, life.Handler(std::move(handler)));
   };
-  onClick("miShowWindow", &Tfrmorv::miShowWindowClick);
-  onClick("miHideWindow", &Tfrmorv::miHideWindowClick);
-  onClick("miShowBalloonHint", &Tfrmorv::miShowBalloonHintClick);
-  onClick("smiDailyTip", &Tfrmorv::smiDailyTipClick);
-  onClick("smiOnline", &Tfrmorv::smiOnlineClick);
-  onClick("smiUpdates", &Tfrmorv::smiUpdatesClick);
-  onClick("smiTechSupp", &Tfrmorv::smiTechSuppClick);
-  onClick("smiAboutUs", &Tfrmorv::smiAboutUsClick);
-  onClick("miAbout", &Tfrmorv::smiAboutUsClick);
+  onClick("miShowWindow", [desktop] { desktop->miShowWindowClick(); });
+  onClick("miHideWindow", [desktop] { desktop->miHideWindowClick(); });
+  onClick("miShowBalloonHint", [desktop] { desktop->miShowBalloonHintClick(); });
+  onClick("smiOnline", [desktop] { desktop->smiOnlineClick(); });
+  onClick("smiUpdates", [desktop] { desktop->smiUpdatesClick(); });
+  onClick("smiTechSupp", [desktop] { desktop->smiTechSuppClick(); });
+  onClick("smiDailyTip", [this] { FDailyTip->Execute(); });
+  const auto showAbout = [this] { TfrmAboutUs(*FState, FDesktop->Links(), [this](int i) { return Picture(i); }).ShowAbout(); };
+  onClick("smiAboutUs", showAbout);
+  onClick("miAbout", showAbout);
+  connect(ui->tbAboutUs, &QAbstractButton::clicked, this, life.Handler(showAbout));
   for (const char* name : {"smiTopics", "miHelp"}) {
     TElMenuItem* item = MenuItem(QString::fromLatin1(name));
-    connect(item, &TElMenuItem::Clicked, this, life.Handler([this, item] { smiTopicsClick(item); }));
+    connect(item, &TElMenuItem::Clicked, this, life.Handler([desktop, item] { desktop->smiTopicsClick(item); }));
   }
   for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->tbHelpMain),
                                   static_cast<QAbstractButton*>(uiWordList->ElToolButton63),
                                   static_cast<QAbstractButton*>(uiDrill->ElToolButton70)})
-    connect(button, &QAbstractButton::clicked, this, life.Handler([this, button] { smiTopicsClick(button); }));
-  connect(ui->tbAboutUs, &QAbstractButton::clicked, this, life.Handler([this] { smiAboutUsClick(); }));
+    connect(button, &QAbstractButton::clicked, this, life.Handler([desktop, button] { desktop->smiTopicsClick(button); }));
   connect(ElFolderDialog1, &TElFolderDialog::CustomButtonClick, this,
-          life.Handler([this] { ElFolderDialog1CustomButtonClick(); }));
+          life.Handler([desktop] { desktop->ElFolderDialog1CustomButtonClick(); }));
   if (TApplication* app = TApplication::Instance())
     connect(app, &TApplication::Hint, this,
-            life.Handler([this](const QString& hint) { ApplicationEvents1Hint(hint); }));
+            life.Handler([desktop](const QString& hint) { desktop->ApplicationEvents1Hint(hint); }));
 }
 
 TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
@@ -265,46 +271,6 @@ void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Cha
 void Tfrmorv::UpdateCardFromFields() { FCardPages->tbUpdateRecClick(); }
 uint16_t Tfrmorv::DocumentCodePage() const { return FDocuments->DocCodePage(); }
 
-// --- Languages ---
-void Tfrmorv::BuildLanguageMenu() { FLanguages->BuildLanguageMenu(); }
-void Tfrmorv::CheckStartupLanguage() { FLanguages->CheckStartupLanguage(); }
-void Tfrmorv::ApplyLanguage() {
-  FLanguages->ApplyLanguage();
-}
-void Tfrmorv::MenuItemOnClick(TElMenuItem* Sender) {
-  FLanguages->MenuItemOnClick(Sender);
-}
-void Tfrmorv::ApplyLanguageCharset() { TLanguages::ApplyLanguageCharset(); }
-QString Tfrmorv::AtSignsToLines(const QString& Text) { return TLanguages::AtSignsToLines(Text); }
-
-// --- Desktop services, the tip of the day and the about box ---
-void Tfrmorv::AnimateTray(bool ToTray, bool ForceAnimation) { FDesktop->AnimateTray(ToTray, ForceAnimation); }
-void Tfrmorv::CoolTrayIcon1MinimizeToTray() { FDesktop->CoolTrayIcon1MinimizeToTray(); }
-void Tfrmorv::CoolTrayIcon1Click() { FDesktop->CoolTrayIcon1Click(); }
-void Tfrmorv::miShowWindowClick() { FDesktop->miShowWindowClick(); }
-void Tfrmorv::miHideWindowClick() { FDesktop->miHideWindowClick(); }
-void Tfrmorv::miShowBalloonHintClick() { FDesktop->miShowBalloonHintClick(); }
-THelpWindow* Tfrmorv::smiTopicsClick(QObject* Sender) { return FDesktop->smiTopicsClick(Sender); }
-THelpWindow* Tfrmorv::ElFolderDialog1CustomButtonClick() { return FDesktop->ElFolderDialog1CustomButtonClick(); }
-void Tfrmorv::smiDailyTipClick() { FDailyTip->Execute(); }
-void Tfrmorv::smiAboutUsClick() { TfrmAboutUs(*FState, FDesktop->Links(), [this](int i) { return Picture(i); }).ShowAbout(); }
-void Tfrmorv::smiOnlineClick() { FDesktop->smiOnlineClick(); }
-void Tfrmorv::smiUpdatesClick() { FDesktop->smiUpdatesClick(); }
-void Tfrmorv::smiTechSuppClick() { FDesktop->smiTechSuppClick(); }
-void Tfrmorv::ApplicationEvents1Hint(const QString& Hint) { FDesktop->ApplicationEvents1Hint(Hint); }
-void Tfrmorv::ApplicationEvents1ShowHint() { FDesktop->ApplicationEvents1ShowHint(); }
-QPixmap Tfrmorv::ElHTMLHint1ImageNeeded(const QString& Name) const {
-  return FDesktop ? FDesktop->ElHTMLHint1ImageNeeded(Name) : QPixmap();
-}
-QPixmap Tfrmorv::ElStatusBar1HTMLImageNeeded(const QString& Name) const {
-  return FDesktop ? FDesktop->ElStatusBar1HTMLImageNeeded(Name) : QPixmap();
-}
-QPixmap Tfrmorv::ElHTMLLabel1ImageNeeded(const QString& Name) const {
-  return FDesktop ? FDesktop->ElHTMLLabel1ImageNeeded(Name) : QPixmap();
-}
-QPixmap Tfrmorv::ElHTMLPanel3ImageNeeded(const QString& Name) const {
-  return FDesktop ? FDesktop->ElHTMLPanel3ImageNeeded(Name) : QPixmap();
-}
 QString Tfrmorv::DailyTip(int Index) const { return FDailyTip->Tip(Index); }
 QImage Tfrmorv::Picture(int Index) const {
   return Index >= 0 && static_cast<size_t>(Index) < FImages.size() ? FImages[static_cast<size_t>(Index)] : QImage();

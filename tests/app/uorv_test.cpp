@@ -21,6 +21,7 @@
 
 #include "app/core/CardBlob.h"
 #include "app/documents/Documents.h"
+#include "app/languages/Languages.h"
 #include "app/desktop/BalloonHint.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/dialogs/udailytip.h"
@@ -670,9 +671,9 @@ TEST(CommonTypes, StartupLanguageMapping) {
     EXPECT_EQ(LanguageCaptionOfEntry(LanguageMenuEntries[static_cast<size_t>(i)]),
               LanguageDisplayNames[static_cast<size_t>(i)]) << i;
   EXPECT_EQ(LanguageCodeOfEntry(LanguageMenuEntries[3]), QStringLiteral("EN"));
-  EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("First@Second")), QStringLiteral("First\r\nSecond\r\n"));
-  EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@@a@")), QStringLiteral("a\r\n"));
-  EXPECT_EQ(Tfrmorv::AtSignsToLines(QStringLiteral("@")), QString());
+  EXPECT_EQ(TLanguages::AtSignsToLines(QStringLiteral("First@Second")), QStringLiteral("First\r\nSecond\r\n"));
+  EXPECT_EQ(TLanguages::AtSignsToLines(QStringLiteral("@@a@")), QStringLiteral("a\r\n"));
+  EXPECT_EQ(TLanguages::AtSignsToLines(QStringLiteral("@")), QString());
 }
 
 // A walk that lets messages run after every word.
@@ -908,10 +909,10 @@ TEST_F(MainWindowTest, TipOfTheDayOpensOnEachShowingUntilItsCheckBoxIsCleared) {
   EXPECT_TRUE(titles[0].startsWith(QStringLiteral("Tip of the Day #"))) << titles[0].toStdString();
   EXPECT_TRUE(Form->DailyTipWindow().Tip(0).startsWith(QStringLiteral("Point at a word")));
   // Back from the tray it opens again; with the check box cleared it does not.
-  Form->miHideWindowClick();
+  Form->Desktop().miHideWindowClick();
   QCoreApplication::processEvents();
   EXPECT_FALSE(Form->isVisible());
-  Form->CoolTrayIcon1Click();
+  Form->Desktop().CoolTrayIcon1Click();
   QCoreApplication::processEvents();
   EXPECT_EQ(titles.size(), 2);
   TModalSeam::setHandler([&](QDialog& form) {
@@ -920,7 +921,7 @@ TEST_F(MainWindowTest, TipOfTheDayOpensOnEachShowingUntilItsCheckBoxIsCleared) {
   });
   Form->MenuItem(QStringLiteral("smiDailyTip"))->Click();
   EXPECT_FALSE(Form->State().ShowTipsAtStart);
-  Form->miHideWindowClick();
+  Form->Desktop().miHideWindowClick();
   QCoreApplication::processEvents();
   Form->MenuItem(QStringLiteral("miShowWindow"))->Click();
   QCoreApplication::processEvents();
@@ -928,7 +929,7 @@ TEST_F(MainWindowTest, TipOfTheDayOpensOnEachShowingUntilItsCheckBoxIsCleared) {
   EXPECT_EQ(TModalSeam::shown().size(), 3);
 
   // "Exit the program!" from the tray menu while the window is in the tray ends the program.
-  Form->miHideWindowClick();
+  Form->Desktop().miHideWindowClick();
   QCoreApplication::processEvents();
   ASSERT_FALSE(Form->isVisible());
   TMessageBox::setNextAnswer(QMessageBox::Ok);
@@ -966,7 +967,7 @@ TEST_F(MainWindowTest, MinimisingWithATrayHidesTheWindowUntouchedAndBringsItBack
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(Form->Desktop().Hidden());
     EXPECT_EQ(watch.Changes, 0);
-    Form->CoolTrayIcon1Click();
+    Form->Desktop().CoolTrayIcon1Click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->isMinimized());

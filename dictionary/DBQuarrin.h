@@ -181,6 +181,20 @@ public:
   // kMaxInflatedSize.
   bool AddRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
                  const TDataArray& CodePages);
+  // A card for AddRecords: the key and data as AddRecord takes them.
+  struct TNewCard {
+    std::u16string Key;
+    std::string Data;
+    TDataArray Offsets;
+    TDataArray CodePages;
+  };
+  // Adds the cards as ONE change: whole or not at all, with one journal, one set of flushes
+  // and one backup, however many cards. The pair ends as AddRecord called for each card in
+  // the order given would leave it: a card whose key form is stored already, or held by an
+  // earlier card of the group, is refused. The result tells for each card whether it was
+  // added. Every card is checked (as AddRecord does) before anything is written; one that
+  // fails raises and nothing is added. Cursor: on the last card added, else unchanged.
+  std::vector<bool> AddRecords(const std::vector<TNewCard>& Cards);
   // Reads the card at the cursor: KeyStream gets the stored key's bytes at its position
   // (then its position is 0), DataStream's content becomes the data (its position kept,
   // within the new size). The arrays are filled when both are given and not empty; then
@@ -239,6 +253,8 @@ protected:
   // Moves the stored blocks from FromPos to the end of the data file, unchanged, so that
   // they start at ToPos.
   void MoveBlocks(int64_t FromPos, int64_t ToPos);
+  // The same for the Length bytes from FromPos only.
+  void MoveBytes(int64_t FromPos, int64_t Length, int64_t ToPos);
   // Moves records First..End-1 by Step (+1 or -1) places, adding Delta to each DataPos,
   // which must lie within Low..High.
   void ShiftRecords(int First, int End, int Step, int64_t Delta, int64_t Low, int64_t High);

@@ -110,9 +110,9 @@ int64_t TDBQuarrin::CheckedDataPos(const TIndexRecord& Record, int Index, int64_
   return pos;
 }
 
-void TDBQuarrin::MoveBlocks(int64_t FromPos, int64_t ToPos) {
-  const int64_t end = StoreSize();
-  const int64_t length = end - FromPos;
+void TDBQuarrin::MoveBlocks(int64_t FromPos, int64_t ToPos) { MoveBytes(FromPos, StoreSize() - FromPos, ToPos); }
+
+void TDBQuarrin::MoveBytes(int64_t FromPos, int64_t length, int64_t ToPos) {
   if (FromPos < 0 || length < 0 || ToPos < 0 || ToPos + length > kMaxDataFileSize)
     throw EDBQuarrinError("Damaged dictionary: the data blocks at offset " + Count(FromPos) +
                           " cannot move to offset " + Count(ToPos));
@@ -275,6 +275,86 @@ bool TDBQuarrin::AddRecord(const std::u16string& Key, TStream& Data, const TData
             [&] { PlaceCard(p, count, Key, packed, Offsets, CodePages); });
   FCursor = p;
   return true;
+}
+
+std::vector<bool> TDBQuarrin::AddRecords(const std::vector<TNewCard>& Cards) {
+  CheckOpen();
+  std::vector<bool> added(Cards.size(), false);
+  // Every card checked and packed before the pair is touched.
+  std::vector<std::vector<uint8_t>> packed(Cards.size());
+  std::vector<std::u16string> forms(Cards.size());
+  for (size_t i = 0; i < Cards.size(); ++i) {
+    const TNewCard& card = Cards[i];
+    CheckCard(card.Key, card.Offsets, card.CodePages);
+    TBufferStream data(card.Data.data(), static_cast<int64_t>(card.Data.size()));
+    packed[i] = PackData(data);
+    forms[i] = KeyForm(card.Key);
+  }
+  if (Cards.empty()) return added;
+  CheckWritable();
+  TWriteHold hold(*this);
+  BackUp();
+  // In key order; of cards with the same form the first given, as one-by-one adds keep it.
+  std::vector<size_t> order(Cards.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return CompareKeys(forms[a], forms[b]) < 0; });
+  const int count = RecordCount();
+  struct TPlaced {
+    size_t Card;
+    int Position;  // among the stored records: the new card goes before this one
+  };
+  std::vector<TPlaced> placed;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t i = order[k];
+    if (k > 0 && CompareKeys(forms[order[k - 1]], forms[i]) == 0) continue;
+    const int p = count == 0 ? 0 : LowerBound(forms[i], count, -1);
+    if (p < count && CompareKeys(ReadKey(p), forms[i]) == 0) continue;
+    placed.push_back({i, p});
+  }
+  if (placed.empty()) return added;
+  int64_t growth = 0;
+  for (const TPlaced& card : placed) growth += kBlockHeaderSize + static_cast<int64_t>(packed[card.Card].size());
+  CheckGrowth(growth);
+  const int64_t storeBytes = StoreSize();
+  // Where each stored record's block begins, read before anything moves.
+  std::vector<int64_t> dataPos(placed.size());
+  for (size_t j = 0; j < placed.size(); ++j) dataPos[j] = DataPosOf(placed[j].Position, count);
+  const int first = placed.front().Position;
+  RunChange(dataPos.front(), static_cast<int64_t>(first) * kIndexRecordSize, storeBytes + growth,
+            static_cast<int64_t>(count + static_cast<int>(placed.size())) * kIndexRecordSize, [&] {
+              // From the end down: the stored records behind new card j move up by j + 1
+              // places and their blocks by the sizes of new cards 0..j, then card j goes
+              // in front of them. Nothing is overwritten before it has moved.
+              int64_t delta = growth;
+              for (size_t j = placed.size(); j-- > 0;) {
+                const int p = placed[j].Position;
+                const int upper = j + 1 < placed.size() ? placed[j + 1].Position : count;
+                const int64_t upperPos = j + 1 < placed.size() ? dataPos[j + 1] : storeBytes;
+                if (upper > p) {
+                  ShiftRecords(p, upper, static_cast<int>(j) + 1, delta, dataPos[j], upperPos);
+                  MoveBytes(dataPos[j], upperPos - dataPos[j], dataPos[j] + delta);
+                }
+                const std::vector<uint8_t>& block = packed[placed[j].Card];
+                delta -= kBlockHeaderSize + static_cast<int64_t>(block.size());
+                const TNewCard& card = Cards[placed[j].Card];
+                FStorePos = dataPos[j] + delta;
+                FCursor = p + static_cast<int>(j);
+                WritePacked(block);
+                WriteIndexRecord(card.Key, static_cast<int32_t>(dataPos[j] + delta), card.Offsets, card.CodePages);
+              }
+            });
+  size_t last = placed.front().Card;
+  int lastAt = placed.front().Position;
+  for (size_t j = 0; j < placed.size(); ++j) {
+    added[placed[j].Card] = true;
+    if (placed[j].Card >= last) {
+      last = placed[j].Card;
+      lastAt = placed[j].Position + static_cast<int>(j);
+    }
+  }
+  FCursor = lastAt;
+  return added;
 }
 
 void TDBQuarrin::ReadRecord(TStream& KeyStream, TStream& DataStream, TDataArray* Offsets,

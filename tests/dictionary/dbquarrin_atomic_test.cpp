@@ -19,32 +19,18 @@ namespace {
 
 using namespace dbtest;
 
-struct StoredCard {
-  std::string key;
-  std::string data;
-  TDataArray offsets;
-  TDataArray codePages;
-  bool operator==(const StoredCard&) const = default;
-};
-
-std::vector<StoredCard> ReadAll(TDBQuarrin& db) {
-  std::vector<StoredCard> cards;
-  for (int i = 0; i < db.RecordCount(); ++i) {
-    db.MoveTo(i);
-    TMemoryStream key, data;
-    StoredCard card{{}, {}, TDataArray(kSegmentCount), TDataArray(kSegmentCount)};
-    db.ReadRecord(key, data, &card.offsets, &card.codePages);
-    card.key = StreamText(key);
-    card.data = StreamText(data);
-    cards.push_back(std::move(card));
-  }
-  return cards;
-}
-
 bool Put(TDBQuarrin& db, const std::u16string& key, const std::string& data, int seed, bool update) {
   TMemoryStream s;
   s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
   return update ? db.UpdateRecord(key, s, Offsets(seed), CodePages(seed)) : db.AddRecord(key, s, Offsets(seed), CodePages(seed));
+}
+
+// Adds the cards (data from their keys) as one group.
+void AddGroup(TDBQuarrin& db, const std::vector<std::u16string>& keys) {
+  std::vector<TDBQuarrin::TNewCard> cards;
+  for (size_t i = 0; i < keys.size(); ++i)
+    cards.push_back({keys[i], DataFor(keys[i]), Offsets(static_cast<int>(i)), CodePages(static_cast<int>(i))});
+  db.AddRecords(cards);
 }
 
 struct Change {
@@ -143,6 +129,9 @@ TEST_F(AtomicTest, EveryChangeFailedAnywhereLeavesTheOldPairOrTheNewOne) {
       {"delete in the middle", At(u"cow", [](TDBQuarrin& db) { db.DeleteRecord(); })},
       {"delete the last", At(u"gnu", [](TDBQuarrin& db) { db.DeleteRecord(); })},
       {"delete all", [](TDBQuarrin& db) { db.DeleteAll(); }},
+      {"a group of adds spread over the pair",
+       [](TDBQuarrin& db) { AddGroup(db, {u"bee", u"zebra", u"aardvark", u"cow", u"dog", u"bee"}); }},
+      {"a group of adds at the end", [](TDBQuarrin& db) { AddGroup(db, {u"yak", u"zebu"}); }},
   };
   for (const Change& change : changes)
     for (bool sticky : {false, true}) FailEverywhere(change, sticky);
@@ -162,6 +151,12 @@ TEST_F(AtomicTest, ChangesThatMoveSeveralPiecesAreWholeToo) {
   const Change changes[] = {
       {"add a large card in front", [&](TDBQuarrin& db) { Put(db, u"a", noise, 1, false); }},
       {"delete the first", At(u"k1000", [](TDBQuarrin& db) { db.DeleteRecord(); })},
+      {"a group with a large card in front",
+       [&](TDBQuarrin& db) {
+         db.AddRecords({{u"a", noise, Offsets(1), CodePages(1)},
+                        {u"k1100x", "x", Offsets(2), CodePages(2)},
+                        {u"k1250x", noise.substr(0, 300000), Offsets(3), CodePages(3)}});
+       }},
   };
   for (const Change& change : changes)
     for (bool sticky : {false, true}) FailEverywhere(change, sticky);

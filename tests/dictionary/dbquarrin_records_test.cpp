@@ -351,3 +351,76 @@ TEST_F(RecordsTest, InputTheRecordCannotHoldIsRefusedBeforeAnyWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A group of adds leaves the same cards in the same order as adding them one by one in
+// the order given: the first of keys with the same comparison form wins, keys stored
+// already are refused, and the flags and the cursor agree.
+TEST(GroupedAdds, LeaveWhatOneByOneAddsLeave) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> stored;
+    std::vector<std::u16string> group;
+  };
+  const Case cases[] = {
+      {"into an empty pair, out of order", {}, {u"pear", u"apple", u"zucchini", u"fig", u"banana"}},
+      {"around and between stored keys", {u"cow", u"eel", u"gnu"},
+       {u"yak", u"ant", u"dog", u"emu", u"bee", u"zebra", u"fox"}},
+      {"the same key twice, and keys stored already", {u"cow", u"eel"}, {u"dog", u"cow", u"dog", u"eel", u"ant"}},
+      {"keys that compare equal: blanks, @ and second lines", {u"old  man"},
+       {u"a b", u"a  b", u"a@b", u"a b\r\nsecond line", u"old@man", u" c", u"c"}},
+      {"nothing new", {u"ant", u"bee"}, {u"bee", u"ant", u"ant"}},
+      {"an empty group", {u"ant"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir oneDir, groupDir;
+    oneDir.MakeLanguageFolder();
+    groupDir.MakeLanguageFolder();
+    TDBQuarrin one, grouped;
+    ASSERT_TRUE(OpenIn(one, oneDir));
+    ASSERT_TRUE(OpenIn(grouped, groupDir));
+    for (const std::u16string& key : c.stored) {
+      ASSERT_TRUE(Add(one, key, "stored " + WideToAnsi(key)));
+      ASSERT_TRUE(Add(grouped, key, "stored " + WideToAnsi(key)));
+    }
+    grouped.MoveTo(0);
+    std::vector<bool> expected;
+    std::vector<TDBQuarrin::TNewCard> cards;
+    for (size_t i = 0; i < c.group.size(); ++i) {
+      const std::string data = DataFor(c.group[i]) + " #" + std::to_string(i);
+      TMemoryStream s;
+      s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+      expected.push_back(one.AddRecord(c.group[i], s, Offsets(static_cast<int>(i)), CodePages(static_cast<int>(i))));
+      cards.push_back({c.group[i], data, Offsets(static_cast<int>(i)), CodePages(static_cast<int>(i))});
+    }
+    const int oneCursor = one.RecNo();
+    EXPECT_EQ(grouped.AddRecords(cards), expected);
+    // The cursor on the last card added (where one-by-one adds leave it when that card was
+    // the last given).
+    if (!expected.empty() && expected.back()) {
+      EXPECT_EQ(grouped.RecNo(), oneCursor);
+    }
+    EXPECT_EQ(ReadAll(grouped), ReadAll(one));
+    ExpectBlocksBackToBack(groupDir.Path() / "store/en/Common (EN).nav", groupDir.Path() / "store/en/Common (EN).dbf");
+  }
+}
+
+// A card the engine refuses fails the whole group before anything is written.
+TEST(GroupedAdds, ABadCardRefusesTheGroupUntouched) {
+  TempDir dir;
+  dir.MakeLanguageFolder();
+  TDBQuarrin db;
+  ASSERT_TRUE(OpenIn(db, dir));
+  ASSERT_TRUE(Add(db, u"cow"));
+  const std::string store = ReadFile(dir.Path() / "store/en/Common (EN).dbf");
+  const std::string index = ReadFile(dir.Path() / "store/en/Common (EN).nav");
+  EXPECT_THROW(db.AddRecords({{u"ant", "a", Offsets(), CodePages()}, {std::u16string(300, u'x'), "b", Offsets(), CodePages()}}),
+               EDBQuarrinError);
+  EXPECT_THROW(db.AddRecords({{u"ant", "a", Offsets(), TDataArray(3)}}), EDBQuarrinError);
+  EXPECT_EQ(ReadFile(dir.Path() / "store/en/Common (EN).dbf"), store);
+  EXPECT_EQ(ReadFile(dir.Path() / "store/en/Common (EN).nav"), index);
+}
+
+}  // namespace

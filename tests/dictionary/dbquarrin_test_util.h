@@ -130,6 +130,29 @@ inline void ExpectBlocksBackToBack(const fs::path& index, const fs::path& store)
   EXPECT_EQ(expected, blocks.size());
 }
 
+// A stored card whole: key bytes, data and both arrays.
+struct StoredCard {
+  std::string key;
+  std::string data;
+  TDataArray offsets;
+  TDataArray codePages;
+  bool operator==(const StoredCard&) const = default;
+};
+
+inline std::vector<StoredCard> ReadAll(TDBQuarrin& db) {
+  std::vector<StoredCard> cards;
+  for (int i = 0; i < db.RecordCount(); ++i) {
+    db.MoveTo(i);
+    TMemoryStream key, data;
+    StoredCard card{{}, {}, TDataArray(kSegmentCount), TDataArray(kSegmentCount)};
+    db.ReadRecord(key, data, &card.offsets, &card.codePages);
+    card.key = StreamText(key);
+    card.data = StreamText(data);
+    cards.push_back(std::move(card));
+  }
+  return cards;
+}
+
 // A dictionary opened in a fresh temporary folder with the default names.
 class DictionaryTest : public ::testing::Test {
 protected:

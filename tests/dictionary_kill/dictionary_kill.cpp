@@ -1,5 +1,5 @@
 // Kill test of the dictionary engine: a child process makes random changes (adds, updates,
-// deletes) to a pair and is killed with SIGKILL at a random moment; the parent then opens
+// deletes, groups of adds made as one change) to a pair and is killed with SIGKILL at a random moment; the parent then opens
 // the pair, which rolls back a change cut off, and requires every card to be exactly as
 // after the changes the child finished, or as after the one it was making. Then again.
 //
@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Classes.h"
@@ -64,25 +66,40 @@ TDataArray ArrayOf(uint32_t version) {
 // One change, drawn from rng against the current state. The child runs it on the pair,
 // the parent on the model; both draw the same numbers, so they make the same change.
 struct Step {
-  enum Kind { Add, Update, Delete } kind;
+  enum Kind { Add, Update, Delete, Group } kind;
   int index;  // the card changed (Update, Delete)
   std::u16string key;
   uint32_t version;
+  // A group's cards, some of them with the same key (Group).
+  std::vector<std::pair<std::u16string, uint32_t>> cards;
 };
 
 Step Draw(std::mt19937_64& rng, int count) {
   Step s{};
-  const int what = static_cast<int>(rng() % 10);
-  s.kind = count == 0 || what < 4 ? Step::Add : what < 7 ? Step::Delete : Step::Update;
+  const int what = static_cast<int>(rng() % 12);
+  s.kind = what >= 10 ? Step::Group : count == 0 || what < 4 ? Step::Add : what < 7 ? Step::Delete : Step::Update;
   s.index = count == 0 ? 0 : static_cast<int>(rng() % static_cast<uint64_t>(count));
   s.key = KeyOf(static_cast<uint32_t>(rng()));
   s.version = static_cast<uint32_t>(rng() % 1000000);
+  if (s.kind == Step::Group) {
+    const int n = 2 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) {
+      const uint32_t version = static_cast<uint32_t>(rng() % 1000000);
+      s.cards.emplace_back(i > 0 && rng() % 8 == 0 ? s.cards[rng() % s.cards.size()].first
+                                                   : KeyOf(static_cast<uint32_t>(rng())),
+                           version);
+    }
+  }
   return s;
 }
 
 void Apply(Model& model, const Step& s) {
   if (s.kind == Step::Add) {
     model.emplace(s.key, s.version);
+    return;
+  }
+  if (s.kind == Step::Group) {
+    for (const auto& [key, version] : s.cards) model.emplace(key, version);
     return;
   }
   auto at = std::next(model.begin(), s.index);
@@ -101,6 +118,13 @@ void Run(TDBQuarrin& db, const Step& s) {
   data.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
   if (s.kind == Step::Add) {
     db.AddRecord(s.key, data, ArrayOf(s.version), ArrayOf(s.version));
+    return;
+  }
+  if (s.kind == Step::Group) {
+    std::vector<TDBQuarrin::TNewCard> cards;
+    for (const auto& [key, version] : s.cards)
+      cards.push_back({key, DataOf(key, version), ArrayOf(version), ArrayOf(version)});
+    db.AddRecords(cards);
     return;
   }
   db.MoveTo(s.index);
@@ -168,7 +192,7 @@ int Main(const Options& o) {
     // Keys in ascending order go to the end: the build moves nothing.
     for (int i = 0; i < o.cards; ++i) {
       const std::u16string key = KeyOf(static_cast<uint32_t>(i) * (1000000u / static_cast<uint32_t>(o.cards + 1)));
-      const Step s{Step::Add, 0, key, static_cast<uint32_t>(i)};
+      const Step s{Step::Add, 0, key, static_cast<uint32_t>(i), {}};
       Run(db, s);
       model[key] = s.version;
     }

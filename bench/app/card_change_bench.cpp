@@ -1,4 +1,4 @@
-// Changing the card on screen in a dictionary of 20,000 cards whose word lists (the
+// Changing the card on screen in a dictionary of 10,000 cards whose word lists (the
 // drill's) are loaded: the replacement found again by its key, stored, and the lists'
 // entry updated in place. Against the engine's replacement of the same card at the cursor
 // alone, as the floor: the lists must follow without reading the cards again.
@@ -19,9 +19,10 @@
 
 namespace {
 
-const int kCards = BenchSize(20000, 300);
+const int kCards = BenchSize(10000, 300);
 
-QString Word(int i) { return QChar('a' + i % 26) + QStringLiteral("word%1").arg(i, 6, 10, QLatin1Char('0')); }
+// In key order, so that making the dictionary appends.
+QString Word(int i) { return QStringLiteral("word%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 // The study state over a dictionary of kCards cards, made once.
 TAppState& State() {

@@ -511,4 +511,21 @@ TEST_F(LongCommandTest, OpenAndNewWaitForTheExtension) {
   EXPECT_FALSE(StatusWord().isEmpty());
 }
 
+TEST_F(LongCommandTest, OpenWaitsForASoundDecode) {
+  ShowBySearch(QStringLiteral("book"));
+  Control<TElFileNameEdit>("ElFileNameEdit1")->SetFileName(Fixture("tone_22k.ogg"));
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  During([&] { Click("tbAddSound"); },
+         [&] {
+           TFileDialog::setNextFileName(French, 3);
+           Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+         });
+  EXPECT_EQ(Dictionary().DatabaseName(), u"Common (EN)");
+  EXPECT_EQ(FrenchCards(), 0);
+  EXPECT_FALSE(StatusWord().isEmpty());
+  // The decoded sound went to the card it was chosen for.
+  EXPECT_GT(Stored(u"book").Sound.size(), 100u);
+  EXPECT_EQ(Form->State().CurrentCard.Key(), u"book");
+}
+
 }  // namespace

@@ -33,6 +33,8 @@ struct TAppState {
   // for a new document not saved yet.
   QString DocPath;
   TAttStudy StudyState;
+  // The code page guessed for the document's text (the documents set it when a text loads).
+  uint16_t DocCodePage = 1252;
   // Whether card sounds play (the card pages; the reading modes show a clicked card without
   // its sound), and the sound file chosen last.
   TSound Sound;

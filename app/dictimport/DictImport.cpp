@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "app/core/FileUtils.h"
-#include "app/dictimport/DictImportHost.h"
 #include "app/dictimport/FileIcons.h"
 #include "app/reading/WordWalk.h"
 #include "app/core/ScopedFlag.h"
@@ -41,14 +40,13 @@ void CopySegment(const std::string& blob, int64_t from, int64_t length, TMemoryS
 
 }  // namespace
 
-TDictImport::TDictImport(TAppState& State, TMainServices& Services, TDictImportHost& Host,
-                         const TDictImportControls& Controls)
-    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {
+TDictImport::TDictImport(TAppState& State, TMainServices& Services, const TDictImportControls& Controls)
+    : FState(State), FServices(Services), FControls(Controls) {
   const TWindowLife& life = FState.Life;
   if (FControls.ConvBtn)
-    QObject::connect(FControls.ConvBtn, &QAbstractButton::clicked, &FContext, life.Handler([this] { ConvBtnClick(); }));
+    QObject::connect(FControls.ConvBtn, &QAbstractButton::clicked, this, life.Handler([this] { ConvBtnClick(); }));
   if (FControls.ExtendDB)
-    QObject::connect(FControls.ExtendDB, &QAbstractButton::clicked, &FContext,
+    QObject::connect(FControls.ExtendDB, &QAbstractButton::clicked, this,
                      life.Handler([this] { tbExtendDBClick(); }));
 }
 
@@ -149,7 +147,7 @@ void TDictImport::tbExtendDBClick() {
   TMemoryStream blob;
   const TDataArray offsets(kOffsetCount, 0);
   TDataArray codePages(kOffsetCount, 0);
-  codePages[0] = FHost.DocumentCodePage();
+  codePages[0] = FState.DocCodePage;
   TDBQuarrin& working = FState.Quarrin1;
   TWordCounter counter;
   const int count = counter.CountWords(*FControls.Editor);
@@ -166,7 +164,7 @@ void TDictImport::tbExtendDBClick() {
     working.MoveTo(0);
     // Many cards are new: the lists made from the dictionary read it again.
     FState.CurrentCard.Reload();
-    FHost.ShowCardPart(cpAll);
+    emit ShowCardPart(cpAll);
   }
 }
 
@@ -182,5 +180,5 @@ void TDictImport::ShowFirstCard() {
   FState.Quarrin1.MoveTo(0);
   // Many cards are new: the lists made from the dictionary read it again.
   FState.CurrentCard.Reload();
-  FHost.ShowCardPart(cpAll);
+  emit ShowCardPart(cpAll);
 }

@@ -11,8 +11,8 @@
 // status bar's progress bar (100 shown as 0); afterwards the first card shows. One command
 // at a time: asked for while one runs, a command does nothing.
 //
-// Built from the study state (working dictionary, DocDir, the editor), the window's
-// services, the host and the controls below; all must outlive it. Errors of the engine
+// Built from the study state (working dictionary, DocDir, the document's code page, the
+// editor), the window's services and the controls below; all must outlive it. Errors of the engine
 // end a command and go on to the caller after the first card has been shown again.
 // Everything runs on the window thread.
 
@@ -21,11 +21,11 @@
 
 #include <functional>
 
+#include "app/base/CommonTypes.h"
 #include "dictionary/DBQuarrin.h"
 
 class QAbstractButton;
 class TCustomRichView;
-class TDictImportHost;
 class TElFolderDialog;
 class TMainServices;
 struct TAppState;
@@ -37,9 +37,10 @@ struct TDictImportControls {
   QAbstractButton* ExtendDB = nullptr;      // tbExtendDB, the extension
 };
 
-class TDictImport {
+class TDictImport : public QObject {
+  Q_OBJECT
 public:
-  TDictImport(TAppState& State, TMainServices& Services, TDictImportHost& Host, const TDictImportControls& Controls);
+  TDictImport(TAppState& State, TMainServices& Services, const TDictImportControls& Controls);
   ~TDictImport();
   TDictImport(const TDictImport&) = delete;
   TDictImport& operator=(const TDictImport&) = delete;
@@ -51,6 +52,10 @@ public:
   // The source dictionary of the last import.
   TDBQuarrin& Quarrin2() { return FQuarrin2; }
 
+signals:
+  // Part of the card at the working dictionary's cursor is to show on the card pages.
+  void ShowCardPart(TCardPart Part);
+
 private:
   // Copies the cards of the open source; false when it is empty.
   bool CopyDictionary();
@@ -59,9 +64,7 @@ private:
 
   TAppState& FState;
   TMainServices& FServices;
-  TDictImportHost& FHost;
   TDictImportControls FControls;
   TDBQuarrin FQuarrin2;
   bool FRunning = false;
-  QObject FContext;  // the receiver of the controls' signals
 };

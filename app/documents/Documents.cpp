@@ -102,9 +102,11 @@ TDocuments::TDocuments(TAppState& State, TMainServices& Services, const TDocumen
     rvActionsResource->ActionList1->GuessCodePage = GuessTextCodePage;
 }
 
+uint16_t TDocuments::DocCodePage() const { return FState.DocCodePage; }
+
 void TDocuments::GuessCodePage(TCustomRichView* Editor) {
-  FDocCodePage = DetectCodePage(DocumentLetters(Editor->GetDocumentText()).toStdU16String()).CodePage;
-  const bool ansi = FDocCodePage == 1251;
+  FState.DocCodePage = DetectCodePage(DocumentLetters(Editor->GetDocumentText()).toStdU16String()).CodePage;
+  const bool ansi = FState.DocCodePage == 1251;
   SetDocumentUnicode(Editor, !ansi);
   FState.Charset = ansi ? 204 : 1;
 }

@@ -78,7 +78,7 @@ public:
   void RVAPopupMenu1Popup(QObject* Sender);
 
   // The code page guessed for the last text loaded.
-  uint16_t DocCodePage() const { return FDocCodePage; }
+  uint16_t DocCodePage() const;
 
   std::function<void()> OnDictionaryOpened;
   std::function<void()> OnDictionaryClosed;
@@ -92,7 +92,6 @@ private:
   TAppState& FState;
   TMainServices& FServices;
   TDocumentControls FControls;
-  uint16_t FDocCodePage = 1252;
 };
 
 // The single-byte code page of a text that is neither UTF-16 nor UTF-8: the code-page

@@ -43,7 +43,6 @@
 #include "app/drill/DrillHost.h"
 #include "app/desktop/DesktopHost.h"
 #include "app/cardsound/CardSoundHost.h"
-#include "app/dictimport/DictImportHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/base/AppState.h"
 #include "app/base/CommonTypes.h"
@@ -124,8 +123,7 @@ class Tfrmorv : public QMainWindow,
                 public TWordListHost,
                 public TDrillHost,
                 public TDesktopHost,
-                public TCardSoundHost,
-                public TDictImportHost {
+                public TCardSoundHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -170,9 +168,6 @@ public:
   void SetCardSound(const std::string& Mp3) override;
   void SetSoundChannel(HSTREAM Channel) override;
   void UpdateCardFromFields() override;
-  // The card pages' card and the document for the bulk commands (TDictImportHost); the
-  // card sound shows its card the same way.
-  uint16_t DocumentCodePage() const override;
 
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
   TWordList& WordList() const { return *FWordList; }

@@ -108,6 +108,8 @@ void Tfrmorv::WireUnits() {
   TCardPages* cards = FCardPages.get();
   connect(FReading.get(), &TReadingModes::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   connect(FReading.get(), &TReadingModes::ReleaseCardSound, this, [cards] { cards->UnloadCardSound(); });
+  // After a bulk command the first card shows.
+  connect(FDictImport.get(), &TDictImport::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
 }
 
 void Tfrmorv::MakeReadingModes() {
@@ -224,7 +226,7 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   import.Editor = uiReading->RichViewEdit1;
   import.ConvBtn = ui->ConvBtn;
   import.ExtendDB = uiReading->tbExtendDB;
-  FDictImport = std::make_unique<TDictImport>(*FState, *this, *this, import);
+  FDictImport = std::make_unique<TDictImport>(*FState, *this, import);
 
 }
 
@@ -269,7 +271,6 @@ void Tfrmorv::ClearCardSound() { FCardPages->ClearCardSound(); }
 void Tfrmorv::SetCardSound(const std::string& Mp3) { FCardPages->SetCardSound(Mp3); }
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
 void Tfrmorv::UpdateCardFromFields() { FCardPages->tbUpdateRecClick(); }
-uint16_t Tfrmorv::DocumentCodePage() const { return FDocuments->DocCodePage(); }
 
 QString Tfrmorv::DailyTip(int Index) const { return FDailyTip->Tip(Index); }
 QImage Tfrmorv::Picture(int Index) const {

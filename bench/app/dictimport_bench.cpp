@@ -24,7 +24,6 @@
 #include "bench/BenchSize.h"
 #include "app/core/CardBlob.h"
 #include "app/dictimport/DictImport.h"
-#include "app/dictimport/DictImportHost.h"
 #include "app/base/AppState.h"
 #include "dictionary/Coding.h"
 #include "dictionary/DictRecord.h"
@@ -39,12 +38,6 @@
 namespace {
 
 const int kCount = BenchSize(10000, 200);
-
-class THost : public TDictImportHost {
-public:
-  void ShowCardPart(TCardPart) override {}
-  uint16_t DocumentCodePage() const override { return 1252; }
-};
 
 QTemporaryDir& Temp() {
   static QTemporaryDir dir;
@@ -212,7 +205,6 @@ void RunFloor(benchmark::State& state, const std::vector<int>& ranks, const std:
 struct TExtension {
   TAppState State;
   TFakeServices Services;
-  THost Host;
   TRichViewEdit Editor;
   std::unique_ptr<TDictImport> Import;
   QString Root = Temp().path() + QStringLiteral("/extend/");
@@ -230,7 +222,7 @@ struct TExtension {
     Editor.AddTextNLW(text, 0, 0, 0);
     TDictImportControls controls;
     controls.Editor = &Editor;
-    Import = std::make_unique<TDictImport>(State, Services, Host, controls);
+    Import = std::make_unique<TDictImport>(State, Services, controls);
   }
   void Run() {
     EmptyWorking(State, Root);
@@ -262,7 +254,6 @@ void BM_ExtendFromText_Floor(benchmark::State& state) {
 struct TImport {
   TAppState State;
   TFakeServices Services;
-  THost Host;
   TElFolderDialog Dialog;
   std::unique_ptr<TDictImport> Import;
   QString Root = Temp().path() + QStringLiteral("/import/");
@@ -279,7 +270,7 @@ struct TImport {
       AddCardRecord(source, key, BuildCard("translation of " + WideToAnsi(key), 1252, "", u"[" + key + u"]"));
     TDictImportControls controls;
     controls.FolderDialog = &Dialog;
-    Import = std::make_unique<TDictImport>(State, Services, Host, controls);
+    Import = std::make_unique<TDictImport>(State, Services, controls);
   }
   void Run() {
     EmptyWorking(State, Root);

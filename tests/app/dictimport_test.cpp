@@ -11,7 +11,6 @@
 
 #include "app/core/CardBlob.h"
 #include "app/dictimport/DictImport.h"
-#include "app/dictimport/DictImportHost.h"
 #include "app/dictimport/FileIcons.h"
 #include "app/base/AppState.h"
 #include "platform/core/MessageHook.h"
@@ -43,14 +42,14 @@ public:
   std::vector<int> Percents;
 };
 
-class THost : public TDictImportHost {
+// What the card pages were asked to show.
+class THost {
 public:
   explicit THost(TAppState& state) : FState(state) {}
-  void ShowCardPart(TCardPart Part) override {
+  void ShowCardPart(TCardPart Part) {
     Shown.push_back(Part);
     if (FState.Quarrin1.RecordCount() > 0) ShownKey = ReadStoredCard(FState.Quarrin1, FState.Quarrin1.RecNo()).Key;
   }
-  uint16_t DocumentCodePage() const override { return 1251; }
 
   std::vector<TCardPart> Shown;
   std::u16string ShownKey;
@@ -73,7 +72,9 @@ protected:
     TDictImportControls controls;
     controls.FolderDialog = &Dialog;
     controls.Editor = &Editor;
-    Import = std::make_unique<TDictImport>(State, Services, Host, controls);
+    State.DocCodePage = 1251;
+    Import = std::make_unique<TDictImport>(State, Services, controls);
+    QObject::connect(Import.get(), &TDictImport::ShowCardPart, [this](TCardPart part) { Host.ShowCardPart(part); });
   }
   void TearDown() override {
     ProcessMessagesHook = FSavedHook;

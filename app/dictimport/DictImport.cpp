@@ -112,7 +112,14 @@ bool TDictImport::CopyDictionary() {
     data.Clear();
     TDataArray offsets(kOffsetCount, 0), codePages(kOffsetCount, 0);
     FQuarrin2.MoveTo(j);
-    FQuarrin2.ReadRecord(key, data, &offsets, &codePages);
+    try {
+      FQuarrin2.ReadRecord(key, data, &offsets, &codePages);
+    } catch (const Exception& e) {
+      // The engine's texts of a damaged card name no file: this one is the source's.
+      if (e.Message().find('/') != std::string::npos)
+        throw;
+      throw EDBQuarrinError("The dictionary " + WideToAnsi(FQuarrin2.StorePath()) + ": " + e.Message());
+    }
     std::u16string text = Utf16LEToWide(Bytes(key));
     if (const size_t zero = text.find(u'\0'); zero != std::u16string::npos)
       text.resize(zero);

@@ -98,8 +98,9 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
   TApplication::SetExceptionDecorator([this](const std::exception& error, const QString& text) {
     if (!dynamic_cast<const EDBQuarrinError*>(&error) && !dynamic_cast<const EDecompressionError*>(&error))
       return text;
+    // A text that names a file already (the import names its source) keeps it.
     const QString store = QString::fromStdU16String(FState->Quarrin1.StorePath());
-    if (store.isEmpty() || text.contains(store))
+    if (store.isEmpty() || text.contains(QLatin1Char('/')))
       return text;
     return QStringLiteral("The dictionary %1: %2").arg(store, text);
   });

@@ -195,6 +195,27 @@ TEST_F(DictImportTest, EmptyOrBrokenSourceEndsTheImport) {
   EXPECT_EQ(StoredKeys(State.Quarrin1), std::vector<std::u16string>{u"chat"});
 }
 
+TEST_F(DictImportTest, DamagedSourceCardNamesTheSourceDictionary) {
+  MakeSource(QStringLiteral("A"), {{u"chat", BuildCard("chat", 1252, "", u"")}});
+  QFile store(SourceFolder() + QStringLiteral("/A.dbf"));
+  ASSERT_TRUE(store.open(QIODevice::ReadWrite));
+  QByteArray bytes = store.readAll();
+  for (int i = 6; i < 10; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+  store.seek(0);
+  store.write(bytes);
+  store.close();
+  TFileDialog::setNextFileName(SourceFolder());
+  try {
+    Import->ConvBtnClick();
+    ADD_FAILURE() << "imported a damaged card";
+  } catch (const EDBQuarrinError& e) {
+    // The engine's own text, with the source's name: not the working dictionary's.
+    EXPECT_EQ(QString::fromStdString(e.Message()),
+              QStringLiteral("The dictionary ") + SourceFolder() + QStringLiteral("/A.dbf: Невозможно разархивировать данные"));
+  }
+  EXPECT_TRUE(StoredKeys(State.Quarrin1).empty());
+}
+
 // Every word of the text, lower-cased, becomes an empty card in the document's code page.
 TEST_F(DictImportTest, ExtensionMakesACardOfEveryWord) {
   Editor.AddTextNLW(QStringLiteral("The the THE cat, dog."), 0, 0, 0);

@@ -6,10 +6,12 @@
 //
 // Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/base/CommonTypes.h"
 #include "app/base/CurrentCard.h"
@@ -51,6 +53,12 @@ struct TAppState {
   // The current document's charset (1 Unicode, 204 Cyrillic): the guess of the last text
   // loaded, kept in the settings, given to new documents' first text style.
   uint8_t Charset = 1;
+  // The window's seven pictures ("HintInfo", "Search", the logo, "SoundFile", "ArrowDownRed",
+  // "ImgBtn1", "Parrot"), which the HTML controls and the other windows show; empty before
+  // they are made and after the exit.
+  std::vector<QImage> Pictures;
+  // The tip-of-the-day texts of the current language, as the languages unit applied them.
+  TDailyTipTexts DailyTipTexts;
   // The working dictionary, opened for the current document's language.
   TDBQuarrin Quarrin1;
   // The card on screen, held by its key in Quarrin1.

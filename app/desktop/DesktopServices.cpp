@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "app/desktop/BalloonHint.h"
-#include "app/desktop/DesktopHost.h"
 #include "app/desktop/TrayAnimation.h"
 #include "app/graphics/uresource.h"
 #include "app/base/AppState.h"
@@ -25,13 +24,11 @@ QString MiscIniPath(const TAppState& state) { return state.ExeDir + QStringLiter
 
 }  // namespace
 
-TDesktopServices::TDesktopServices(TAppState& State, TMainServices& Services, TDesktopHost& Host,
-                                   const TDesktopControls& Controls)
+TDesktopServices::TDesktopServices(TAppState& State, TMainServices& Services, const TDesktopControls& Controls)
     : IsConnected(IsInternetConnected),
       OpenUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       FState(State),
       FServices(Services),
-      FHost(Host),
       FControls(Controls),
       FLinks(ReadLinkSettingsFile(MiscIniPath(State).toStdString())) {
   for (const std::string& problem : FLinks.Problems)
@@ -84,7 +81,7 @@ void TDesktopServices::miShowWindowClick() { CoolTrayIcon1Click(); }
 void TDesktopServices::miHideWindowClick() {
   // Minimising raises the minimise-to-tray event where there is a tray.
   FControls.Form->setWindowState(FControls.Form->windowState() | Qt::WindowMinimized);
-  FHost.HideHoverHint();
+  emit HideHoverHint();
 }
 
 QPoint TDesktopServices::BalloonPoint() const {
@@ -104,7 +101,7 @@ void TDesktopServices::miShowBalloonHintClick() {
   const int tip = Random(kTipCount);
   const QString title =
       QStringLiteral("Orvana! ") + FServices.UIText(9) + QStringLiteral(" #") + QString::number(tip + 1);
-  balloon->ShowBalloon(point.x(), point.y(), title, FHost.DailyTip(tip), 3, 3000, 70, kBalloonAboveRight);
+  balloon->ShowBalloon(point.x(), point.y(), title, FState.DailyTipTexts.Tips[static_cast<size_t>(tip)], 3, 3000, 70, kBalloonAboveRight);
 }
 
 // --- Help ---
@@ -171,7 +168,9 @@ void TDesktopServices::ApplicationEvents1Hint(const QString& Hint) { FServices.S
 QPixmap TDesktopServices::PictureFor(const QString& Name, const char* Wanted, int Index) const {
   if (Name != QLatin1String(Wanted))
     return {};
-  const QImage picture = FHost.Picture(Index);
+  const QImage picture = Index >= 0 && static_cast<size_t>(Index) < FState.Pictures.size()
+                             ? FState.Pictures[static_cast<size_t>(Index)]
+                             : QImage();
   return picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
 }
 

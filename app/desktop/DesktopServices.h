@@ -18,6 +18,7 @@
 //   image handlers of the window's HTML controls.
 // Everything runs on the window thread.
 
+#include <QObject>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -33,7 +34,6 @@ class QObject;
 class QWidget;
 class TBalloon;
 class TCoolTrayIcon;
-class TDesktopHost;
 class TElHTMLHint;
 class TElPopupMenu;
 class TElPromptDialog;
@@ -48,11 +48,12 @@ struct TDesktopControls {
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1: prompt texts 6 and 7
 };
 
-class TDesktopServices {
+class TDesktopServices : public QObject {
+  Q_OBJECT
 public:
   static constexpr int kTipCount = 18;
 
-  TDesktopServices(TAppState& State, TMainServices& Services, TDesktopHost& Host, const TDesktopControls& Controls);
+  TDesktopServices(TAppState& State, TMainServices& Services, const TDesktopControls& Controls);
   ~TDesktopServices();
 
   // --- The tray ---
@@ -98,13 +99,16 @@ public:
   std::function<bool()> IsConnected;
   std::function<void(const QUrl&)> OpenUrl;
 
+signals:
+  // The hover bubble of the reading page is to hide (the window goes to the tray).
+  void HideHoverHint();
+
 private:
   void OpenWebLink(const TLinkTarget& Target, const char* Key);
   QPixmap PictureFor(const QString& Name, const char* Wanted, int Index) const;
 
   TAppState& FState;
   TMainServices& FServices;
-  TDesktopHost& FHost;
   TDesktopControls FControls;
   TLinkSettings FLinks;
   std::unique_ptr<TCoolTrayIcon> FTrayIcon;

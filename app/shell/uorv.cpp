@@ -240,17 +240,17 @@ void Tfrmorv::ShowAudioError(const QString& Msg, int ErrorCode) {
 }
 
 void Tfrmorv::MakeImages() {
-  FImages.clear();
+  FState->Pictures.clear();
   // 0 and 1 are Windows bitmaps drawn transparent.
   for (const char* name : {"HintInfo", "Search"}) {
-    FImages.push_back(TransparentBitmap(LoadRCDataPicture(name, "BMP").convertToFormat(QImage::Format_BGR888)));
-    if (FImages.size() == 2)
+    FState->Pictures.push_back(TransparentBitmap(LoadRCDataPicture(name, "BMP").convertToFormat(QImage::Format_BGR888)));
+    if (FState->Pictures.size() == 2)
       uiReading->ElHTMLLabel1->SetCaption(QStringLiteral(
           "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
           "Dictionary search:</font></b>"));
   }
   for (const char* name : {"Zeduzuravi", "SoundFile", "ArrowDownRed", "ImgBtn1", "Parrot"})
-    FImages.push_back(IconResourceToBitmap(name));
+    FState->Pictures.push_back(IconResourceToBitmap(name));
 }
 
 void Tfrmorv::SetUpControls() {
@@ -391,7 +391,7 @@ bool Tfrmorv::FormClose() {
 
   // From here on late handlers find the window closed and leave it alone.
   FState->Life.Close();
-  FImages.clear();
+  FState->Pictures.clear();
   FCardPages->UnloadCardSound();
 
   TAppState& state = *FState;

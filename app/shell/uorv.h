@@ -41,7 +41,6 @@
 #include <vector>
 
 #include "app/drill/DrillHost.h"
-#include "app/desktop/DesktopHost.h"
 #include "app/cardsound/CardSoundHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/base/AppState.h"
@@ -122,7 +121,6 @@ class Tfrmorv : public QMainWindow,
                 public TMainServices,
                 public TWordListHost,
                 public TDrillHost,
-                public TDesktopHost,
                 public TCardSoundHost {
   Q_OBJECT
 public:
@@ -190,10 +188,8 @@ public:
   void PlaySound(const std::string& Mp3) override;
   // The card pages' channel, which card sounds, rows and drill candidates play on.
   HSTREAM SoundChannel() const override;
-  // TDesktopHost
-  QString DailyTip(int Index) const override;
-  QImage Picture(int Index) const override;
-  void HideHoverHint() override;
+  // Picture Index of the seven, a null image when there is none.
+  QImage Picture(int Index) const;
 
   // --- Services for the feature units (TMainServices) ---
   void SetCaptionText(const QString& Text) override;
@@ -325,7 +321,6 @@ private:
   bool FAudioStarted = false;
   int FDailyTipRequests = 0;
 
-  std::vector<QImage> FImages;
   std::array<TElToolButton*, 71> FToolButtons{};  // 1..70
   std::array<TElTabSheet*, 7> FTabSheets{};       // 1..6
 

@@ -38,7 +38,7 @@ void SetUpTree(TElXTree* tree, const QColor& evenRows) {
 }  // namespace
 
 void Tfrmorv::MakeListUnits() {
-  const auto glyph = [this] { return FImages.size() > 5 ? FImages[5] : QImage(); };
+  const auto glyph = [this] { return FState->Pictures.size() > 5 ? FState->Pictures[5] : QImage(); };
 
   TElXTree* tree1 = uiWordList->ElXTree1;
   SetUpTree(tree1, VclColorToQColor(QStringLiteral("clWindow")));

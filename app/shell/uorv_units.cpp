@@ -94,7 +94,10 @@ void Tfrmorv::MakeUnits() {
   languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
   languages.OnItemClick = FState->Life.Handler([this](TElMenuItem* sender) { FLanguages->MenuItemOnClick(sender); });
-  languages.OnDailyTipTexts = [this](const TDailyTipTexts& texts) { FDailyTip->SetTexts(texts); };
+  languages.OnDailyTipTexts = [this](const TDailyTipTexts& texts) {
+    FState->DailyTipTexts = texts;
+    FDailyTip->SetTexts(texts);
+  };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
   MakeReadingModes();
@@ -108,6 +111,8 @@ void Tfrmorv::WireUnits() {
   TCardPages* cards = FCardPages.get();
   connect(FReading.get(), &TReadingModes::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   connect(FReading.get(), &TReadingModes::ReleaseCardSound, this, [cards] { cards->UnloadCardSound(); });
+  // Going to the tray hides the hover bubble.
+  connect(FDesktop.get(), &TDesktopServices::HideHoverHint, FReading.get(), &TReadingModes::HideHint);
   // After a bulk command the first card shows.
   connect(FDictImport.get(), &TDictImport::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
 }
@@ -137,14 +142,14 @@ void Tfrmorv::MakeReadingModes() {
   reading.MenuItem = [this](const QString& name) { return MenuItem(name); };
   reading.HintOwner = this;
   reading.HintImages = [this](const QString& name) {
-    return name == QLatin1String("Image0") && !FImages.empty() ? QPixmap::fromImage(FImages[0]) : QPixmap();
+    return name == QLatin1String("Image0") && !FState->Pictures.empty() ? QPixmap::fromImage(FState->Pictures[0]) : QPixmap();
   };
   FReading = std::make_unique<TReadingModes>(*FState, *this, reading);
 }
 
 void Tfrmorv::MakeDesktopUnits() {
   FDailyTip = std::make_unique<TfrmDailyTip>(*FState, [this](int index) { return Picture(index); }, this);
-  FDesktop = std::make_unique<TDesktopServices>(*FState, *this, *this,
+  FDesktop = std::make_unique<TDesktopServices>(*FState, *this,
                                                 TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
   // The tray menu, the service menu and the help buttons reach the desktop services; the
   // tip of the day and the about box are windows of their own.
@@ -272,11 +277,9 @@ void Tfrmorv::SetCardSound(const std::string& Mp3) { FCardPages->SetCardSound(Mp
 void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
 void Tfrmorv::UpdateCardFromFields() { FCardPages->tbUpdateRecClick(); }
 
-QString Tfrmorv::DailyTip(int Index) const { return FDailyTip->Tip(Index); }
 QImage Tfrmorv::Picture(int Index) const {
-  return Index >= 0 && static_cast<size_t>(Index) < FImages.size() ? FImages[static_cast<size_t>(Index)] : QImage();
+  return Index >= 0 && static_cast<size_t>(Index) < FState->Pictures.size() ? FState->Pictures[static_cast<size_t>(Index)] : QImage();
 }
-void Tfrmorv::HideHoverHint() { FReading->HideHint(); }
 
 // --- Services ---
 void Tfrmorv::SetCaptionText(const QString& Text) { ElFormCaption1->SetTexts(0, Text); }

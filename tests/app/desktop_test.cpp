@@ -15,7 +15,6 @@
 #include <set>
 
 #include "app/desktop/BalloonHint.h"
-#include "app/desktop/DesktopHost.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/desktop/TrayAnimation.h"
 #include "app/graphics/GraphicsConvert.h"
@@ -39,15 +38,20 @@ public:
   QString UIText(int Index) const override { return Index == 9 ? QStringLiteral("Tip") : QString(); }
 };
 
-class TFakeHost : public TDesktopHost {
+// What the window gives the unit: tips "tip@<index>", seven red pictures 4 + index wide,
+// and a count of the hover bubble's hides asked for.
+class TFakeHost {
 public:
-  QString DailyTip(int Index) const override { return QStringLiteral("tip@%1").arg(Index); }
-  QImage Picture(int Index) const override {
-    QImage picture(4 + Index, 4, QImage::Format_BGR888);
-    picture.fill(Qt::red);
-    return picture;
+  void Fill(TAppState& State) {
+    for (int i = 0; i < TDailyTipTexts::kTipCount; ++i)
+      State.DailyTipTexts.Tips[static_cast<size_t>(i)] = QStringLiteral("tip@%1").arg(i);
+    State.Pictures.clear();
+    for (int i = 0; i < 7; ++i) {
+      QImage picture(4 + i, 4, QImage::Format_BGR888);
+      picture.fill(Qt::red);
+      State.Pictures.push_back(picture);
+    }
   }
-  void HideHoverHint() override { ++HoverHidden; }
   int HoverHidden = 0;
 };
 
@@ -86,7 +90,9 @@ protected:
     UiTest::TearDown();
   }
   void Make() {
-    Unit = std::make_unique<TDesktopServices>(State, Services, Host, TDesktopControls{&Form, &TrayMenu, &Prompt});
+    Host.Fill(State);
+    Unit = std::make_unique<TDesktopServices>(State, Services, TDesktopControls{&Form, &TrayMenu, &Prompt});
+    QObject::connect(Unit.get(), &TDesktopServices::HideHoverHint, [this] { ++Host.HoverHidden; });
     Unit->IsConnected = [this] { return Connected; };
     Unit->OpenUrl = [this](const QUrl& url) { Opened.append(url); };
   }

@@ -1,8 +1,11 @@
 #pragma once
 // uorv: the main window Tfrmorv, the program's one working window. It owns the study
-// state (TAppState) and the feature units (documents, card pages, languages), hands them
-// the state, its controls and its services (TMainServices), and keeps the handler names of
-// the design as one-line forwarders into them.
+// state (TAppState) and the feature units, hands them the state, their controls and its
+// services (TMainServices); each unit connects its own controls to the design's handler
+// names, which are its own methods. The window keeps the life cycle, the settings, the
+// main menu and tool bar, and WireUnits, the one place where one unit's signal reaches
+// another's slot. The word list, the drill and the sound page still reach the card pages
+// through host interfaces that the window implements.
 //
 // Life of the window:
 // - Tfrmorv::Create builds it (the form's controls, then FormCreate step by step). It

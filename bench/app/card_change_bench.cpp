@@ -1,4 +1,4 @@
-// Changing the card on screen in a dictionary of 10,000 cards whose word lists (the
+// Changing the card on screen in a dictionary of 100,000 cards whose word lists (the
 // drill's) are loaded: the replacement found again by its key, stored, and the lists'
 // entry updated in place. Against the engine's replacement of the same card at the cursor
 // alone, as the floor: the lists must follow without reading the cards again.
@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 #include "app/base/AppState.h"
 #include "app/base/CurrentCard.h"
@@ -19,9 +20,8 @@
 
 namespace {
 
-const int kCards = BenchSize(10000, 300);
+const int kCards = BenchSize(100000, 300);
 
-// In key order, so that making the dictionary appends.
 QString Word(int i) { return QStringLiteral("word%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 // The study state over a dictionary of kCards cards, made once.
@@ -33,9 +33,13 @@ TAppState& State() {
     state->Quarrin1.SetAutoBackUp(false);
     OpenStorePair(state->Quarrin1, folder.path() + QLatin1Char('/'), QStringLiteral("en"),
                   QStringLiteral("Common (EN)"));
-    for (int i = 0; i < kCards; ++i)
-      AddCardRecord(state->Quarrin1, Word(i).toStdU16String(),
-                    BuildCard(("translation of " + Word(i)).toStdString(), 1252, "", u"[]"));
+    // One change for all the cards.
+    std::vector<TDBQuarrin::TNewCard> cards(static_cast<size_t>(kCards));
+    for (int i = 0; i < kCards; ++i) {
+      const TCard card = BuildCard(("translation of " + Word(i)).toStdString(), 1252, "", u"[]");
+      cards[static_cast<size_t>(i)] = {Word(i).toStdU16String(), card.Blob, card.SegmentOffsets, card.SegmentCodePages};
+    }
+    state->Quarrin1.AddRecords(cards);
   }
   return *state;
 }

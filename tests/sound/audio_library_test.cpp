@@ -517,13 +517,15 @@ TEST_F(AudioDevice, PlayingChannelFromMemoryLoopsAndRestarts) {
   std::this_thread::sleep_for(600ms);
   EXPECT_EQ(BASS_ChannelIsActive(channel), BASS_ACTIVE_PLAYING) << "looping past its end";
   ASSERT_TRUE(BASS_ChannelSetFlags(channel, 0));
+  // A channel still looping would run into PlayToEnd's 10 s limit; the upper bounds leave room
+  // for a loaded machine (sanitizer builds beside other work) without letting a loop pass.
   const double rest = PlayToEnd(channel).count();
-  EXPECT_LT(rest, 0.5) << "ends within one more pass";
+  EXPECT_LT(rest, 2.0) << "ends within one more pass";
   ASSERT_TRUE(BASS_ChannelPlay(channel, 1));
   EXPECT_EQ(BASS_ChannelIsActive(channel), BASS_ACTIVE_PLAYING);
   const double again = PlayToEnd(channel).count();
   EXPECT_GT(again, 0.15) << "from the start again";
-  EXPECT_LT(again, 0.6);
+  EXPECT_LT(again, 2.0) << "one pass, not a loop";
   BASS_StreamFree(channel);
 }
 

@@ -40,8 +40,8 @@ class TDocuments {
 public:
   TDocuments(TAppState& State, TMainServices& Services, const TDocumentControls& Controls);
 
-  // The code page of the system's ANSI text (UTF-8): text style 0 of a document in the
-  // default charset reads and writes ANSI text in it.
+  // The code page of the system's ANSI text (UTF-8), the style sheet's default code page.
+  // A text document never reads or saves through it: its format is its own.
   static constexpr unsigned kSystemCodePage = 65001;
 
   // Loads the file into Editor in the format its bytes give (an .rvf by its name; text

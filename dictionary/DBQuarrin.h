@@ -195,6 +195,8 @@ public:
   // added. Every card is checked (as AddRecord does) before anything is written; one that
   // fails raises and nothing is added. Cursor: on the last card added, else unchanged.
   std::vector<bool> AddRecords(const std::vector<TNewCard>& Cards);
+  // Raises as AddRecord does for a card it refuses before writing (key, arrays, data size).
+  static void CheckNewCard(const TNewCard& Card);
   // Reads the card at the cursor: KeyStream gets the stored key's bytes at its position
   // (then its position is 0), DataStream's content becomes the data (its position kept,
   // within the new size). The arrays are filled when both are given and not empty; then
@@ -424,6 +426,31 @@ private:
   uint64_t FSeenCounter = 0;
   int FCursor = 0;
   int64_t FStorePos = 0;
+};
+
+// Adds many cards in all-or-nothing groups, as the bulk commands need: the cards given are
+// gathered and go in by AddRecords, one change each, once a group holds MaxCards cards or
+// MaxMillis have passed since its first card, and at Finish. The pair is always whole: a
+// kill loses at most the group gathered, and a card the engine refuses raises after the
+// cards gathered before it went in, as one-by-one adds would leave the pair.
+class TCardGroups {
+public:
+  explicit TCardGroups(TDBQuarrin& Dictionary, int MaxCards = 1000, int MaxMillis = 1000);
+  void Add(TDBQuarrin::TNewCard Card);
+  // Adds the group gathered. Cards gathered and not finished are not added.
+  void Finish();
+  // The cards added and refused (their key form stored already or given earlier) so far.
+  int Added() const { return FAdded; }
+  int Refused() const { return FRefused; }
+
+private:
+  TDBQuarrin& FDictionary;
+  int FMaxCards;
+  int FMaxMillis;
+  int64_t FStartedMs = 0;
+  std::vector<TDBQuarrin::TNewCard> FCards;
+  int FAdded = 0;
+  int FRefused = 0;
 };
 
 // Holds the pair lock for one change of the pair (see TDBQuarrin::BeginWrite).

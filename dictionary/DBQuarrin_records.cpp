@@ -2,6 +2,7 @@
 // index records are written through the component's record buffer.
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "dictionary/DBQuarrin.h"
@@ -275,6 +276,42 @@ bool TDBQuarrin::AddRecord(const std::u16string& Key, TStream& Data, const TData
             [&] { PlaceCard(p, count, Key, packed, Offsets, CodePages); });
   FCursor = p;
   return true;
+}
+
+void TDBQuarrin::CheckNewCard(const TNewCard& Card) {
+  CheckCard(Card.Key, Card.Offsets, Card.CodePages);
+  if (Card.Data.size() > static_cast<size_t>(kMaxInflatedSize))
+    throw EDBQuarrinError("Card data of " + Count(static_cast<int64_t>(Card.Data.size())) +
+                          " bytes is larger than the limit of " + Count(kMaxInflatedSize) + " bytes");
+}
+
+TCardGroups::TCardGroups(TDBQuarrin& Dictionary, int MaxCards, int MaxMillis)
+    : FDictionary(Dictionary), FMaxCards(MaxCards), FMaxMillis(MaxMillis) {}
+
+namespace {
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+void TCardGroups::Add(TDBQuarrin::TNewCard Card) {
+  try {
+    TDBQuarrin::CheckNewCard(Card);
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  if (FCards.empty()) FStartedMs = NowMs();
+  FCards.push_back(std::move(Card));
+  if (static_cast<int>(FCards.size()) >= FMaxCards || NowMs() - FStartedMs >= FMaxMillis) Finish();
+}
+
+void TCardGroups::Finish() {
+  if (FCards.empty()) return;
+  std::vector<TDBQuarrin::TNewCard> cards;
+  cards.swap(FCards);
+  for (const bool added : FDictionary.AddRecords(cards)) ++(added ? FAdded : FRefused);
 }
 
 std::vector<bool> TDBQuarrin::AddRecords(const std::vector<TNewCard>& Cards) {

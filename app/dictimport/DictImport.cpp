@@ -71,6 +71,8 @@ void TDictImport::ConvBtnClick() {
   QStringList names;
   for (const TFileIconEntry& entry : ListFilesWithIcons(path, QStringLiteral("*.dbf"), 3))
     names.append(entry.Text);
+  TCardGroups groups(FState.Quarrin1);
+  int skipped = 0;
   try {
     // The root is the chosen path less "store/" + the folder's name + "/". A folder that
     // does not lie in its store folder that way gives no root: nothing is opened there.
@@ -90,22 +92,37 @@ void TDictImport::ConvBtnClick() {
           continue;
         FQuarrin2.SetDatabaseName(database.toStdU16String());
         FQuarrin2.Open();
-        if (!CopyDictionary() || FState.Life.Closed())
+        if (!CopyDictionary(groups, skipped) || FState.Life.Closed())
           break;
       }
     }
+    groups.Finish();
   } catch (...) {
+    FinishAfterError(groups);
     ShowFirstCard();
     throw;
   }
   ShowFirstCard();
+  ShowSummary(groups, skipped);
 }
 
-bool TDictImport::CopyDictionary() {
+void TDictImport::FinishAfterError(TCardGroups& Groups) {
+  try {
+    Groups.Finish();
+  } catch (...) {
+    // The first error is the one the user sees; the pair stays whole either way.
+  }
+}
+
+void TDictImport::ShowSummary(const TCardGroups& Groups, int Skipped) {
+  FServices.SetStatusHtml(
+      QStringLiteral("%1 cards added, %2 keys skipped.").arg(Groups.Added()).arg(Skipped + Groups.Refused()));
+}
+
+bool TDictImport::CopyDictionary(TCardGroups& Groups, int& Skipped) {
   const int count = FQuarrin2.RecordCount();
   if (count == 0)
     return false;
-  TDBQuarrin& working = FState.Quarrin1;
   TMemoryStream key, data, blob;
   for (int j = 0; j < count && !FState.Life.Closed(); ++j) {
     key.Clear();
@@ -123,8 +140,10 @@ bool TDictImport::CopyDictionary() {
     std::u16string text = Utf16LEToWide(Bytes(key));
     if (const size_t zero = text.find(u'\0'); zero != std::u16string::npos)
       text.resize(zero);
-    if (text.find_first_of(u" /@") != std::u16string::npos)
+    if (text.find_first_of(u" /@") != std::u16string::npos) {
+      ++Skipped;
       continue;
+    }
     FServices.SetStatusText(0, QString::fromStdU16String(text));
 
     // Translation, sound and transcription, each where the card pages expect it.
@@ -138,9 +157,7 @@ bool TDictImport::CopyDictionary() {
     newOffsets[12] = newOffsets[13] = static_cast<int32_t>(blob.Size());
     CopySegment(source, offsets[13], int64_t{offsets[14]} - offsets[13], blob);
     newOffsets[14] = newOffsets[15] = static_cast<int32_t>(blob.Size());
-    blob.SetPosition(0);
-    working.AddRecord(text, blob, newOffsets, newCodePages);
-
+    Groups.Add({text, Bytes(blob), newOffsets, newCodePages});
     LetMessagesRun();
     ShowProgress(j, count - 1);
   }
@@ -151,21 +168,24 @@ void TDictImport::tbExtendDBClick() {
   if (FRunning || !FControls.Editor)
     return;
   TScopedFlag busy(FRunning);
-  TMemoryStream blob;
   const TDataArray offsets(kOffsetCount, 0);
   TDataArray codePages(kOffsetCount, 0);
   codePages[0] = FState.DocCodePage;
   TDBQuarrin& working = FState.Quarrin1;
-  TWordCounter counter;
-  const int count = counter.CountWords(*FControls.Editor);
-  for (int i = 1; i <= count && !FState.Life.Closed(); ++i) {
-    QString word;
-    if (WordAtIndex(*FControls.Editor, i, word)) {
-      blob.SetPosition(0);
-      working.AddRecord(word.toLower().toStdU16String(), blob, offsets, codePages);
+  // One walk over the text gives every word in its order.
+  const QStringList words = DocumentWords(*FControls.Editor);
+  const int count = static_cast<int>(words.size());
+  TCardGroups groups(working);
+  try {
+    for (int i = 1; i <= count && !FState.Life.Closed(); ++i) {
+      groups.Add({words[i - 1].toLower().toStdU16String(), std::string(), offsets, codePages});
+      LetMessagesRun();
+      ShowProgress(i - 1, count - 1);
     }
-    LetMessagesRun();
-    ShowProgress(i - 1, count - 1);
+    groups.Finish();
+  } catch (...) {
+    FinishAfterError(groups);
+    throw;
   }
   if (working.RecordCount() > 0) {
     working.MoveTo(0);
@@ -173,6 +193,8 @@ void TDictImport::tbExtendDBClick() {
     FState.CurrentCard.Reload();
     emit ShowCardPart(cpAll);
   }
+  if (count > 0)
+    ShowSummary(groups, 0);
 }
 
 void TDictImport::ShowProgress(long long Done, long long Steps) {

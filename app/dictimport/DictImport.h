@@ -7,9 +7,11 @@
 //   dictionary ends the import.
 // - The extension (tbExtendDBClick): every word of the document, lower-cased, becomes an
 //   empty card.
-// Both let window messages run after every card or word and show their progress on the
-// status bar's progress bar (100 shown as 0); afterwards the first card shows. One command
-// at a time: asked for while one runs, a command does nothing.
+// Both put their cards into the dictionary in all-or-nothing groups (TCardGroups), let
+// window messages run after every card or word and show their progress on the status
+// bar's progress bar (100 shown as 0); afterwards the first card shows and the status bar
+// says how many cards were added and how many keys were skipped. The extension walks the
+// text once. One command at a time: asked for while one runs, a command does nothing.
 //
 // Built from the study state (working dictionary, DocDir, the document's code page, the
 // editor), the window's services and the controls below; all must outlive it. Errors of the engine
@@ -57,8 +59,12 @@ signals:
   void ShowCardPart(TCardPart Part);
 
 private:
-  // Copies the cards of the open source; false when it is empty.
-  bool CopyDictionary();
+  // Copies the cards of the open source into Groups, counting the keys passed over in
+  // Skipped; false when it is empty.
+  bool CopyDictionary(TCardGroups& Groups, int& Skipped);
+  // Adds the group gathered when a command ends by an error, keeping the error.
+  static void FinishAfterError(TCardGroups& Groups);
+  void ShowSummary(const TCardGroups& Groups, int Skipped);
   void ShowProgress(long long Done, long long Steps);
   void ShowFirstCard();
 

@@ -54,6 +54,28 @@ bool TWordFinder::VisitWord() {
   return false;
 }
 
+namespace {
+
+// Keeps every word it visits.
+class TWordCollector : public TRVWordEnumerator {
+public:
+  QStringList Words;
+
+protected:
+  bool VisitWord() override {
+    Words.append(FWord);
+    return true;
+  }
+};
+
+}  // namespace
+
+QStringList DocumentWords(TCustomRichView& Editor) {
+  TWordCollector collector;
+  collector.Enumerate(Editor, true);
+  return collector.Words;
+}
+
 int WordIndexAtSelection(TCustomRichView& Editor) {
   const TCustomRVData data = Editor.GetSelectionRVData();
   int startItem = 0, startOffs = 0, endItem = 0, endOffs = 0;

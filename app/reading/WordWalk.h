@@ -5,6 +5,7 @@
 // the start, so finding word N visits N words.
 
 #include <QString>
+#include <QStringList>
 
 #include "app/reading/RVWordEnum.h"
 
@@ -64,6 +65,10 @@ int WordIndexAtSelection(TCustomRichView& Editor);
 bool WordAtSelection(TCustomRichView& Editor, int& Index, QString& Word);
 // The text of word number Index; false and "" when there is no such word.
 bool WordAtIndex(TCustomRichView& Editor, int Index, QString& Word);
+
+// The text of every word of the document in the order of the walk, in one walk: entry
+// N - 1 is what WordAtIndex gives for word N.
+QStringList DocumentWords(TCustomRichView& Editor);
 
 // Puts the caret at the start of paragraph N (from 0) and repaints; with N at least the
 // number of paragraphs nothing happens.

@@ -130,6 +130,8 @@ TEST_F(DictImportTest, ImportsEveryDictionaryOfTheChosenFolder) {
   EXPECT_EQ(Services.Percents, (std::vector<int>{25, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Host.Shown, std::vector<TCardPart>{cpAll});
   EXPECT_EQ(Host.ShownKey, u"chat");
+  // Three head words passed over, three keys held already (maison, then B.old's two).
+  EXPECT_EQ(Services.Status[1], QStringLiteral("3 cards added, 6 keys skipped."));
 
   const TStoredCard copied = ReadStoredCard(State.Quarrin1, 0);
   EXPECT_EQ(CardSegment(copied.Blob, copied.Offsets, kSegTranslation), CardSegment(chat.Blob, chat.SegmentOffsets, 0));
@@ -224,6 +226,7 @@ TEST_F(DictImportTest, ExtensionMakesACardOfEveryWord) {
   EXPECT_EQ(Services.Percents, (std::vector<int>{0, 25, 50, 75, 0}));
   EXPECT_EQ(Host.Shown, std::vector<TCardPart>{cpAll});
   EXPECT_EQ(Host.ShownKey, u"cat");
+  EXPECT_EQ(Services.Status[1], QStringLiteral("3 cards added, 2 keys skipped."));
   const TStoredCard card = ReadStoredCard(State.Quarrin1, 0);
   EXPECT_TRUE(card.Blob.empty());
   EXPECT_EQ(card.Offsets, TDataArray(kSegmentCount, 0));

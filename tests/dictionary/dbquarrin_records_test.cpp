@@ -423,4 +423,38 @@ TEST(GroupedAdds, ABadCardRefusesTheGroupUntouched) {
   EXPECT_EQ(ReadFile(dir.Path() / "store/en/Common (EN).nav"), index);
 }
 
+// The bulk commands' groups: cards gathered in groups of three (several groups, keys
+// repeated across them, keys stored already) leave the pair as one-by-one adds; a refused
+// card raises after the cards before it went in.
+TEST(GroupedAdds, GroupsOfAFewCardsLeaveWhatOneByOneAddsLeave) {
+  const std::vector<std::u16string> keys = {u"pear", u"apple", u"cow",  u"fig",    u"apple", u"a b",  u"a  b",
+                                            u"kiwi", u"cow",   u"date", u"banana", u"lime",  u"pear", u"plum"};
+  TempDir oneDir, groupDir;
+  oneDir.MakeLanguageFolder();
+  groupDir.MakeLanguageFolder();
+  TDBQuarrin one, grouped;
+  ASSERT_TRUE(OpenIn(one, oneDir));
+  ASSERT_TRUE(OpenIn(grouped, groupDir));
+  ASSERT_TRUE(Add(one, u"cow", "stored"));
+  ASSERT_TRUE(Add(grouped, u"cow", "stored"));
+  TCardGroups groups(grouped, 3, 60000);
+  int added = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string data = DataFor(keys[i]) + " #" + std::to_string(i);
+    TMemoryStream s;
+    s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+    added += one.AddRecord(keys[i], s, Offsets(static_cast<int>(i)), CodePages(static_cast<int>(i))) ? 1 : 0;
+    groups.Add({keys[i], data, Offsets(static_cast<int>(i)), CodePages(static_cast<int>(i))});
+  }
+  EXPECT_LT(grouped.RecordCount(), one.RecordCount()) << "the last group waits for Finish";
+  groups.Finish();
+  EXPECT_EQ(groups.Added(), added);
+  EXPECT_EQ(groups.Refused(), static_cast<int>(keys.size()) - added);
+  EXPECT_EQ(ReadAll(grouped), ReadAll(one));
+
+  groups.Add({u"quince", "q", Offsets(), CodePages()});
+  EXPECT_THROW(groups.Add({std::u16string(300, u'x'), "x", Offsets(), CodePages()}), EDBQuarrinError);
+  EXPECT_TRUE(grouped.KeyExists(u"quince", grouped.RecordCount()));
+}
+
 }  // namespace

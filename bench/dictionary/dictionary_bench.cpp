@@ -350,6 +350,41 @@ BENCHMARK(BM_FindNearest_Miss);
 BENCHMARK(BM_FindSimilar_Hit);
 BENCHMARK(BM_FindSimilar_Miss);
 
+// ---- Building a dictionary by ascending adds ----
+
+// The search dictionary's cards added in key order to a new pair on the real files (every
+// change flushed): one change per card, against the same cards in groups of up to 1,000
+// cards or one second, one change per group.
+void BuildByAscendingAdds(benchmark::State& state, bool grouped) {
+  const CardSet& cards = Cards();
+  int built = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string name = grouped ? "BuiltInGroups" : "BuiltOneByOne";
+    std::filesystem::remove(Temp().Path() / "store" / "en" / (name + ".dbf"));
+    std::filesystem::remove(Temp().Path() / "store" / "en" / (name + ".nav"));
+    auto q = OpenDictionary(name, false);
+    state.ResumeTiming();
+    if (grouped) {
+      TCardGroups groups(*q);
+      for (size_t i = 0; i < cards.keys.size(); ++i)
+        groups.Add({cards.keys[i], cards.texts[i], TDataArray(100, 7), TDataArray(100, 1252)});
+      groups.Finish();
+    } else {
+      for (size_t i = 0; i < cards.keys.size(); ++i) AddCard(*q, cards.keys[i], cards.texts[i]);
+    }
+    built = q->RecordCount();
+  }
+  if (built != static_cast<int>(Cards().keys.size())) state.SkipWithError("the dictionary was not built");
+  state.counters["cards"] = built;
+}
+
+void BM_BuildByAscendingAdds_OneByOne(benchmark::State& state) { BuildByAscendingAdds(state, false); }
+void BM_BuildByAscendingAdds_Grouped(benchmark::State& state) { BuildByAscendingAdds(state, true); }
+
+BENCHMARK(BM_BuildByAscendingAdds_OneByOne)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BuildByAscendingAdds_Grouped)->Unit(benchmark::kSecond)->Iterations(1);
+
 // ---- Insertion into the middle, with backups ----
 
 // The 20,000-card pair, the card inserted into its middle, and where it goes.

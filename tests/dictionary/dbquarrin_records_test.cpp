@@ -354,6 +354,22 @@ TEST_F(RecordsTest, InputTheRecordCannotHoldIsRefusedBeforeAnyWrite) {
 
 namespace {
 
+// Two new pairs: one for adds one by one, one for groups.
+struct TwoPairs {
+  TempDir oneDir, groupDir;
+  TDBQuarrin one, grouped;
+  TwoPairs() {
+    oneDir.MakeLanguageFolder();
+    groupDir.MakeLanguageFolder();
+    EXPECT_TRUE(OpenIn(one, oneDir));
+    EXPECT_TRUE(OpenIn(grouped, groupDir));
+  }
+  // The same card stored in both beforehand.
+  bool Store(const std::u16string& key) {
+    return Add(one, key, "stored " + WideToAnsi(key)) && Add(grouped, key, "stored " + WideToAnsi(key));
+  }
+};
+
 // A group of adds leaves the same cards in the same order as adding them one by one in
 // the order given: the first of keys with the same comparison form wins, keys stored
 // already are refused, and the flags and the cursor agree.
@@ -375,16 +391,10 @@ TEST(GroupedAdds, LeaveWhatOneByOneAddsLeave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir oneDir, groupDir;
-    oneDir.MakeLanguageFolder();
-    groupDir.MakeLanguageFolder();
-    TDBQuarrin one, grouped;
-    ASSERT_TRUE(OpenIn(one, oneDir));
-    ASSERT_TRUE(OpenIn(grouped, groupDir));
-    for (const std::u16string& key : c.stored) {
-      ASSERT_TRUE(Add(one, key, "stored " + WideToAnsi(key)));
-      ASSERT_TRUE(Add(grouped, key, "stored " + WideToAnsi(key)));
-    }
+    TwoPairs pairs;
+    TDBQuarrin& one = pairs.one;
+    TDBQuarrin& grouped = pairs.grouped;
+    for (const std::u16string& key : c.stored) ASSERT_TRUE(pairs.Store(key));
     grouped.MoveTo(0);
     std::vector<bool> expected;
     std::vector<TDBQuarrin::TNewCard> cards;
@@ -403,7 +413,8 @@ TEST(GroupedAdds, LeaveWhatOneByOneAddsLeave) {
       EXPECT_EQ(grouped.RecNo(), oneCursor);
     }
     EXPECT_EQ(ReadAll(grouped), ReadAll(one));
-    ExpectBlocksBackToBack(groupDir.Path() / "store/en/Common (EN).nav", groupDir.Path() / "store/en/Common (EN).dbf");
+    ExpectBlocksBackToBack(pairs.groupDir.Path() / "store/en/Common (EN).nav",
+                           pairs.groupDir.Path() / "store/en/Common (EN).dbf");
   }
 }
 
@@ -429,14 +440,10 @@ TEST(GroupedAdds, ABadCardRefusesTheGroupUntouched) {
 TEST(GroupedAdds, GroupsOfAFewCardsLeaveWhatOneByOneAddsLeave) {
   const std::vector<std::u16string> keys = {u"pear", u"apple", u"cow",  u"fig",    u"apple", u"a b",  u"a  b",
                                             u"kiwi", u"cow",   u"date", u"banana", u"lime",  u"pear", u"plum"};
-  TempDir oneDir, groupDir;
-  oneDir.MakeLanguageFolder();
-  groupDir.MakeLanguageFolder();
-  TDBQuarrin one, grouped;
-  ASSERT_TRUE(OpenIn(one, oneDir));
-  ASSERT_TRUE(OpenIn(grouped, groupDir));
-  ASSERT_TRUE(Add(one, u"cow", "stored"));
-  ASSERT_TRUE(Add(grouped, u"cow", "stored"));
+  TwoPairs pairs;
+  TDBQuarrin& one = pairs.one;
+  TDBQuarrin& grouped = pairs.grouped;
+  ASSERT_TRUE(pairs.Store(u"cow"));
   TCardGroups groups(grouped, 3, 60000);
   int added = 0;
   for (size_t i = 0; i < keys.size(); ++i) {

@@ -236,7 +236,8 @@ TEST_P(DocumentFormats, TextShowsRightAndSaveKeepsTheBytesAndTheFormat) {
   Form->MenuItem(QStringLiteral("smiSave"))->Click();
   EXPECT_EQ(FileBytes(path), bytes) << "unedited Save";
 
-  Editor()->setReadOnly(false);
+  Control<TElToolButton>("tbRedirect")->click();
+  ASSERT_FALSE(Editor()->isReadOnly());
   QTextCursor end = Editor()->textCursor();
   end.movePosition(QTextCursor::End);
   Editor()->setTextCursor(end);

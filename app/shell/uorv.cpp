@@ -333,7 +333,7 @@ void Tfrmorv::OpenLastDocument() {
     return;
   // In its own format: an .rvf or 8-bit text read as UTF-16 would show, and save, garbage.
   RunHandler([this, &file] { FDocuments->LoadStartDocument(FState->TopEditor, file); });
-  RunHandler([this, &file] { OpenDictionaryFor(file); });
+  RunHandler([this, &file] { FDocuments->OpenDictionaryFor(file); });
 }
 
 

@@ -26,7 +26,7 @@
 // - One window at a time: `frmorv` names it while it exists.
 // - The editor actions module rvActionsResource, when it exists before the window, gives
 //   the document menus and the editor's popup their actions, and its New, Open and Save
-//   events reach the window's handlers (rvActionNew1New ...) while the window lives.
+//   events reach the documents' handlers (rvActionNew1New ...) while the window lives.
 //
 // Controls keep their design names as object names (see resources/forms/uorv.ui and the
 // page forms uorv_*.ui); the menus of the form are turned into TElMenuItems found with
@@ -148,8 +148,6 @@ public:
   void ShowAudioError(const QString& Msg, int ErrorCode);
 
   // --- Documents (TDocuments) ---
-  void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
-  bool OpenDictionaryFor(const QString& FileName);
   void OpenRecentDocument(const QString& FileName);
   // Whether a command that lets messages run works on the dictionary (an import, the
   // extension, a sound decode, the word list's build): opening another document or a new
@@ -157,10 +155,6 @@ public:
   bool DictionaryBusy() const;
   // True, with a word in the status bar, while the dictionary is busy.
   bool RefuseWhileBusy();
-  void rvActionNew1New();
-  void rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat);
-  void rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew);
-  void RVAPopupMenu1Popup(QObject* Sender);
 
   // --- Card sound (TCardSound) ---
   // The card pages' sound for the card sound (TCardSoundHost).

@@ -15,6 +15,7 @@
 
 #include <map>
 
+#include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
 #include "app/graphics/uresource.h"
 #include "app/shell/uorv.h"
@@ -139,7 +140,7 @@ void Tfrmorv::SetUpForm() {
   uiReading->RVRuler1->SetRichViewEdit(uiReading->RichViewEdit1);
   RVAPopupMenu1 = new TRVAPopupMenu(this);
   RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
-  RVAPopupMenu1->OnPopup = FState->Life.Handler([this](QObject* sender) { RVAPopupMenu1Popup(sender); });
+  RVAPopupMenu1->OnPopup = FState->Life.Handler([this](QObject* sender) { FDocuments->RVAPopupMenu1Popup(sender); });
   BindEditorActions();
   ui->ElStatusBar1->AddPanel(90);
   ui->ElStatusBar1->AddPanel(0, TElStatusPanelStyle::HTML);
@@ -192,14 +193,14 @@ void Tfrmorv::BindEditorActions() {
   // What the module's New, Open and Save handlers do for this window. An error ends the
   // handler and is shown, as for any event handler.
   const TWindowLife& life = FState->Life;
-  rvActionsResource->OnNew = life.Handler([this](QObject*) { rvActionNew1New(); });
+  rvActionsResource->OnNew = life.Handler([this](QObject*) { FDocuments->rvActionNew1New(); });
   rvActionsResource->OnOpenFile = life.Handler([this](QObject*, TCustomRichView* editor, const QString& fileName,
                                                       TRVFileFormat format, int) {
-    rvActionOpen1OpenFile(editor, fileName, format);
+    FDocuments->rvActionOpen1OpenFile(editor, fileName, format);
   });
   rvActionsResource->OnDocumentFileChange = life.Handler(
       [this](QObject*, TCustomRichView* editor, const QString& fileName, TRVFileFormat, bool isNew) {
-        rvActionSave1DocumentFileChange(editor, fileName, isNew);
+        FDocuments->rvActionSave1DocumentFileChange(editor, fileName, isNew);
       });
   // Open and New replace the text and may open another dictionary: while a command works
   // on the dictionary they wait.

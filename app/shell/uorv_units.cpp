@@ -236,10 +236,6 @@ void Tfrmorv::MakeSoundAndImportUnits() {
 }
 
 // --- Documents ---
-void Tfrmorv::LoadTextDocument(TCustomRichView* Editor, const QString& FileName) {
-  FDocuments->LoadTextDocument(Editor, FileName);
-}
-bool Tfrmorv::OpenDictionaryFor(const QString& FileName) { return FDocuments->OpenDictionaryFor(FileName); }
 bool Tfrmorv::DictionaryBusy() const {
   return (FDictImport && FDictImport->Running()) || (FSoundPage && FSoundPage->Importing()) ||
          (FWordList && FWordList->Building());
@@ -254,16 +250,6 @@ void Tfrmorv::OpenRecentDocument(const QString& FileName) {
   if (RefuseWhileBusy())
     return;
   FDocuments->OpenRecentDocument(FileName);
-}
-void Tfrmorv::rvActionNew1New() { FDocuments->rvActionNew1New(); }
-void Tfrmorv::rvActionOpen1OpenFile(TCustomRichView* Editor, const QString& FileName, TRVFileFormat FileFormat) {
-  FDocuments->rvActionOpen1OpenFile(Editor, FileName, FileFormat);
-}
-void Tfrmorv::rvActionSave1DocumentFileChange(TCustomRichView* Editor, const QString& FileName, bool IsNew) {
-  FDocuments->rvActionSave1DocumentFileChange(Editor, FileName, IsNew);
-}
-void Tfrmorv::RVAPopupMenu1Popup(QObject* Sender) {
-  FDocuments->RVAPopupMenu1Popup(Sender);
 }
 
 // --- Card pages ---

@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, CodePageGuessSetsTheTextStyles) {
   for (const TCase& c : cases) {
     const QString path = ExeDirPath + QStringLiteral("texts/") + QString::fromLatin1(c.Name) + QStringLiteral(".txt");
     WriteUtf16(path, c.Text);
-    Form->LoadTextDocument(Form->State().TopEditor, path);
+    Form->Documents().LoadTextDocument(Form->State().TopEditor, path);
     EXPECT_EQ(Form->Documents().DocCodePage(), c.CodePage) << c.Name;
     EXPECT_EQ(Form->Charset(), c.Charset) << c.Name;
     for (int i = 0; i < Form->RVStyle1.TextStyles.Count(); ++i)
@@ -256,10 +256,10 @@ TEST_F(MainWindowTest, ReadOnlyDocumentLoadsAndMissingOneRaises) {
   const QString path = ExeDirPath + QStringLiteral("texts/locked.txt");
   WriteUtf16(path, QStringLiteral("locked text"));
   QFile::setPermissions(path, QFileDevice::ReadOwner);
-  Form->LoadTextDocument(Form->State().TopEditor, path);
+  Form->Documents().LoadTextDocument(Form->State().TopEditor, path);
   EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("locked text"));
   try {
-    Form->LoadTextDocument(Form->State().TopEditor, ExeDirPath + QStringLiteral("texts/none.txt"));
+    Form->Documents().LoadTextDocument(Form->State().TopEditor, ExeDirPath + QStringLiteral("texts/none.txt"));
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode, ENOENT);
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
   EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/docs/"));
   EXPECT_TRUE(Form->State().DictionaryPath.isEmpty());
   EXPECT_EQ(Form->ImageList3.Count(), 3);
-  EXPECT_FALSE(Form->OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
+  EXPECT_FALSE(Form->Documents().OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
   EXPECT_TRUE(TMessageBox::answered().empty());
 }
 

@@ -403,8 +403,10 @@ std::unique_ptr<TDictPairLock> TDictEnv::OpenPairLock(const std::string& path) {
 }
 
 std::string UniqueTemporaryName(const std::string& Path) {
-  static std::atomic<unsigned> serial{0};
-  return Path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + ".tmp";
+  // One change of a pair at a time runs in a process (the pair lock): the process id makes
+  // the name its own. Those of processes that are gone are swept first.
+  RemoveDeadTemporaries(Path);
+  return TemporaryNameOf(Path);
 }
 
 TDictEnv* DefaultDictEnv() {

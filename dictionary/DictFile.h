@@ -92,7 +92,9 @@ public:
   virtual std::unique_ptr<TDictPairLock> OpenPairLock(const std::string& path);
 };
 
-// A name for a temporary file beside Path that no other process uses at the same time.
+// A name for a temporary file beside Path that no other process uses at the same time
+// (<Path>.~<process id>); temporaries of that name left by processes that are gone are
+// removed.
 std::string UniqueTemporaryName(const std::string& Path);
 
 // The POSIX environment: pread/pwrite on plain file descriptors. Lives for the whole run.

@@ -136,11 +136,9 @@ int ReadWholeFileInto(const std::string& fileName, size_t maxSize, void* bytes,
   return EFBIG;
 }
 
-// The temporaries of this file's writes are named <file>.~<process id>; those of processes
-// that are gone were left by writes cut off, and go at the next write.
-namespace {
+std::string TemporaryNameOf(const std::string& fileName) { return fileName + ".~" + std::to_string(::getpid()); }
 
-void RemoveLeftovers(const std::string& fileName) {
+void RemoveDeadTemporaries(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
   const std::string prefix = (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) + ".~";
@@ -157,7 +155,6 @@ void RemoveLeftovers(const std::string& fileName) {
   }
   ::closedir(dir);
 }
-}  // namespace
 
 int WriteFileReplacing(const std::string& fileName, const void* bytes, size_t count) {
   std::string target = fileName;
@@ -171,8 +168,8 @@ int WriteFileReplacing(const std::string& fileName, const void* bytes, size_t co
     exists = ::stat(target.c_str(), &old) == 0;
   }
   if (exists && !S_ISREG(old.st_mode)) return EINVAL;
-  RemoveLeftovers(target);
-  const std::string temp = target + ".~" + std::to_string(::getpid());
+  RemoveDeadTemporaries(target);
+  const std::string temp = TemporaryNameOf(target);
   TFileHandle fd(OpenRetrying(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd.Valid()) return errno;
   if (exists) ::fchmod(fd.Get(), old.st_mode & 07777);

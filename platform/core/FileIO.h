@@ -57,6 +57,11 @@ int ReadWholeFile(const std::string& fileName, size_t maxSize, TBytes& bytes) {
   });
 }
 
+// Temporaries of a file's writes are named <file>.~<process id>. Removes those of
+// processes that are gone: writes cut off left them.
+std::string TemporaryNameOf(const std::string& fileName);
+void RemoveDeadTemporaries(const std::string& fileName);
+
 // Replaces a file whole: the bytes go to a temporary file beside it (<file>.~<process id>),
 // flushed and renamed over it, and the folder is flushed. Either the whole new file is in
 // place or the old one stays as it was: where no temporary can be made (a full disk, a

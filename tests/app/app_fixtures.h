@@ -37,6 +37,15 @@ inline QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Damages a dictionary's first card where opening cannot see it: bytes 6 to 9 of the data
+// file, inside the card's packed data.
+inline void DamageFirstCardData(const QString& store) {
+  QByteArray bytes = FileBytes(store);
+  ASSERT_GE(bytes.size(), 10);
+  for (int i = 6; i < 10; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+  WriteBytes(store, bytes);
+}
+
 // Adds a card with a cp1251 translation, no sound and the given transcription.
 inline void AddCard(TDBQuarrin& dictionary, const std::u16string& key, const std::string& translation,
                     const std::u16string& transcription) {

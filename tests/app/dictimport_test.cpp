@@ -199,13 +199,7 @@ TEST_F(DictImportTest, EmptyOrBrokenSourceEndsTheImport) {
 
 TEST_F(DictImportTest, DamagedSourceCardNamesTheSourceDictionary) {
   MakeSource(QStringLiteral("A"), {{u"chat", BuildCard("chat", 1252, "", u"")}});
-  QFile store(SourceFolder() + QStringLiteral("/A.dbf"));
-  ASSERT_TRUE(store.open(QIODevice::ReadWrite));
-  QByteArray bytes = store.readAll();
-  for (int i = 6; i < 10; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
-  store.seek(0);
-  store.write(bytes);
-  store.close();
+  DamageFirstCardData(SourceFolder() + QStringLiteral("/A.dbf"));
   TFileDialog::setNextFileName(SourceFolder());
   try {
     Import->ConvBtnClick();

@@ -373,13 +373,7 @@ TEST_F(MainWindowTest, DamagedCardBlockNamesItsDictionary) {
   MakeDictionary(u"ru", {{u"книга", "\xEA\xED\xE8\xE3\xE0 book"}, {u"дом", "\xE4\xEE\xEC"}});
   // Inside the first card's packed data: Open cannot see it, the card's read does.
   const QString store = ExeDirPath + QStringLiteral("store/ru/Common (RU).dbf");
-  QFile file(store);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  QByteArray bytes = file.readAll();
-  for (int i = 6; i < 10; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
-  file.seek(0);
-  file.write(bytes);
-  file.close();
+  DamageFirstCardData(store);
   WriteUtf16(ExeDirPath + QStringLiteral("store/ru/story.txt"), QStringLiteral("Дом и книга."));
   SetLastDoc(ExeDirPath + QStringLiteral("store/ru/story.txt"));
   Start();

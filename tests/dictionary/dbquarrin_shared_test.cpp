@@ -89,8 +89,15 @@ protected:
           // Found and changed again when the other writer changed the pair in between.
           for (int attempt = 0;; ++attempt) {
             mine.MoveTo(mine.FindInsertPos(KeyOf(key), mine.RecordCount()));
-            // The search and the read are two reads: the other writer may move it in between.
-            if (WideToAnsi(FromUtf16Le(ReadAt(mine, mine.RecNo()).key)) != key) {
+            // The search and the read are two reads: the other writer may move the card, or
+            // remove cards, in between.
+            std::string found;
+            try {
+              found = WideToAnsi(FromUtf16Le(ReadAt(mine, mine.RecNo()).key));
+            } catch (const EInOutError& e) {
+              if (e.ErrorCode != kIoReadBeyondEnd) throw;
+            }
+            if (found != key) {
               if (attempt < 50) continue;
               std::fprintf(stderr, "writer %d, change %d: %s not found\n", id, k, key.c_str());
               ++failures;
@@ -290,6 +297,20 @@ TEST_F(SharedPairTest, ChangeCutOffInAnotherProcessIsRolledBackBeforeAReadUsesIt
   EXPECT_EQ(ReadFile(IndexPath()), index);
   EXPECT_EQ(ReadFile(StorePath()), store);
   EXPECT_TRUE(Add(*db, u"dog"));
+}
+
+TEST_F(SharedPairTest, JournalTemporariesOfProcessesThatAreGoneGoAtTheNextChange) {
+  const pid_t gone = Spawn([] { return 0; });
+  ASSERT_EQ(Wait(gone), 0);
+  const fs::path folder = dir.Path() / "store/en";
+  const fs::path dead = folder / ("Common (EN).jnl.~" + std::to_string(gone));
+  const fs::path live = folder / ("Common (EN).jnl.~" + std::to_string(getppid()));
+  WriteFile(dead, std::string(4096, 'j'));
+  WriteFile(live, "another process's journal in the making");
+  ASSERT_TRUE(Add(*db, u"ant"));
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_FALSE(fs::exists(folder / ("Common (EN).jnl.~" + std::to_string(getpid()))));
 }
 
 }  // namespace

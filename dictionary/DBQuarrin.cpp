@@ -163,6 +163,7 @@ bool TDBQuarrin::Open() {
   FWriting = 0;
   FSharedRead = false;
   FSeenCounter = FPairLock ? FPairLock->Counter() : 0;
+  FReadIndex = -1;
   FCursor = 0;
   FStorePos = 0;
   return true;
@@ -419,9 +420,19 @@ void TDBQuarrin::BeginSharedRead() {
 }
 
 void TDBQuarrin::CheckCursorCurrent() {
-  if (FPairLock && FPairLock->Counter() != FSeenCounter)
-    throw EInOutError(EAGAIN, "The dictionary " + WideToAnsi(FStorePath) +
-                                  " was changed by another program since its card was read: the card was not changed");
+  if (!FPairLock || FPairLock->Counter() == FSeenCounter) return;
+  // The card the caller read last at the cursor is found again by its key, wherever the
+  // other process's changes moved it; under the lock nothing moves it meanwhile.
+  if (FReadIndex == FCursor && FReadSeen == FSeenCounter) {
+    const int count = RecordCount();
+    const int p = count == 0 ? 0 : LowerBound(FReadForm, count, -1);
+    if (p < count && CompareKeys(ReadKey(p), FReadForm) == 0) {
+      FCursor = p;
+      return;
+    }
+  }
+  throw EInOutError(EAGAIN, "The dictionary " + WideToAnsi(FStorePath) +
+                                " was changed by another program since its card was read: the card was not changed");
 }
 
 void TDBQuarrin::EndSharedRead() {

@@ -212,8 +212,10 @@ public:
   // REQUIRES: 0 <= RecNo < RecordCount (else EInOutError(100)) unless empty. Cursor: the
   // same index, or the new last record, never below 0.
   // UpdateRecord and DeleteRecord act on the card at the cursor as this component last read
-  // the pair: when another process changed it since, they raise EInOutError(EAGAIN) naming
-  // the dictionary and change nothing; the caller finds the card again.
+  // the pair. When another process changed the pair since: the card ReadRecord read last at
+  // the cursor is found again by its key and changed where it now lies; otherwise (or when
+  // it is gone) they raise EInOutError(EAGAIN) naming the dictionary and change nothing, and
+  // the caller finds the card again.
   void DeleteRecord();
   // Empties both files. Cursor: 0.
   void DeleteAll();
@@ -424,6 +426,10 @@ private:
   int FWriting = 0;
   bool FSharedRead = false;
   uint64_t FSeenCounter = 0;
+  // The card ReadRecord read last: its index, its comparison form and the counter then.
+  int FReadIndex = -1;
+  std::u16string FReadForm;
+  uint64_t FReadSeen = 0;
   int FCursor = 0;
   int64_t FStorePos = 0;
 };

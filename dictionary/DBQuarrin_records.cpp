@@ -200,6 +200,14 @@ void TDBQuarrin::ReadAtCursor(TStream& KeyStream, TStream& DataStream, TDataArra
   });
   FCursor = index + 1;
   CryptBuffer(FRecordBuffer.KeyText(), keyLength, FPassword);
+  // Which card this was, should another process move it before the caller changes it.
+  FReadIndex = index;
+  FReadSeen = FSeenCounter;
+  try {
+    FReadForm = PlainForm(FRecordBuffer.KeyText(), keyLength, index);
+  } catch (const EDBQuarrinError&) {
+    FReadIndex = -1;
+  }
 
   // Everything is read: only now do the caller's streams and arrays change.
   KeyStream.WriteBuffer(FRecordBuffer.KeyText(), keyLength);

@@ -313,4 +313,38 @@ TEST_F(SharedPairTest, JournalTemporariesOfProcessesThatAreGoneGoAtTheNextChange
   EXPECT_FALSE(fs::exists(folder / ("Common (EN).jnl.~" + std::to_string(getpid()))));
 }
 
+TEST_F(SharedPairTest, ChangeAtTheCursorFollowsTheCardReadOrIsRefused) {
+  for (const char16_t* key : {u"ant", u"bee", u"cow"}) ASSERT_TRUE(Add(*db, key));
+  TDBQuarrin other;
+  ASSERT_TRUE(OpenIn(other, dir));
+  // Read at 2, then another handle puts a card in front: the update finds "cow" at 3.
+  EXPECT_EQ(ReadAt(*db, 2).data, DataFor(u"cow"));
+  ASSERT_TRUE(Add(other, u"aaa"));
+  TMemoryStream s;
+  const std::string data = "new cow";
+  s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+  EXPECT_TRUE(db->UpdateRecord(u"cow", s, Offsets(), CodePages()));
+  EXPECT_EQ(db->RecNo(), 3);
+  EXPECT_EQ(ReadAt(*db, 2).data, DataFor(u"bee"));
+  EXPECT_EQ(ReadAt(*db, 3).data, "new cow");
+  // Only moved to, not read: after another change the cursor may stand on another card.
+  db->MoveTo(1);
+  ASSERT_TRUE(Add(other, u"aab"));
+  const std::string index = ReadFile(IndexPath());
+  try {
+    db->DeleteRecord();
+    FAIL() << "deleted at a cursor from before another change";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, EAGAIN);
+    EXPECT_NE(e.Message().find("Common (EN).dbf"), std::string::npos);
+  }
+  EXPECT_EQ(ReadFile(IndexPath()), index);
+  // A card read and then removed by the other handle is not changed either.
+  EXPECT_EQ(ReadAt(*db, 0).data, DataFor(u"aaa"));
+  other.MoveTo(0);
+  other.DeleteRecord();
+  EXPECT_THROW(db->DeleteRecord(), EInOutError);
+  EXPECT_EQ(db->RecordCount(), 4);
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ void TDBQuarrin::CheckOpen() const {
 }
 
 void TDBQuarrin::CloseFiles() {
+  ForgetIndexBytes();
   FIndexFile.reset();
   FStoreFile.reset();
   FPairLock.reset();
@@ -171,7 +172,7 @@ bool TDBQuarrin::Open() {
 
 int TDBQuarrin::RecordCount() {
   CheckOpen();
-  return ReadConsistently([&] { return static_cast<int>(FIndexFile->Size() / kIndexRecordSize); });
+  return ReadConsistently([&] { return static_cast<int>(IndexBytes(false) / kIndexRecordSize); });
 }
 
 int64_t TDBQuarrin::StoreSize() { return FStoreFile->Size(); }
@@ -513,6 +514,7 @@ void TDBQuarrin::RaiseNoRecord(int Index) {
 }
 
 void TDBQuarrin::WriteIndexAt(int Index, const TIndexRecord& Record) {
+  ForgetIndexBytes();
   FIndexFile->WriteAt(static_cast<int64_t>(Index) * kIndexRecordSize, Record.Bytes.data(), kIndexRecordSize);
 }
 

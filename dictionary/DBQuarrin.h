@@ -391,6 +391,12 @@ private:
   int FindSimilarInView(const std::u16string& Text, int Count);
   // Count, but no more than the records of the index's view, which this begins.
   int ViewCount(int Count);
+  // The index's size in bytes; with View, the searches' view of it begins too. The size is
+  // asked of the file only when a change may have run since it was last asked: the pair
+  // lock's counter moved, a change of ours runs, or there is no lock. Searches then make
+  // no system call.
+  int64_t IndexBytes(bool View);
+  void ForgetIndexBytes() { FSizeCounter = 1; }
   // ReadKey within a search: through the index's view, which the search began.
   std::u16string KeyAt(int Index);
   bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
@@ -430,6 +436,9 @@ private:
   int FReadIndex = -1;
   std::u16string FReadForm;
   uint64_t FReadSeen = 0;
+  // The counter at which FIndexBytes was asked; odd: not known.
+  uint64_t FSizeCounter = 1;
+  int64_t FIndexBytes = 0;
   int FCursor = 0;
   int64_t FStorePos = 0;
 };

@@ -133,6 +133,7 @@ void TDBQuarrin::MoveBytes(int64_t FromPos, int64_t length, int64_t ToPos) {
 }
 
 void TDBQuarrin::ShiftRecords(int First, int End, int Step, int64_t Delta, int64_t Low, int64_t High) {
+  ForgetIndexBytes();
   std::vector<uint8_t> chunk;
   // Reads n records from start into chunk and checks their DataPos.
   auto load = [&](int start, int n) {
@@ -436,6 +437,7 @@ void TDBQuarrin::RemoveAtCursor() {
                               " overlap");
     }
     FStoreFile->Truncate(pos);
+    ForgetIndexBytes();
     FIndexFile->Truncate(static_cast<int64_t>(c) * kIndexRecordSize);
   } else {
     // Every later record moves down by one, every later block by the deleted block's size,
@@ -448,6 +450,7 @@ void TDBQuarrin::RemoveAtCursor() {
     ShiftRecords(c + 1, count, -1, -blockSize, next, storeBytes);
     MoveBlocks(next, pos);
     FStoreFile->Truncate(storeBytes - blockSize);
+    ForgetIndexBytes();
     FIndexFile->Truncate(static_cast<int64_t>(count - 1) * kIndexRecordSize);
   }
   const int newCount = count - 1;
@@ -475,6 +478,7 @@ void TDBQuarrin::DeleteAll() {
   BackUp();
   RunChange(0, 0, 0, 0, [&] {
     FStoreFile->Truncate(0);
+    ForgetIndexBytes();
     FIndexFile->Truncate(0);
   });
   FCursor = 0;

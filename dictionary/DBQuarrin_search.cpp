@@ -71,7 +71,7 @@ std::u16string TDBQuarrin::KeyForm(const std::u16string& Key) {
 std::u16string TDBQuarrin::ReadKey(int Index) {
   CheckOpen();
   return ReadConsistently([&] {
-    FIndexFile->BeginReads();
+    IndexBytes(true);
     return KeyAt(Index);
   });
 }
@@ -131,8 +131,22 @@ int TDBQuarrin::LowerBound(const std::u16string& Form, int Count, int Skip) {
   return lo;
 }
 
+int64_t TDBQuarrin::IndexBytes(bool View) {
+  if (FPairLock && FWriting == 0) {
+    const uint64_t counter = FPairLock->Counter();
+    if ((counter & 1) == 0 && counter == FSizeCounter) return View ? FIndexFile->BeginReadsOfSize(FIndexBytes) : FIndexBytes;
+    const int64_t bytes = View ? FIndexFile->BeginReads() : FIndexFile->Size();
+    if ((counter & 1) == 0 && FPairLock->Counter() == counter) {
+      FSizeCounter = counter;
+      FIndexBytes = bytes;
+    }
+    return bytes;
+  }
+  return View ? FIndexFile->BeginReads() : FIndexFile->Size();
+}
+
 int TDBQuarrin::ViewCount(int Count) {
-  const int64_t records = FIndexFile->BeginReads() / kIndexRecordSize;
+  const int64_t records = IndexBytes(true) / kIndexRecordSize;
   return static_cast<int>(std::min<int64_t>(Count, records));
 }
 

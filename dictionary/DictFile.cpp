@@ -197,6 +197,14 @@ public:
     return FViewSize;
   }
 
+  int64_t BeginReadsOfSize(int64_t size) override {
+    FViewSize = size;
+    const bool mapped = FViewSize > FMapLength;
+    if (mapped) Map(FViewSize);
+    if (FMap != nullptr && (mapped || (++FViewsSinceCheck & 63) == 0)) EnsureBusHandler();
+    return FViewSize;
+  }
+
   int64_t ReadInView(int64_t offset, void* buffer, int64_t count) override {
     if (FMap == nullptr || offset < 0 || count <= 0 || offset >= FViewSize) return ReadAt(offset, buffer, count);
     const int64_t n = std::min(count, FViewSize - offset);
@@ -233,6 +241,7 @@ private:
   const unsigned char* FMap = nullptr;
   int64_t FMapLength = 0;
   int64_t FViewSize = 0;
+  unsigned FViewsSinceCheck = 0;
 };
 
 // flock without waiting: true when taken.

@@ -45,6 +45,9 @@ public:
   // another have replaced it) that hands every signal not raised by such a read to the
   // handler it found there.
   virtual int64_t BeginReads() { return Size(); }
+  // The same for a file whose size the caller knows (it watched that no change ran since
+  // it asked): no system call. The SIGBUS handler is then checked on every 64th call only.
+  virtual int64_t BeginReadsOfSize(int64_t) { return BeginReads(); }
   virtual int64_t ReadInView(int64_t offset, void* buffer, int64_t count) { return ReadAt(offset, buffer, count); }
 };
 

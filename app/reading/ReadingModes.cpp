@@ -15,14 +15,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/core/CardBlob.h"
 #include "app/reading/WordWalk.h"
 #include "sound/DecodeSampleData.h"
 #include "app/base/AppState.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/HelperRoutines.h"
-#include "platform/richview/RVCodePage.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"

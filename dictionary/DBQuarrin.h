@@ -396,9 +396,25 @@ private:
   // lock's counter moved, a change of ours runs, or there is no lock. Searches then make
   // no system call.
   int64_t IndexBytes(bool View);
-  void ForgetIndexBytes() { FSizeCounter = 1; }
+  // After a write of the index: its size and the kept keys are asked of the file again.
+  void ForgetIndexBytes() {
+    FSizeCounter = 1;
+    FKeysCounter = 1;
+  }
   // ReadKey within a search: through the index's view, which the search began.
   std::u16string KeyAt(int Index);
+  std::u16string ReadKeyAt(int Index);
+  // Comparison forms kept by record index while the pair lock's counter stays at
+  // FKeysCounter (see KeyAt).
+  struct TKeySlot {
+    int Index = -1;
+    std::u16string Form;
+  };
+  static constexpr int kKeySlotBits = 13;
+  int FProbes = 0;  // the probes of the running search so far
+  static constexpr int kKeySlots = 1 << kKeySlotBits;
+  std::vector<TKeySlot> FKeys;
+  uint64_t FKeysCounter = 1;
   bool ProbeSimilar(const std::u16string& Text, int Index, int& Order);
 
   std::unique_ptr<TDictFile> FStoreFile;

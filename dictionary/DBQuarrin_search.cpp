@@ -77,6 +77,35 @@ std::u16string TDBQuarrin::ReadKey(int Index) {
 }
 
 std::u16string TDBQuarrin::KeyAt(int Index) {
+  // The keys the searches probe most (the first steps of every binary search are the same,
+  // whatever the text) are kept while the pair lock's counter says no change ran: no read of
+  // the index, no unscrambling, no decoding for them. Only the first kKeySlotBits probes of
+  // a search are kept, so the slots hold those steps and are not taken by deeper ones.
+  TKeySlot* slot = nullptr;
+  if (FPairLock && FWriting == 0 && Index >= 0 && FProbes++ < kKeySlotBits) {
+    const uint64_t counter = FPairLock->Counter();
+    if ((counter & 1) == 0) {
+      if (counter != FKeysCounter) {
+        FKeys.assign(kKeySlots, TKeySlot{});
+        FKeysCounter = counter;
+      }
+      slot = &FKeys[(static_cast<uint32_t>(Index) * 2654435761u) >> (32 - kKeySlotBits)];
+      if (slot->Index == Index) {
+        FCursor = Index + 1;
+        return slot->Form;
+      }
+      if (slot->Index >= 0) slot = nullptr;  // the first key to come keeps a slot
+    }
+  }
+  std::u16string form = ReadKeyAt(Index);
+  if (slot != nullptr) {
+    slot->Index = Index;
+    slot->Form = form;
+  }
+  return form;
+}
+
+std::u16string TDBQuarrin::ReadKeyAt(int Index) {
   // The key's length and only the bytes it names: a search touches little of each
   // 1320-byte record it probes.
   // Not through the record buffer: a search may run inside a card operation.
@@ -146,6 +175,7 @@ int64_t TDBQuarrin::IndexBytes(bool View) {
 }
 
 int TDBQuarrin::ViewCount(int Count) {
+  FProbes = 0;
   const int64_t records = IndexBytes(true) / kIndexRecordSize;
   return static_cast<int>(std::min<int64_t>(Count, records));
 }
@@ -192,7 +222,11 @@ int TDBQuarrin::FindNearest(const std::u16string& Text, int Count) { return Inse
 bool TDBQuarrin::ProbeSimilar(const std::u16string& Text, int Index, int& Order) {
   const std::u16string key = KeyAt(Index);
   Order = CompareKeys(key, Text);
-  return PhoneticEqual(Text, key) && LevenshteinDistance(Text, key) <= 1 && NGramSimilarity(3, Text, key) > 80;
+  // An edit distance of at most 1 needs lengths at most 1 apart: most probes end there.
+  const size_t longer = std::max(key.size(), Text.size());
+  const size_t shorter = std::min(key.size(), Text.size());
+  return longer - shorter <= 1 && PhoneticEqual(Text, key) && LevenshteinDistance(Text, key) <= 1 &&
+         NGramSimilarity(3, Text, key) > 80;
 }
 
 int TDBQuarrin::FindSimilar(const std::u16string& Text, int Count) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/reading/ReadingEditor.h"
 #include "app/reading/WordWalk.h"
 #include "sound/DecodeSampleData.h"
 #include "app/base/AppState.h"
@@ -110,6 +111,8 @@ void TReadingModes::ConnectControls() {
   editor->OnRVMouseUp = life.Handler([this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int x, int y) {
     RichViewEdit1RVMouseUp(x, y);
   });
+  if (auto* reading = qobject_cast<uorv::TRichViewEdit*>(editor))
+    reading->OnMouseLeave = life.Handler([this] { EditorMouseLeave(); });
   connect(FControls.Redirect, &QAbstractButton::clicked, this, life.Handler([this] { tbRedirectClick(); }));
   connect(FControls.ReadStep, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStepClick(); }));
   connect(FControls.ReadReplay, &QAbstractButton::clicked, this, life.Handler([this] { tbReadReplayClick(); }));

@@ -60,18 +60,6 @@ constexpr const char* kDefaultDocument = "Collection of clever thoughts.txt";
 
 }  // namespace
 
-void uorv::TRichViewEdit::enterEvent(QEnterEvent* event) {
-  ::TRichViewEdit::enterEvent(event);
-  if (OnMouseEnter)
-    OnMouseEnter(this);
-}
-
-void uorv::TRichViewEdit::leaveEvent(QEvent* event) {
-  ::TRichViewEdit::leaveEvent(event);
-  if (OnMouseLeave)
-    OnMouseLeave(this);
-}
-
 std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
   std::unique_ptr<Tfrmorv> form(new Tfrmorv(options));
   if (!form->FormCreate(options))
@@ -174,7 +162,6 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   uiReading->RichViewEdit1->SetShowHint(true);
   uiReading->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
   uiReading->RichViewEdit1->setReadOnly(true);
-  uiReading->RichViewEdit1->OnMouseLeave = FState->Life.Handler([this] { FReading->EditorMouseLeave(); });
   RunHandler([this] { MakeImages(); });
   SetUpControls();
   RunHandler([this] { ReadSettings(); });

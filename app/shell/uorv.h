@@ -46,6 +46,7 @@
 #include "app/drill/DrillHost.h"
 #include "app/cardsound/CardSoundHost.h"
 #include "app/graphics/ImageList.h"
+#include "app/reading/ReadingEditor.h"
 #include "app/base/AppState.h"
 #include "app/base/CommonTypes.h"
 #include "app/base/MainServices.h"
@@ -55,7 +56,6 @@
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElXTree.h"
 
-class QEnterEvent;
 class TCardPages;
 class TCardSound;
 class TDictImport;
@@ -93,21 +93,6 @@ class DrillPage;
 }
 
 namespace uorv {
-// The document editor of the main window: the rich-text editor that also reports the
-// mouse entering and leaving it.
-class TRichViewEdit : public ::TRichViewEdit {
-  Q_OBJECT
-public:
-  using ::TRichViewEdit::TRichViewEdit;
-
-  std::function<void(QObject* Sender)> OnMouseEnter;
-  std::function<void(QObject* Sender)> OnMouseLeave;
-
-protected:
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-};
-
 // The one main window while it exists, else null.
 extern Tfrmorv* frmorv;
 }  // namespace uorv

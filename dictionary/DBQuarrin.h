@@ -402,8 +402,10 @@ private:
     FKeysCounter = 1;
   }
   // ReadKey within a search: through the index's view, which the search began.
-  std::u16string KeyAt(int Index);
+  // The form stays valid until the next KeyAt.
+  const std::u16string& KeyAt(int Index);
   std::u16string ReadKeyAt(int Index);
+  std::u16string FKeyRead;  // KeyAt's form when it keeps none
   // Comparison forms kept by record index while the pair lock's counter stays at
   // FKeysCounter (see KeyAt).
   struct TKeySlot {

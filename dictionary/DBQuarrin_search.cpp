@@ -76,7 +76,7 @@ std::u16string TDBQuarrin::ReadKey(int Index) {
   });
 }
 
-std::u16string TDBQuarrin::KeyAt(int Index) {
+const std::u16string& TDBQuarrin::KeyAt(int Index) {
   // The keys the searches probe most (the first steps of every binary search are the same,
   // whatever the text) are kept while the pair lock's counter says no change ran: no read of
   // the index, no unscrambling, no decoding for them. Only the first kKeySlotBits probes of
@@ -97,12 +97,13 @@ std::u16string TDBQuarrin::KeyAt(int Index) {
       if (slot->Index >= 0) slot = nullptr;  // the first key to come keeps a slot
     }
   }
-  std::u16string form = ReadKeyAt(Index);
-  if (slot != nullptr) {
-    slot->Index = Index;
-    slot->Form = form;
+  if (slot == nullptr) {
+    FKeyRead = ReadKeyAt(Index);
+    return FKeyRead;
   }
-  return form;
+  slot->Form = ReadKeyAt(Index);
+  slot->Index = Index;
+  return slot->Form;
 }
 
 std::u16string TDBQuarrin::ReadKeyAt(int Index) {
@@ -194,17 +195,21 @@ int TDBQuarrin::InsertPos(const std::u16string& Text, int Count, bool Prefix) {
 }
 
 int TDBQuarrin::InsertPosInView(const std::u16string& Text, int Count, bool Prefix) {
-  auto key = [&](int i) {
-    std::u16string k = KeyAt(i);
-    if (Prefix && k.size() > Text.size()) k.resize(Text.size());
-    return k;
+  // Text against key i, cut to Text's length for a prefix search: CompareKeys on views.
+  const std::u16string_view text = UpToNul(Text);
+  auto compare = [&](int i) {
+    std::u16string_view k(KeyAt(i));
+    if (Prefix && k.size() > Text.size()) k = k.substr(0, Text.size());
+    k = k.substr(0, k.find(u'\0'));
+    const int c = text.compare(k);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
   };
   // r: the first record whose key does not sort before Text, Count when every key does.
   int lo = 0;
   int hi = Count - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
-    if (CompareKeys(Text, key(mid)) > 0)
+    if (compare(mid) > 0)
       lo = mid + 1;
     else
       hi = mid - 1;
@@ -212,7 +217,7 @@ int TDBQuarrin::InsertPosInView(const std::u16string& Text, int Count, bool Pref
   const int r = lo;
   if (r == 0) return 0;
   if (r >= Count) return Count - 1;
-  return CompareKeys(Text, key(r)) < 0 ? r - 1 : r;
+  return compare(r) < 0 ? r - 1 : r;
 }
 
 int TDBQuarrin::FindInsertPos(const std::u16string& Text, int Count) { return InsertPos(Text, Count, false); }
@@ -220,7 +225,7 @@ int TDBQuarrin::FindInsertPos(const std::u16string& Text, int Count) { return In
 int TDBQuarrin::FindNearest(const std::u16string& Text, int Count) { return InsertPos(Text, Count, true); }
 
 bool TDBQuarrin::ProbeSimilar(const std::u16string& Text, int Index, int& Order) {
-  const std::u16string key = KeyAt(Index);
+  const std::u16string& key = KeyAt(Index);
   Order = CompareKeys(key, Text);
   // An edit distance of at most 1 needs lengths at most 1 apart: most probes end there.
   const size_t longer = std::max(key.size(), Text.size());

@@ -1,8 +1,9 @@
 // Building the indexed word list of a dictionary of 20,000 and of 100,000 cards in 26
 // letter groups: both passes over the cards, the tree's rows with their texts and cell
 // controls, and pending messages run after each letter group. The longest stretch
-// without messages running is reported as "max_gap_ms", the memory the built tree holds
-// as "rss_growth_MB". Against reading the same cards twice without a tree (the two
+// without messages running is reported as "max_gap_ms", the growth of resident memory
+// over the build as "rss_growth_MB" and what stays of it once the heap gave back the
+// reading's freed memory as "held_MB". Against reading the same cards twice without a tree (the two
 // passes' reading alone), as the floor. Linear growth: the 100,000-card build takes
 // five times the 20,000-card one.
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <memory>
 
@@ -95,6 +97,7 @@ void BuildWordList(benchmark::State& state) {
   TDBQuarrin& dictionary = Dictionary(cards);
   double maxGap = 0;
   double growth = 0;
+  double held = 0;
   for (auto _ : state) {
     TElXTree tree;
     tree.resize(900, 600);
@@ -127,11 +130,15 @@ void BuildWordList(benchmark::State& state) {
       state.SkipWithError("wrong row count");
     state.PauseTiming();
     growth = std::max(growth, ResidentMegabytes() - before);
+    // What the tree holds once the heap gives back the reading's freed memory.
+    malloc_trim(0);
+    held = std::max(held, ResidentMegabytes() - before);
     tree.ClearItems();
     state.ResumeTiming();
   }
   state.counters["max_gap_ms"] = maxGap;
   state.counters["rss_growth_MB"] = growth;
+  state.counters["held_MB"] = held;
 }
 BENCHMARK(BuildWordList)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 

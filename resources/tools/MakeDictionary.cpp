@@ -89,14 +89,15 @@ int main(int argc, char** argv) {
     db.SetActive(true);
     db.Open();
     if (db.RecordCount() > 0) db.DeleteAll();
+    // In all-or-nothing groups: one change (and one set of flushes) for many cards.
+    TCardGroups groups(db);
     for (const TSourceCard& c : cards) {
       const uint16_t cp = c.Translation.empty() ? 1252 : DetectCodePage(c.Translation).CodePage;
       const TCard card = BuildCard(WideToAnsiCP(cp, c.Translation), cp,
                                     ReadPronunciation(sounds, c.HeadWord), c.Transcription);
-      TMemoryStream data;
-      data.WriteBuffer(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
-      db.AddRecord(c.HeadWord, data, card.SegmentOffsets, card.SegmentCodePages);
+      groups.Add({c.HeadWord, card.Blob, card.SegmentOffsets, card.SegmentCodePages});
     }
+    groups.Finish();
     std::cout << "wrote " << db.RecordCount() << " cards to " << WideToAnsi(db.IndexPath()) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "MakeDictionary: " << e.what() << "\n";

@@ -14,8 +14,10 @@
 // - Set Active, then Open. Open opens the pair, or creates both files when neither exists.
 // - REQUIRES an open pair: every operation but the constructor, the destructor, Open, BackUp
 //   and the property accessors. On a closed pair they raise EInOutError(103).
-// - Nothing is kept in memory between calls: RecordCount and every key read ask the files,
-//   so changes made through another handle are seen at once. Writes are unbuffered.
+// - Changes made through another handle are seen at once: RecordCount and the key reads
+//   ask the files, except that the index's size and the keys of the searches' first steps
+//   are kept while the pair lock's change counter has not moved (every change, in any
+//   process, moves it); a pair without the lock keeps nothing. Writes are unbuffered.
 // - One cursor (RecNo, 0-based). Reads past the last record raise EInOutError(100).
 //   Searches leave the cursor one past the last record they read: MoveTo before reading.
 // - File errors raise EInOutError with errno; a damaged pair raises EDBQuarrinError (or

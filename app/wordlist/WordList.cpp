@@ -79,6 +79,7 @@ TWordList::~TWordList() {
   if (FControls.Tree) {
     FControls.Tree->OnTryEdit = nullptr;
     FControls.Tree->OnCellDraw = nullptr;
+    FControls.Tree->OnMakeCellControls = nullptr;
   }
   if (FControls.Editor) {
     FControls.Editor->OnBeforeOperation = nullptr;
@@ -203,6 +204,10 @@ void TWordList::FillIndexTree() {
     FGlyph = PlayButtonGlyph(FControls.PlayGlyph());
   TElXTree* tree = FControls.Tree;
   const int cursor = FDictionary.RecNo();
+  // The rows' buttons and bars are made when first shown or used: a large dictionary's
+  // list holds them only for the rows seen.
+  const int lastColumn = tree->SectionCount() - 1;
+  tree->OnMakeCellControls = [this, lastColumn](TElXTreeItem* row) { AttachRowControls(row, lastColumn); };
   tree->BeginUpdate();
   int j = 0;
   TInfoWords entry;
@@ -220,7 +225,7 @@ void TWordList::FillIndexTree() {
       TElXTreeItem* row = AddTreeRow(tree, letterRow, QString(), QString::number(n + 1), CardCell(2, entry.HeadWord),
                                      CardCell(3, translation), CardCell(4, entry.Transcription));
       row->SetData(QVariantMap{{kRowKey, entry.Key}});
-      AttachIndexRowControls(j + i + 1, tree->SectionCount() - 1);
+      row->DeferCellControls();
       ++j;
       ++n;
     }
@@ -236,6 +241,13 @@ bool TWordList::AttachIndexRowControls(int Row, int LastColumn) {
   TElXTreeItem* row = FControls.Tree->Item(Row);
   if (!row || LastColumn < 2)
     return false;
+  AttachRowControls(row, LastColumn);
+  return true;
+}
+
+void TWordList::AttachRowControls(TElXTreeItem* row, int LastColumn) {
+  if (LastColumn < 2)
+    return;
   TElCellButton* play = MakePlayButton(FGlyph);
   QObject::connect(play, &TElCellButton::Clicked, play, [this] { PlayIndexRowSound(); });
   row->SetCellControl(LastColumn - 2, play);
@@ -251,7 +263,6 @@ bool TWordList::AttachIndexRowControls(int Row, int LastColumn) {
   QObject::connect(pick, &TElCellButton::Clicked, pick, [this] { PickSoundFile(); });
   row->SetCellControl(LastColumn - 1, pick);
   row->SetCellControl(LastColumn, MakeRowProgressBar());
-  return true;
 }
 
 void TWordList::PlayIndexRowSound() {

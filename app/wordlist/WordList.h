@@ -79,6 +79,7 @@ public:
   void BuildIndexHeader();
   void FillIndexTree();
   bool AttachIndexRowControls(int Row, int LastColumn);
+  void AttachRowControls(TElXTreeItem* row, int LastColumn);
   void PlayIndexRowSound();
   void PickSoundFile();
   void ToggleIndexColumn(TElMenuItem* Item);

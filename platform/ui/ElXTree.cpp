@@ -236,7 +236,21 @@ void TElXTreeItem::SetIndentAdjust(int pixels) {
   RepaintCell(Tree() ? Tree()->MainTreeColumn() : 0);
 }
 
+void TElXTreeItem::MakeDeferredControls() const {
+  if (!FControlsDeferred)
+    return;
+  FControlsDeferred = false;
+  TElXTree* tree = Tree();
+  if (!tree || !tree->OnMakeCellControls)
+    return;
+  auto* self = const_cast<TElXTreeItem*>(this);
+  self->FMakingControls = true;
+  tree->OnMakeCellControls(self);
+  self->FMakingControls = false;
+}
+
 TElCellControl* TElXTreeItem::CellControl(int section) const {
+  MakeDeferredControls();
   const auto found = FControls.find(section);
   return found == FControls.end() ? nullptr : found->second.get();
 }
@@ -244,6 +258,7 @@ TElCellControl* TElXTreeItem::CellControl(int section) const {
 void TElXTreeItem::SetCellControl(int section, TElCellControl* control) {
   if (section < 0)
     return;
+  MakeDeferredControls();
   if (!control) {
     FControls.erase(section);
   } else {
@@ -252,7 +267,8 @@ void TElXTreeItem::SetCellControl(int section, TElCellControl* control) {
     control->FSection = section;
     FControls[section].reset(control);
   }
-  RepaintCell(section);
+  if (!FMakingControls)
+    RepaintCell(section);
 }
 
 bool TElXTreeItem::Selected() const {
@@ -275,6 +291,7 @@ void TElXTreeItem::RepaintCell(int section) const {
 }
 
 void TElXTreeItem::ShiftSectionsLeft(int from) {
+  MakeDeferredControls();
   const int count = columnCount();
   for (int c = from; c + 1 < count; ++c)
     setText(c, text(c + 1));

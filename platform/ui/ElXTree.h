@@ -91,6 +91,8 @@ public:
   // Puts control (owned by the row from now on) into the cell, replacing and freeing
   // the one there; null empties the cell.
   void SetCellControl(int section, TElCellControl* control);
+  // The tree's OnMakeCellControls gives the row its controls when one is first asked for.
+  void DeferCellControls() { FControlsDeferred = true; }
 
   bool Selected() const;
   bool Focused() const;
@@ -102,9 +104,13 @@ public:
 private:
   friend class TElXTree;
   void ShiftSectionsLeft(int from);
+  void MakeDeferredControls() const;
 
   std::map<int, std::unique_ptr<TElCellControl>> FControls;
   bool FIsHTML = false;
+  mutable bool FControlsDeferred = false;
+  // The deferred controls are being made: their cells need no repaint of their own.
+  bool FMakingControls = false;
   int FImageIndex = -1;
   TElDrawStyle FDrawStyle = TElDrawStyle::Text;
   int FIndentAdjust = 0;
@@ -265,6 +271,10 @@ public:
   std::function<void(TElXTreeItem* item, int section, bool& allow)> OnTryEdit;
   // Paints a cell of an OwnerDraw row.
   std::function<void(TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas)> OnCellDraw;
+  // Makes the cell controls of a row that deferred them, when one is first asked for
+  // (painting, a click, CellControl): a tree of many thousand rows then holds controls
+  // only for the rows that were shown or used.
+  std::function<void(TElXTreeItem* item)> OnMakeCellControls;
 
 signals:
   // For every row whose selection changes, after the focus has moved.

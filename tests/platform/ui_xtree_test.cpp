@@ -253,6 +253,50 @@ TEST_F(XTree, ProgressBarCellPaintsItsValue) {
   EXPECT_EQ(bar->Value(), -5);  // kept as set; only the drawing clamps
 }
 
+// Rows that defer their controls get them from the tree's maker once, when first shown
+// or asked for, in the sections they had then.
+TEST_F(XTree, DeferredCellControlsAreMadeOnceForTheRowsShownOrAskedFor) {
+  int made = 0;
+  Tree.OnMakeCellControls = [&](TElXTreeItem* row) {
+    ++made;
+    row->SetCellControl(5, new TElCellButton);
+    row->SetCellControl(7, new TElCellProgressBar);
+  };
+  TElXTreeItem* top = Tree.AddItem(nullptr);
+  for (int i = 0; i < 200; ++i)
+    Tree.AddItem(top)->DeferCellControls();
+  top->Expand(false);
+  Shot();
+  EXPECT_GT(made, 0);
+  EXPECT_LT(made, 50);  // only the rows on screen
+  EXPECT_EQ(top->CellControl(5), nullptr);
+
+  // A shown row's button takes a click.
+  TElXTreeItem* shown = Tree.Item(1);
+  auto* button = qobject_cast<TElCellButton*>(shown->CellControl(5));
+  ASSERT_NE(button, nullptr);
+  int clicks = 0;
+  QObject::connect(button, &TElCellButton::Clicked, [&] { ++clicks; });
+  QTest::mouseClick(Tree.viewport(), Qt::LeftButton, {}, Tree.CellRect(shown, 5).center());
+  EXPECT_EQ(clicks, 1);
+
+  const int before = made;
+  TElXTreeItem* last = Tree.Item(200);
+  ASSERT_NE(last->CellControl(7), nullptr);
+  EXPECT_EQ(last->CellControl(7)->Item(), last);
+  EXPECT_EQ(made, before + 1);
+  EXPECT_EQ(qobject_cast<TElCellButton*>(last->CellControl(5)), last->CellControl(5));
+  EXPECT_EQ(made, before + 1);
+
+  // A section deleted before a row's controls were made moves them with the cells.
+  TElXTreeItem* unseen = Tree.Item(150);
+  Tree.DeleteSection(0);
+  EXPECT_NE(qobject_cast<TElCellButton*>(unseen->CellControl(4)), nullptr);
+  EXPECT_NE(qobject_cast<TElCellProgressBar*>(unseen->CellControl(6)), nullptr);
+  EXPECT_EQ(unseen->CellControl(5), nullptr);
+  EXPECT_EQ(unseen->CellControl(6)->Section(), 6);
+}
+
 class XTreeEdit : public XTree {
 protected:
   void SetUp() override {

@@ -10,6 +10,7 @@
 //
 // One object per window, in the study state; everything runs on the window thread.
 
+#include <QAbstractButton>
 #include <QObject>
 
 #include <functional>
@@ -43,6 +44,14 @@ public:
           f();
       });
     };
+  }
+
+  // Connects Button's click to Target's handler through Handler; a missing button connects
+  // nothing.
+  template <class Unit>
+  void ConnectClick(QAbstractButton* Button, const QObject* Context, Unit* Target, void (Unit::*Click)()) const {
+    if (Button)
+      QObject::connect(Button, &QAbstractButton::clicked, Context, Handler([Target, Click] { (Target->*Click)(); }));
   }
 
 signals:

@@ -134,9 +134,7 @@ void TCardPages::ConnectControls() {
       {cbDelAllRecs, &TCardPages::tbDelAllRecsClick},
   };
   for (const auto& [index, handler] : buttons)
-    if (TElToolButton* button = FControls.Buttons[static_cast<size_t>(index)])
-      QObject::connect(button, &QAbstractButton::clicked, &FFollow,
-                       life.Handler([this, handler = handler] { (this->*handler)(); }));
+    life.ConnectClick(FControls.Buttons[static_cast<size_t>(index)], &FFollow, this, handler);
   if (FControls.Search)
     QObject::connect(FControls.Search, &TElEdit::Change, &FFollow, life.Handler([this] { ElEdit4Change(); }));
   // The transcription page's keyboard: button 1 + i types IpaSymbols[i].

@@ -51,13 +51,9 @@ TCardSound::TCardSound(TAppState& State, TMainServices& Services, TCardSoundHost
 
 void TCardSound::ConnectControls() {
   const TWindowLife& life = FState.Life;
-  const auto onClick = [this, &life](TElToolButton* button, void (TCardSound::*handler)()) {
-    if (button)
-      QObject::connect(button, &QAbstractButton::clicked, &FContext, life.Handler([this, handler] { (this->*handler)(); }));
-  };
-  onClick(FControls.AddSound, &TCardSound::tbAddSoundClick);
-  onClick(FControls.DelSound, &TCardSound::tbDelSoundClick);
-  onClick(FControls.SoundUp, &TCardSound::tbSoundUpClick);
+  life.ConnectClick(FControls.AddSound, &FContext, this, &TCardSound::tbAddSoundClick);
+  life.ConnectClick(FControls.DelSound, &FContext, this, &TCardSound::tbDelSoundClick);
+  life.ConnectClick(FControls.SoundUp, &FContext, this, &TCardSound::tbSoundUpClick);
   if (FControls.SoundFile)
     QObject::connect(FControls.SoundFile, &TElFileNameEdit::DialogExecute, &FContext,
                      life.Handler([this] { ElFileNameEdit1DialogExecute(); }));

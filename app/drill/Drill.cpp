@@ -45,9 +45,7 @@ void TDrill::ConnectControls(const TWindowLife& Life) {
       &TDrill::ElToolButton67Click, &TDrill::ElToolButton68Click, &TDrill::ElToolButton69Click,
   };
   for (size_t n = 0; n < FControls.Buttons.size(); ++n)
-    if (TElToolButton* button = FControls.Buttons[n])
-      QObject::connect(button, &QAbstractButton::clicked, &FContext,
-                       Life.Handler([this, handler = buttons[n]] { (this->*handler)(); }));
+    Life.ConnectClick(FControls.Buttons[n], &FContext, this, buttons[n]);
   if (FControls.TimerUpdate)
     QObject::connect(FControls.TimerUpdate, &TTimer::Timer, &FContext, Life.Handler([this] { TimerUpdateTimer(); }));
   if (TElXTree* tree = FControls.Tree) {

@@ -96,9 +96,7 @@ void TWordList::ConnectControls(const TWindowLife& Life) {
       &TWordList::ElToolButton61Click, &TWordList::ElToolButton62Click,
   };
   for (size_t n = 0; n < FControls.Buttons.size(); ++n)
-    if (TElToolButton* button = FControls.Buttons[n])
-      QObject::connect(button, &QAbstractButton::clicked, &FContext,
-                       Life.Handler([this, handler = buttons[n]] { (this->*handler)(); }));
+    Life.ConnectClick(FControls.Buttons[n], &FContext, this, buttons[n]);
   TElXTree* tree = FControls.Tree;
   if (!tree)
     return;

@@ -56,6 +56,7 @@ protected:
     en.WriteString("Hint", "0045", "Position");
     en.UpdateFile();
   }
+  void StepOverALostStore();
   // Opens the window on store/en/story.txt with these cards in "Common (EN)".
   void Start(const QString& text, const std::vector<TCardSpec>& cards) {
     {
@@ -594,13 +595,18 @@ TEST_F(ReadingTest, ATextWithoutWordsDoesNotStartAndTheStepsNeedNoDictionary) {
   EXPECT_EQ(Mode(), rmIdle);
 }
 
-TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
+// Starts stepping over a one-card dictionary, then the store loses its records under the
+// running window.
+void ReadingTest::StepOverALostStore() {
   Start(QStringLiteral("one two"), {{u"one", "first", "", u"[]"}});
   Button("tbReadStep")->click();
   ASSERT_TRUE(Form->TimerStep->Enabled());
-  // The store loses its records under the running window.
   QFile store(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf"));
   ASSERT_TRUE(store.resize(0));
+}
+
+TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
+  ASSERT_NO_FATAL_FAILURE(StepOverALostStore());
   EXPECT_ANY_THROW(Tick());
   EXPECT_FALSE(Form->TimerStep->Enabled());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
@@ -609,11 +615,7 @@ TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
 // The timer's step goes through the window's error wrapper: the error is shown in a box,
 // once, and nothing crosses the timer's signal.
 TEST_F(ReadingTest, AStepErrorOfTheTimerIsShownByTheWindow) {
-  Start(QStringLiteral("one two"), {{u"one", "first", "", u"[]"}});
-  Button("tbReadStep")->click();
-  ASSERT_TRUE(Form->TimerStep->Enabled());
-  QFile store(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf"));
-  ASSERT_TRUE(store.resize(0));
+  ASSERT_NO_FATAL_FAILURE(StepOverALostStore());
   const size_t boxes = TMessageBox::answered().size();
   EXPECT_NO_THROW(emit Form->TimerStep->Timer());
   ASSERT_EQ(TMessageBox::answered().size(), boxes + 1);

@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
-#include <algorithm>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -15,6 +15,8 @@
 #include "app/core/CPUtils.h"
 #include "app/core/CardBlob.h"
 #include "app/core/WideStrCore.h"
+#include "app/graphics/GraphicsConvert.h"
+#include "app/graphics/uresource.h"
 #include "app/base/AppState.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
@@ -23,10 +25,13 @@
 #include "dictionary/md5.h"
 #include "platform/core/WideConv.h"
 #include "platform/richview/RVCodePage.h"
+#include "platform/ui/DesignedForm.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElFileNameEdit.h"
+#include "platform/ui/ElHTMLLabel.h"
 #include "platform/ui/ElHTMLPanel.h"
+#include "platform/ui/ElPanel.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
@@ -34,6 +39,9 @@
 #include "sound/AudioEngine.h"
 #include "sound/DecodeSampleData.h"
 #include "sound/WavFile.h"
+#include "ui_uorv_cardpanel.h"
+#include "ui_uorv_cardtranscription.h"
+#include "ui_uorv_cardword.h"
 
 namespace {
 
@@ -112,7 +120,14 @@ void WriteCard(const TCard& card, TMemoryStream& blob) { SetBytes(blob, card.Blo
 }  // namespace
 
 TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardControls& Controls)
-    : FState(State), FServices(Services), FControls(Controls), FSound(State.Sound) {
+    : FState(State),
+      FServices(Services),
+      FControls(Controls),
+      FPanel(std::make_unique<Ui::CardPanel>()),
+      FWordPage(std::make_unique<Ui::CardWordPage>()),
+      FTranscriptionPage(std::make_unique<Ui::CardTranscriptionPage>()),
+      FSound(State.Sound) {
+  MakePages();
   TCurrentCard* card = &FState.CurrentCard;
   QObject::connect(card, &TCurrentCard::Added, &FFollow, [this](const QString& key) { FollowCard({}, key); });
   QObject::connect(card, &TCurrentCard::Updated, &FFollow,
@@ -121,6 +136,63 @@ TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardCon
   // Many cards changed at once: the lists are read again at their next use.
   QObject::connect(card, &TCurrentCard::Reset, &FFollow, [this] { LoadWordLists(); });
   ConnectControls();
+}
+
+void TCardPages::MakePages() {
+  FPanel->setupUi(FControls.Panel);
+  FWordPage->setupUi(FPanel->ElTabSheet1);
+  FTranscriptionPage->setupUi(FPanel->ElTabSheet2);
+  RunHandler([this] {
+    FToolImages = LoadImageListResource("ImageList1");
+    ApplyDesignedValues(FControls.Panel, {{{QStringLiteral("ImageList1"), FToolImages.Pixmaps()}}, {}});
+    // Grey pictures for the disabled buttons.
+    FPanel->ElToolbar2->SetDisabledImages(MakeGrayImageList(FToolImages, 1).Pixmaps());
+  });
+  // The sound page's form after the values of this one: it has values of its own.
+  if (FControls.SoundPage) {
+    auto* layout = new QVBoxLayout(FPanel->ElTabSheet3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FControls.SoundPage);
+  }
+  FButtons = {FPanel->tbExtendDB, FPanel->tbNewRec,  FPanel->tbAddRec,    FPanel->tbFirstRec, FPanel->tbPriorRec,
+              FPanel->tbNextRec,  FPanel->tbLastRec, FPanel->tbUpdateRec, FPanel->tbDelRec,   FPanel->tbDelAllRecs};
+  const std::array<TElTabSheet*, 3> sheets = {FPanel->ElTabSheet1, FPanel->ElTabSheet2, FPanel->ElTabSheet3};
+  for (size_t i = 0; i < sheets.size(); ++i)
+    sheets[i]->SetTag(static_cast<int>(i));
+  FPanel->ElTabSheet1->SetImageIndex(0);
+  FPanel->ElHTMLLabel1->SetCaption(QStringLiteral(
+      "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
+      "Dictionary search:</font></b>"));
+  // The IPA keyboard: button 1 + i shows IpaSymbols[i].
+  for (int i = 0; i < kSymbolCount; ++i)
+    if (auto* button = FPanel->ElPageControl1->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i))) {
+      button->SetShadowedText(true);
+      button->SetCaption(SymbolCaption(IpaSymbols[static_cast<size_t>(i)]));
+    }
+  // The card and search edits start empty.
+  for (TElEdit* edit : {FWordPage->ElEdit1, FWordPage->ElEdit2, FPanel->ElEdit4}) {
+    edit->SetSelection(0, 0);
+    edit->Clear();
+  }
+}
+
+TElEdit* TCardPages::HeadWordEdit() const { return FWordPage->ElEdit1; }
+TElEdit* TCardPages::TranslationEdit() const { return FWordPage->ElEdit2; }
+TElEdit* TCardPages::TranscriptionEdit() const { return FTranscriptionPage->ElEdit3; }
+TElEdit* TCardPages::SearchEdit() const { return FPanel->ElEdit4; }
+TElPageControl* TCardPages::Pages() const { return FPanel->ElPageControl1; }
+TElTabSheet* TCardPages::WordSheet() const { return FPanel->ElTabSheet1; }
+TElTabSheet* TCardPages::SoundSheet() const { return FPanel->ElTabSheet3; }
+TElHTMLLabel* TCardPages::SearchLabel() const { return FPanel->ElHTMLLabel1; }
+TElToolButton* TCardPages::Button(TCardButton Index) const { return FButtons[static_cast<size_t>(Index)]; }
+
+void TCardPages::ShowWordPage() {
+  if (FControls.SoundInfo)
+    FControls.SoundInfo->SetCaption(QString());
+  if (FControls.LevelBar)
+    FControls.LevelBar->SetValues(0, 0, 100, false);
+  if (Pages()->ActivePage() != WordSheet())
+    Pages()->SetActivePage(WordSheet());
 }
 
 void TCardPages::ConnectControls() {
@@ -134,12 +206,12 @@ void TCardPages::ConnectControls() {
       {cbDelAllRecs, &TCardPages::tbDelAllRecsClick},
   };
   for (const auto& [index, handler] : buttons)
-    life.ConnectClick(FControls.Buttons[static_cast<size_t>(index)], &FFollow, this, handler);
-  if (FControls.Search)
-    QObject::connect(FControls.Search, &TElEdit::Change, &FFollow, life.Handler([this] { ElEdit4Change(); }));
+    life.ConnectClick(FButtons[static_cast<size_t>(index)], &FFollow, this, handler);
+  if (FPanel->ElEdit4)
+    QObject::connect(FPanel->ElEdit4, &TElEdit::Change, &FFollow, life.Handler([this] { ElEdit4Change(); }));
   // The transcription page's keyboard: button 1 + i types IpaSymbols[i].
-  for (int i = 0; FControls.Pages && i < kSymbolCount; ++i)
-    if (auto* button = FControls.Pages->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i)))
+  for (int i = 0; FPanel->ElPageControl1 && i < kSymbolCount; ++i)
+    if (auto* button = FPanel->ElPageControl1->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i)))
       QObject::connect(button, &QAbstractButton::clicked, &FFollow, life.Handler([this, i] { ElToolButton1Click(i); }));
 }
 
@@ -154,15 +226,15 @@ void TCardPages::ShowCard(TCardPart Part) {
     const TCardContent& card = current.Card();
     const bool all = Part == cpAll;
     if (all || Part == cpHeadWord || Part > cpTranscriptionSound)
-      FControls.HeadWord->SetText(current.HeadWord());
+      FWordPage->ElEdit1->SetText(current.HeadWord());
     if (all || Part == cpTranslation)
-      FControls.Translation->SetText(card.Translation);
+      FWordPage->ElEdit2->SetText(card.Translation);
     if (all || Part == cpTranscription || Part == cpTranscriptionSound)
-      FControls.Transcription->SetText(current.IsStored() ? card.Transcription : QStringLiteral("[]"));
+      FTranscriptionPage->ElEdit3->SetText(current.IsStored() ? card.Transcription : QStringLiteral("[]"));
     if (all || Part == cpSound || Part == cpTranscriptionSound) {
       LoadCardSound(card.Sound);
-      if (Part != cpTranscriptionSound && FControls.Pages && FControls.SoundSheet &&
-          FControls.Pages->ActivePage() == FControls.SoundSheet)
+      if (Part != cpTranscriptionSound && FPanel->ElPageControl1 && FPanel->ElTabSheet3 &&
+          FPanel->ElPageControl1->ActivePage() == FPanel->ElTabSheet3)
         ShowSoundInfo(FCardSound);
     }
   } catch (...) {
@@ -200,9 +272,9 @@ void TCardPages::LoadCardSound(const std::string& Sound) {
 }
 
 void TCardPages::ClearCard() {
-  FControls.HeadWord->Clear();
-  FControls.Translation->Clear();
-  FControls.Transcription->SetText(QStringLiteral("[]"));
+  FWordPage->ElEdit1->Clear();
+  FWordPage->ElEdit2->Clear();
+  FTranscriptionPage->ElEdit3->SetText(QStringLiteral("[]"));
 }
 
 void TCardPages::ShowRecordNumber() {
@@ -238,7 +310,7 @@ void TCardPages::ShowSoundInfo(TMemoryStream& Sound) {
     FControls.SoundInfo->SetCaption(
         QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
                        "size=\"14\"><img src=\"Image3\" width=\"16\" height=\"16\"> ") +
-        line + QStringLiteral("<br>") + FControls.Transcription->Text().toLower().toHtmlEscaped() +
+        line + QStringLiteral("<br>") + FTranscriptionPage->ElEdit3->Text().toLower().toHtmlEscaped() +
         QStringLiteral("</font></b></p>"));
   if (FControls.SoundFile)
     FControls.SoundFile->SetFileName(QString());
@@ -248,7 +320,7 @@ void TCardPages::ShowSoundInfo(TMemoryStream& Sound) {
     FControls.LevelBar->setFont(font);
     // The head word on the bar keeps what reaches below its line.
     FControls.LevelBar->setFixedHeight(std::max(FControls.LevelBar->height(), QFontMetrics(font).height() + 2));
-    FControls.LevelBar->SetCaption(FControls.HeadWord->Text().toLower());
+    FControls.LevelBar->SetCaption(FWordPage->ElEdit1->Text().toLower());
   }
 }
 
@@ -256,7 +328,7 @@ void TCardPages::ShowSoundInfo(TMemoryStream& Sound) {
 
 bool TCardPages::SetCardButtons(bool Normal) {
   for (int i = 0; i < kCardButtonCount; ++i)
-    if (TElToolButton* button = FControls.Buttons[static_cast<size_t>(i)])
+    if (TElToolButton* button = FButtons[static_cast<size_t>(i)])
       button->setEnabled((i == cbAddRec) != Normal);
   return true;
 }
@@ -327,15 +399,15 @@ bool TCardPages::UpdateCard(const QString& HeadWord, const QString& Translation,
 bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Transcription,
                             TMemoryStream& Sound) {
   // A refused new card stays in the new-card state, with the fields as typed.
-  const std::u16string trimmed = TrimBlanks(FControls.Translation->Text()).toStdU16String();
+  const std::u16string trimmed = TrimBlanks(FWordPage->ElEdit2->Text()).toStdU16String();
   if (!TranslationCodePage(trimmed).Single) {
     Notice(5, true);
-    FControls.Translation->SetSelection(0, 0);
+    FWordPage->ElEdit2->SetSelection(0, 0);
     return false;
   }
-  HeadWord = FControls.HeadWord->Text();
-  Translation = FControls.Translation->Text();
-  Transcription = FControls.Transcription->Text();
+  HeadWord = FWordPage->ElEdit1->Text();
+  Translation = FWordPage->ElEdit2->Text();
+  Transcription = FTranscriptionPage->ElEdit3->Text();
   Sound.Clear();
   if (FControls.SoundFile && !FControls.SoundFile->FileName().isEmpty() && FControls.ImportSoundFile) {
     const QString field = FControls.SoundFile->FileName();
@@ -358,13 +430,13 @@ void TCardPages::tbNewRecClick() {
   FCardSound.Clear();
   FState.CurrentCard.BeginNew();
   // The head word is typed first, so its page comes to the front.
-  if (FControls.Pages && FControls.WordSheet && FControls.Pages->ActivePage() != FControls.WordSheet)
-    FControls.Pages->SetActivePage(FControls.WordSheet);
+  if (FPanel->ElPageControl1 && FPanel->ElTabSheet1 && FPanel->ElPageControl1->ActivePage() != FPanel->ElTabSheet1)
+    FPanel->ElPageControl1->SetActivePage(FPanel->ElTabSheet1);
   SetCardButtons(false);
   ClearCard();
-  for (TElEdit* edit : {FControls.HeadWord, FControls.Translation, FControls.Transcription})
+  for (TElEdit* edit : {FWordPage->ElEdit1, FWordPage->ElEdit2, FTranscriptionPage->ElEdit3})
     edit->SetSelection(0, 0);
-  FControls.HeadWord->Editor()->setFocus();
+  FWordPage->ElEdit1->Editor()->setFocus();
 }
 
 void TCardPages::tbAddRecClick() {
@@ -443,11 +515,11 @@ void TCardPages::tbDelAllRecsClick() {
 
 void TCardPages::ElToolButton1Click(int Index) {
   if (Index >= 0 && Index < kSymbolCount)
-    FControls.Transcription->InsertText(QString(QChar(IpaSymbols[static_cast<size_t>(Index)])));
+    FTranscriptionPage->ElEdit3->InsertText(QString(QChar(IpaSymbols[static_cast<size_t>(Index)])));
 }
 
 void TCardPages::ElEdit4Change() {
-  const QString text = FControls.Search->Text();
+  const QString text = FPanel->ElEdit4->Text();
   TDBQuarrin& dictionary = FState.Quarrin1;
   if (text.isEmpty() || dictionary.RecordCount() == 0)
     return;

@@ -22,10 +22,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/core/CardBlob.h"
 #include "app/base/CommonTypes.h"
+#include "app/graphics/ImageList.h"
 #include "platform/audio/Bass.h"
 #include "platform/core/Classes.h"
 
@@ -34,6 +36,7 @@ class QWidget;
 class TElBiProgressBar;
 class TElEdit;
 class TElFileNameEdit;
+class TElHTMLLabel;
 class TElHTMLPanel;
 class TElPageControl;
 class TElPromptDialog;
@@ -41,6 +44,12 @@ class TElTabSheet;
 class TElToolButton;
 class TMainServices;
 class TTimer;
+
+namespace Ui {
+class CardPanel;
+class CardWordPage;
+class CardTranscriptionPage;
+}
 
 // The card tool bar's buttons, left to right.
 enum TCardButton : int {
@@ -57,19 +66,16 @@ enum TCardButton : int {
   kCardButtonCount
 };
 
-// The controls of the card pages that the unit uses. Null entries are skipped.
+// What the window lends the card pages. The unit fills Panel with its card panel
+// (resources/forms/uorv_cardpanel.ui: the page control of the three card pages, the card
+// tool bar and the search box) and the head word and transcription pages with their forms;
+// the sound page's form comes from SoundPage. Null entries are skipped.
 struct TCardControls {
-  TElEdit* HeadWord = nullptr;       // ElEdit1
-  TElEdit* Translation = nullptr;    // ElEdit2
-  TElEdit* Transcription = nullptr;  // ElEdit3
-  TElEdit* Search = nullptr;         // ElEdit4
-  TElPageControl* Pages = nullptr;   // ElPageControl1
-  TElTabSheet* WordSheet = nullptr;  // ElTabSheet1
-  TElTabSheet* SoundSheet = nullptr; // ElTabSheet3, the sound page
-  TElFileNameEdit* SoundFile = nullptr;  // ElFileNameEdit1
-  TElHTMLPanel* SoundInfo = nullptr;     // ElHTMLPanel3
-  TElBiProgressBar* LevelBar = nullptr;  // ElBiProgressBar2
-  std::array<TElToolButton*, kCardButtonCount> Buttons{};  // tbExtendDB ... tbDelAllRecs
+  QWidget* Panel = nullptr;      // ElPanel6 of the reading page
+  QWidget* SoundPage = nullptr;  // the sound page's form, put on ElTabSheet3
+  TElFileNameEdit* SoundFile = nullptr;  // ElFileNameEdit1 of the sound page
+  TElHTMLPanel* SoundInfo = nullptr;     // ElHTMLPanel3 of the sound page
+  TElBiProgressBar* LevelBar = nullptr;  // ElBiProgressBar2 of the sound page
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
   // The level meter and the end-of-sound watch: switched off before a card sound loads and
   // on when it plays while WordListSheet ("Indexed data") shows.
@@ -186,7 +192,24 @@ public:
   int SampleCount() const { return FSampleCount; }
   double Duration() const { return FDuration; }
 
+  // --- The controls of the card panel, by their design names ---
+  TElEdit* HeadWordEdit() const;       // ElEdit1
+  TElEdit* TranslationEdit() const;    // ElEdit2
+  TElEdit* TranscriptionEdit() const;  // ElEdit3
+  TElEdit* SearchEdit() const;         // ElEdit4
+  TElPageControl* Pages() const;       // ElPageControl1
+  TElTabSheet* WordSheet() const;      // ElTabSheet1
+  TElTabSheet* SoundSheet() const;     // ElTabSheet3
+  TElHTMLLabel* SearchLabel() const;   // ElHTMLLabel1, "Dictionary search:"
+  TElToolButton* Button(TCardButton Index) const;
+  // The pictures of the card tool bar (ImageList1).
+  const TImageList& ToolImages() const { return FToolImages; }
+  // The editing mode begins: the head word page comes to the front, and no sound shows.
+  void ShowWordPage();
+
 private:
+  // Loads the card panel and the pages' forms and gives them the form's values.
+  void MakePages();
   // The controls' events to the handlers, through the window's handler adapter.
   void ConnectControls();
   void LoadCardSound(const std::string& Sound);
@@ -209,6 +232,11 @@ private:
   TAppState& FState;
   TMainServices& FServices;
   TCardControls FControls;
+  std::unique_ptr<Ui::CardPanel> FPanel;
+  std::unique_ptr<Ui::CardWordPage> FWordPage;
+  std::unique_ptr<Ui::CardTranscriptionPage> FTranscriptionPage;
+  std::array<TElToolButton*, kCardButtonCount> FButtons{};
+  TImageList FToolImages;
   TSound& FSound;  // the study state's
   TMemoryStream FCardSound;
   HSTREAM FSoundChannel = 0;

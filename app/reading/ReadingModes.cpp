@@ -24,14 +24,15 @@
 #include "dictionary/HelperRoutines.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElBiProgressBar.h"
-#include "platform/ui/ElEdit.h"
 #include "platform/ui/ElHTMLHint.h"
-#include "platform/ui/ElHTMLPanel.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
+#include "platform/ui/ElPanel.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/ElTrackBar.h"
 #include "platform/ui/Timer.h"
+#include "platform/richview/RVRuler.h"
+#include "ui_uorv_reading.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ QString BubbleText(const QString& Word, const QString& Transcription, const QStr
 }  // namespace
 
 TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, const TReadingControls& Controls)
-    : FState(State), FServices(Services), FControls(Controls) {
+    : FState(State), FServices(Services), FControls(Controls), FPage(std::make_unique<Ui::ReadingPage>()) {
+  FPage->setupUi(FControls.ReadingSheet);
+  FPage->RichViewEdit1->SetStyle(FControls.Style);
+  FPage->RVRuler1->SetRichViewEdit(FPage->RichViewEdit1);
   FHoverHint = std::make_unique<TElHTMLHintWindow>(FControls.HintOwner);
   FHoverHint->SetImageNeeded(FControls.HintImages);
   connect(&FState.Life, &TWindowLife::Closing, this, &TReadingModes::WindowClosing);
@@ -78,7 +82,7 @@ TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, const TR
   // Idle reading with the stepping cursor at the document's start, the normal tempo, the
   // full page and hover hints.
   ResetReadingSelection();
-  FControls.Editor->SetSelectionBounds(0, FStep.ReadingSelection.StartOffs, 0, FStep.ReadingSelection.StartOffs);
+  Editor()->SetSelectionBounds(0, FStep.ReadingSelection.StartOffs, 0, FStep.ReadingSelection.StartOffs);
   SetTicks("smiNormal", "smiQuick");
   for (const char* name : {"smiSlow", "smiVSlow"})
     Item(name)->SetChecked(false);
@@ -89,6 +93,11 @@ TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, const TR
   // The application's tool tips are switched off while a look-up runs.
   qApp->installEventFilter(this);
 }
+
+TRichViewEdit* TReadingModes::Editor() const { return FPage->RichViewEdit1; }
+TElPanel* TReadingModes::CardPanel() const { return FPage->ElPanel6; }
+TElTrackBar* TReadingModes::Slider() const { return FPage->ElTrackBar1; }
+QWidget* TReadingModes::Ruler() const { return FPage->RVRuler1; }
 
 TReadingModes::~TReadingModes() {
   if (qApp)
@@ -103,7 +112,7 @@ bool TReadingModes::eventFilter(QObject* watched, QEvent* event) {
 
 void TReadingModes::ConnectControls() {
   const TWindowLife& life = FState.Life;
-  TRichViewEdit* editor = FControls.Editor;
+  TRichViewEdit* editor = Editor();
   editor->OnMouseMove = life.Handler([this](QObject*, Qt::KeyboardModifiers, int x, int y) {
     RichViewEdit1MouseMove(x, y);
   });
@@ -119,9 +128,9 @@ void TReadingModes::ConnectControls() {
   connect(FControls.ReadStop, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStopClick(); }));
   connect(FControls.TimerStep, &TTimer::Timer, this, life.Handler([this] { TimerStepTimer(); }));
   connect(FControls.TimerReplay, &TTimer::Timer, this, life.Handler([this] { TimerReplayTimer(); }));
-  connect(FControls.Slider, &TElTrackBar::Track, this,
+  connect(FPage->ElTrackBar1, &TElTrackBar::Track, this,
           life.Handler([this](int position) { ElTrackBar1Track(position); }));
-  FControls.Slider->OnTrackHintNeeded =
+  FPage->ElTrackBar1->OnTrackHintNeeded =
       life.Handler([this](int position, QString& hint) { ElTrackBar1TrackHintNeeded(position, hint); });
   const auto onClick = [this, &life](const char* name, void (TReadingModes::*handler)(TElMenuItem*)) {
     TElMenuItem* item = Item(name);
@@ -168,7 +177,7 @@ void TReadingModes::WindowClosing() {
 }
 
 void TReadingModes::EditorMouseLeave() {
-  const QWidget* viewport = FControls.Editor->viewport();
+  const QWidget* viewport = Editor()->viewport();
   const QPoint at = viewport->mapFromGlobal(QCursor::pos());
   if (FHoverHint->isVisible() && FHoverHint->geometry().contains(QCursor::pos()) && viewport->rect().contains(at))
     return;
@@ -189,13 +198,13 @@ void TReadingModes::SetReadingFrame(uint8_t Frame) {
 }
 
 void TReadingModes::ResetReadingSelection() {
-  TCustomRichView& editor = *FControls.Editor;
+  TCustomRichView& editor = *Editor();
   const int offs = editor.ItemCount() > 0 ? editor.RVData().GetOffsBeforeItem(0) : 0;
   FStep.ReadingSelection = {0, offs, 0, offs};
 }
 
 void TReadingModes::ResetPause() {
-  FControls.Slider->SetPosition(500);
+  FPage->ElTrackBar1->SetPosition(500);
   FStep.ExtraPause = 500;
 }
 
@@ -207,13 +216,13 @@ void TReadingModes::ShowProgress(int Percent) {
 void TReadingModes::SelectBackwards() {
   const TReadingSelection& s = FStep.ReadingSelection;
   if (s.StartItemNo >= 0)
-    FControls.Editor->SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
+    Editor()->SetSelectionBounds(s.EndItemNo, s.EndOffs, s.StartItemNo, s.StartOffs);
 }
 
 // --- Reading and editing ---
 
 void TReadingModes::tbRedirectClick() {
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   const QStringList documentMenus = {QStringLiteral("miFile"),   QStringLiteral("miEdit"),
                                      QStringLiteral("miFont"),   QStringLiteral("miParagraph"),
                                      QStringLiteral("miFormat"), QStringLiteral("miInsert"),
@@ -223,8 +232,8 @@ void TReadingModes::tbRedirectClick() {
     SetMode(rmIdle);
     SetTicks("miUsualRead", "miSkimmoRead");
     SetReadingFrame(rfFullPage);
-    FControls.ConvBtn->setEnabled(false);
-    FControls.CardPanel->hide();
+    emit EditingSwitched(false);
+    FPage->ElPanel6->hide();
     editor.setReadOnly(true);
     FControls.ReadingSheet->SetImageIndex(0);
     FControls.ReadingSheet->SetCaption(FServices.UIText(0));
@@ -234,7 +243,7 @@ void TReadingModes::tbRedirectClick() {
     editor.SetPopupMenu(nullptr);
     editor.setContextMenuPolicy(Qt::NoContextMenu);
     editor.moveCursor(QTextCursor::Start);
-    FControls.Ruler->hide();
+    FPage->RVRuler1->hide();
     FControls.Redirect->SetImageIndex(0);
     for (QWidget* button : {static_cast<QWidget*>(FControls.ReadReplay), static_cast<QWidget*>(FControls.ReadStep),
                             static_cast<QWidget*>(FControls.ReadStop)})
@@ -251,12 +260,11 @@ void TReadingModes::tbRedirectClick() {
     FState.Quarrin1.MoveTo(FState.Quarrin1.RecNo());
     emit ShowCardPart(cpAll);
   }
-  FControls.ConvBtn->setEnabled(true);
-  FControls.CardPanel->show();
+  FPage->ElPanel6->show();
   FControls.ReadingSheet->SetImageIndex(1);
   FControls.ReadingSheet->SetCaption(FServices.UIText(1));
   ResetPause();
-  FControls.SoundInfo->SetCaption(QString());
+  emit EditingSwitched(true);
   QToolTip::hideText();
   HideHint();
   editor.SetPopupMenu(FControls.EditorPopup);
@@ -264,11 +272,8 @@ void TReadingModes::tbRedirectClick() {
   editor.setToolTip(QString());
   editor.setReadOnly(false);
   editor.SetShowHint(false);
-  FControls.Ruler->show();
+  FPage->RVRuler1->show();
   ShowProgress(0);
-  FControls.SoundLevel->SetValues(0, 0, 100, false);
-  if (FControls.CardPages->ActivePage() != FControls.CardWordSheet)
-    FControls.CardPages->SetActivePage(FControls.CardWordSheet);
   for (const QString& name : documentMenus)
     FControls.MenuItem(name)->SetEnabled(true);
   if (editor.SelectionExists()) {
@@ -292,15 +297,20 @@ void TReadingModes::tbRedirectClick() {
 // --- Look-ups ---
 
 QString TReadingModes::TranscriptionText() const {
+  // As the card pages show it: a card not stored shows "[]".
+  const TCurrentCard& current = FState.CurrentCard;
+  QString shown = current.IsStored() ? current.Card().Transcription : QStringLiteral("[]");
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QString text;
-  for (const QString& line : FControls.Transcription->Lines())
-    text += line + QStringLiteral("\r\n");
+  if (!shown.isEmpty())
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+      text += line + QStringLiteral("\r\n");
   return text.replace(QStringLiteral("||"), QStringLiteral(";"));
 }
 
 void TReadingModes::ShowBubble(const QString& HintText) {
   const QRect size = FHoverHint->CalcHintRect(FHintMaxWidth, HintText);
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   const QRect caret(editor.viewport()->mapToGlobal(editor.cursorRect().topLeft()), editor.cursorRect().size());
   const QScreen* screen = editor.screen();
   // Below the line, or above it when it does not fit below; kept on the screen.
@@ -341,7 +351,7 @@ void TReadingModes::ShowBubble(const QString& HintText) {
 }
 
 void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   if (!QApplication::focusWidget() && editor.window()->isActiveWindow())
     editor.setFocus();
   if (Mode() != rmIdle)
@@ -393,7 +403,7 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
 // --- Stepping ---
 
 void TReadingModes::tbReadStepClick() {
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   if (FControls.ReadStep->ImageIndex() == 3) {
     // Pause: the selection keeps the reading position.
     ++FStartRun;
@@ -439,7 +449,7 @@ void TReadingModes::tbReadStepClick() {
 void TReadingModes::tbReadReplayClick() {
   if (FControls.TimerStep->Enabled() || FStep.WordCountPlusOne <= 0 || (Mode() != rmIdle && Mode() != rmSkimmo))
     return;
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   FStep.WordIndex = 0;
   ResetReadingSelection();
   if (!editor.hasFocus())
@@ -461,7 +471,7 @@ void TReadingModes::tbReadStopClick() {
   SetTicks("miUsualRead", "miSkimmoRead");
   // The frame stays, and so does its tick.
   SetReadingFrame(FReadingFrame);
-  FControls.Editor->SetShowHint(true);
+  Editor()->SetShowHint(true);
   if (Mode() == rmSkimmo || Mode() == rmUsual)
     SetMode(rmIdle);
   FControls.TimerReplay->SetEnabled(false);
@@ -493,7 +503,7 @@ void TReadingModes::Step() {
     FControls.TimerStep->SetEnabled(false);
     return;
   }
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   TDBQuarrin& dictionary = FState.Quarrin1;
   FStep.WordIndex = static_cast<uint16_t>((static_cast<int32_t>(FStep.WordIndex) + 1) % FStep.WordCountPlusOne);
   if (FStep.WordIndex == 0) {
@@ -596,7 +606,7 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
     FControls.TimerStep->SetEnabled(false);
     return;
   }
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   editor.SelectWordAt(X, Y);
   TReadingSelection s;
   editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, true);
@@ -636,7 +646,7 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
 
 void TReadingModes::ElTrackBar1Track(int Position) {
   FStep.ExtraPause = Position;
-  FControls.Editor->setFocus();
+  Editor()->setFocus();
 }
 
 void TReadingModes::ElTrackBar1TrackHintNeeded(int Position, QString& Hint) {
@@ -650,9 +660,9 @@ void TReadingModes::smiQuickClick(TElMenuItem* Sender) {
     TElMenuItem* item = tempo->Items(i);
     item->SetChecked(item == Sender);
     if (item == Sender && i < 4)
-      FControls.Slider->SetPosition(ExtraPausePresets[i]);
+      FPage->ElTrackBar1->SetPosition(ExtraPausePresets[i]);
   }
-  ElTrackBar1Track(FControls.Slider->Position());
+  ElTrackBar1Track(FPage->ElTrackBar1->Position());
 }
 
 void TReadingModes::miSkimmoReadClick(TElMenuItem* Sender) {
@@ -670,7 +680,7 @@ void TReadingModes::miCurParaClick(TElMenuItem* Sender) {
   const bool current = Sender == Item("miCurPara");
   SetReadingFrame(current ? rfCurrentParagraph : rfFullPage);
   if (current)
-    FStep.ReadingParagraph = FControls.Editor->CurItemNo();
+    FStep.ReadingParagraph = Editor()->CurItemNo();
 }
 
 void TReadingModes::miShowHintsClick(TElMenuItem* Sender) {
@@ -690,7 +700,7 @@ void TReadingModes::miShowHintsClick(TElMenuItem* Sender) {
 // that charset equal to the base in all else (a copy made before), else a new copy of the
 // base with that charset. So the style sheet grows once, not with every look-up.
 void TReadingModes::SetCurrentStyleCharset(uint8_t Charset) {
-  TRichViewEdit& editor = *FControls.Editor;
+  TRichViewEdit& editor = *Editor();
   auto& styles = FControls.Style->TextStyles;
   const int base = editor.CurTextStyleNo();
   const TFontInfo info = styles[base];

@@ -29,11 +29,9 @@
 class QMenu;
 class QWidget;
 class TElBiProgressBar;
-class TElEdit;
 class TElHTMLHintWindow;
-class TElHTMLPanel;
+class TElPanel;
 class TElMenuItem;
-class TElPageControl;
 class TElTabSheet;
 class TElToolButton;
 class TElTrackBar;
@@ -42,6 +40,10 @@ class TRVStyle;
 class TRichViewEdit;
 class TTimer;
 struct TAppState;
+
+namespace Ui {
+class ReadingPage;
+}
 
 // The stepping cursor: start and end of a selection.
 struct TReadingSelection {
@@ -60,28 +62,20 @@ struct TStepState {
   int ExtraPause = 500;                // the slider's pause in ms per word
 };
 
-// The window's parts that the reading modes use.
+// What the window lends the reading modes. The unit fills ReadingSheet with its own page
+// (resources/forms/uorv_reading.ui: the card panel's place, the pause slider, the ruler and
+// the document editor); the card pages fill the card panel.
 struct TReadingControls {
-  TRichViewEdit* Editor = nullptr;      // RichViewEdit1, the document editor
-  TRVStyle* Style = nullptr;            // RVStyle1, its style sheet
-  TElToolButton* Redirect = nullptr;    // tbRedirect
+  TElTabSheet* ReadingSheet = nullptr;  // ElTabSheet4, the reading page's tab
+  TRVStyle* Style = nullptr;            // RVStyle1, the editor's style sheet
+  TElToolButton* Redirect = nullptr;    // tbRedirect, on the window's tool bar
   TElToolButton* ReadStep = nullptr;    // tbReadStep
   TElToolButton* ReadReplay = nullptr;  // tbReadReplay
   TElToolButton* ReadStop = nullptr;    // tbReadStop
-  QWidget* ConvBtn = nullptr;           // the dictionary import button
-  TElTrackBar* Slider = nullptr;        // ElTrackBar1, the pause
   TTimer* TimerStep = nullptr;
   TTimer* TimerReplay = nullptr;
-  TElBiProgressBar* Progress = nullptr;    // ElBiProgressBar1
-  TElBiProgressBar* SoundLevel = nullptr;  // ElBiProgressBar2
-  TElTabSheet* ReadingSheet = nullptr;     // ElTabSheet4
-  TElPageControl* CardPages = nullptr;     // ElPageControl1
-  TElTabSheet* CardWordSheet = nullptr;    // ElTabSheet1
-  QWidget* CardPanel = nullptr;            // ElPanel6
-  QWidget* Ruler = nullptr;                // RVRuler1
-  TElHTMLPanel* SoundInfo = nullptr;       // ElHTMLPanel3
-  TElEdit* Transcription = nullptr;        // ElEdit3
-  QMenu* EditorPopup = nullptr;            // RVAPopupMenu1
+  TElBiProgressBar* Progress = nullptr;  // ElBiProgressBar1 of the status bar
+  QMenu* EditorPopup = nullptr;          // RVAPopupMenu1, the editing mode's popup
   // Menu items by object name (miSkimmoRead, miCurPara, smiQuick, miFile ...).
   std::function<TElMenuItem*(const QString&)> MenuItem;
   QWidget* HintOwner = nullptr;            // the window the bubble belongs to
@@ -130,6 +124,13 @@ public:
   uint8_t ReadingFrame() const { return FReadingFrame; }
   void SetReadingFrame(uint8_t Frame);
 
+  // The controls of the reading page, for the units that work on the same text or fill the
+  // card panel.
+  TRichViewEdit* Editor() const;     // RichViewEdit1
+  TElPanel* CardPanel() const;       // ElPanel6, shown only while editing
+  TElTrackBar* Slider() const;       // ElTrackBar1, the pause
+  QWidget* Ruler() const;            // RVRuler1
+
   // For the window and its tests.
   TStepState& Stepping() { return FStep; }
   const TStepState& Stepping() const { return FStep; }
@@ -145,6 +146,9 @@ signals:
   void ShowCardPart(TCardPart Part);
   // The sound of the card shown last is to stop and unload; the card keeps it.
   void ReleaseCardSound();
+  // The editing mode begins (true) or ends (false): the dictionary import is possible only
+  // while editing, and the card pages start again on the head word page with no sound shown.
+  void EditingSwitched(bool Editing);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,6 +176,7 @@ private:
   TAppState& FState;
   TMainServices& FServices;
   TReadingControls FControls;
+  std::unique_ptr<Ui::ReadingPage> FPage;
   TStepState FStep;
   std::unique_ptr<TElHTMLHintWindow> FHoverHint;
   QString FHoverWord;

@@ -42,10 +42,7 @@
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
 #include "ui_uorv_cardsound.h"
-#include "ui_uorv_cardtranscription.h"
-#include "ui_uorv_cardword.h"
 #include "ui_uorv_drill.h"
-#include "ui_uorv_reading.h"
 #include "ui_uorv_wordlist.h"
 
 namespace uorv {
@@ -71,9 +68,6 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
     : FState(std::make_unique<TAppState>()),
       Quarrin1(FState->Quarrin1),
       ui(std::make_unique<Ui::frmorv>()),
-      uiReading(std::make_unique<Ui::ReadingPage>()),
-      uiCardWord(std::make_unique<Ui::CardWordPage>()),
-      uiCardTranscription(std::make_unique<Ui::CardTranscriptionPage>()),
       uiCardSound(std::make_unique<Ui::CardSoundPage>()),
       uiWordList(std::make_unique<Ui::WordListPage>()),
       uiDrill(std::make_unique<Ui::DrillPage>()) {
@@ -153,15 +147,15 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   state.ShowTipsAtStart = true;
   FUICodePage = 1252;
   // The editor, read-only for idle reading.
-  TCustomRichView* TopEditor = state.TopEditor = uiReading->RichViewEdit1->TopLevelEditor();
+  TCustomRichView* TopEditor = state.TopEditor = FReading->Editor()->TopLevelEditor();
   // A large text shows its loading in the status bar's bar, empty again when done.
   TopEditor->OnProgress = [this](int percent) {
     ui->ElBiProgressBar1->SetValues(percent < 100 ? percent : 0, 0, 100, false);
     ui->ElBiProgressBar1->repaint();
   };
-  uiReading->RichViewEdit1->SetShowHint(true);
-  uiReading->RichViewEdit1->setContextMenuPolicy(Qt::NoContextMenu);
-  uiReading->RichViewEdit1->setReadOnly(true);
+  TopEditor->SetShowHint(true);
+  FReading->Editor()->setContextMenuPolicy(Qt::NoContextMenu);
+  FReading->Editor()->setReadOnly(true);
   RunHandler([this] { MakeImages(); });
   SetUpControls();
   RunHandler([this] { ReadSettings(); });
@@ -177,15 +171,15 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   state.StudyState.ShowHoverHints = true;
   OpenLastDocument();
   RunHandler([this] { PrepareEditorActions(); });
-  uiReading->RVRuler1->hide();
-  uiReading->RVRuler1->UpdateRulerMargins();
+  FReading->Ruler()->hide();
+  static_cast<TRVRuler*>(FReading->Ruler())->UpdateRulerMargins();
   SetCaptionText(QStringLiteral("Orvana - ") + state.StudyState.DocFileName);
   ui->tbReadStep->SetImageIndex(2);
   ui->tbReadReplay->SetImageIndex(4);
   ui->tbRedirect->SetImageIndex(0);
-  uiReading->tbAddRec->setEnabled(false);
-  if (uiReading->ElPageControl1->ActivePage() != uiReading->ElTabSheet1)
-    uiReading->ElPageControl1->SetActivePage(uiReading->ElTabSheet1);
+  FCardPages->Button(cbAddRec)->setEnabled(false);
+  if (FCardPages->Pages()->ActivePage() != FCardPages->WordSheet())
+    FCardPages->Pages()->SetActivePage(FCardPages->WordSheet());
   return true;
 }
 
@@ -229,38 +223,26 @@ void Tfrmorv::ShowAudioError(const QString& Msg, int ErrorCode) {
 void Tfrmorv::MakeImages() {
   FState->Pictures.clear();
   // 0 and 1 are Windows bitmaps drawn transparent.
-  for (const char* name : {"HintInfo", "Search"}) {
+  for (const char* name : {"HintInfo", "Search"})
     FState->Pictures.push_back(TransparentBitmap(LoadRCDataPicture(name, "BMP").convertToFormat(QImage::Format_BGR888)));
-    if (FState->Pictures.size() == 2)
-      uiReading->ElHTMLLabel1->SetCaption(QStringLiteral(
-          "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
-          "Dictionary search:</font></b>"));
-  }
   for (const char* name : {"Zeduzuravi", "SoundFile", "ArrowDownRed", "ImgBtn1", "Parrot"})
     FState->Pictures.push_back(IconResourceToBitmap(name));
 }
 
 void Tfrmorv::SetUpControls() {
-  // The card and search edits start empty.
-  for (TElEdit* edit : {uiCardWord->ElEdit1, uiCardWord->ElEdit2, uiReading->ElEdit4}) {
-    edit->SetSelection(0, 0);
-    edit->Clear();
-  }
   ui->ConvBtn->setEnabled(false);
   uiCardSound->ElFileNameEdit1->SetFileName(QString());
-  uiReading->ElPanel6->hide();
-  uiReading->ElTabSheet1->SetImageIndex(0);
+  FReading->CardPanel()->hide();
   // Grey pictures for the disabled buttons of three tool bars.
   RunHandler([this] {
-    uiReading->ElToolbar2->SetDisabledImages(MakeGrayImageList(ImageList1, 1).Pixmaps());
     uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
     uiDrill->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
   });
   FState->ProgressPercent = 0;
   ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
   FState->SavedSwitch = true;
-  // The tool buttons by name, and the symbol keyboards' captions.
-  for (int n = 1; n <= 70; ++n) {
+  // The list pages' tool buttons by name, and their symbol keyboards' captions.
+  for (int n = 18; n <= 70; ++n) {
     TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
     FToolButtons[static_cast<size_t>(n)] = button;
     if (button && n <= 51) button->SetShadowedText(true);
@@ -269,11 +251,10 @@ void Tfrmorv::SetUpControls() {
   }
   for (int i = 0; i < kSymbolCount; ++i) {
     const QString ipa = SymbolCaption(IpaSymbols[static_cast<size_t>(i)]);
-    FToolButtons[static_cast<size_t>(1 + i)]->SetCaption(ipa);
     FToolButtons[static_cast<size_t>(35 + i)]->SetCaption(ipa);
     FToolButtons[static_cast<size_t>(18 + i)]->SetCaption(SymbolCaption(LatinSymbols[static_cast<size_t>(i)]));
   }
-  for (int n = 1; n <= 6; ++n) {
+  for (int n = 4; n <= 6; ++n) {
     TElTabSheet* sheet = findChild<TElTabSheet*>(QStringLiteral("ElTabSheet%1").arg(n));
     FTabSheets[static_cast<size_t>(n)] = sheet;
     sheet->SetTag(n - 1);
@@ -427,7 +408,8 @@ bool Tfrmorv::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrmorv::FormResize() {
-  uiCardTranscription->ElEdit3->resize(ui->ElTabSheet4->width() - 16, uiCardTranscription->ElEdit3->height());
+  TElEdit* transcription = FCardPages->TranscriptionEdit();
+  transcription->resize(ui->ElTabSheet4->width() - 16, transcription->height());
 }
 
 void Tfrmorv::smiExitClick() { close(); }

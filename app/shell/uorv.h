@@ -84,9 +84,6 @@ class Tfrmorv;
 
 namespace Ui {
 class frmorv;
-class ReadingPage;
-class CardWordPage;
-class CardTranscriptionPage;
 class CardSoundPage;
 class WordListPage;
 class DrillPage;
@@ -185,8 +182,9 @@ public:
   void LogLine(const QString& Line) override;
   QString ExeDir() const override { return FState->ExeDir; }
 
-  // The form's menu item of that object name, or null.
+  // The form's menu item or popup menu of that object name, or null.
   TElMenuItem* MenuItem(const QString& name) const;
+  TElPopupMenu* PopupMenu(const QString& Name) const;
   bool Closed() const { return FState->Life.Closed(); }
 
   // The study state and the units, for the other windows and for tests.
@@ -229,7 +227,6 @@ public:
   TTimer* TimerVU = nullptr;
   TTimer* TimerPos = nullptr;
   TTimer* TimerUpdate = nullptr;
-  TImageList ImageList1;    // card and sound tool bars
   TImageList ImageList3;    // the card pages' tabs: flag, "TrWord", "SoundTab"
   TImageList ImageList9;    // the word list's tool bar
   TImageList ElImageList1;  // the drill's tool bar
@@ -277,9 +274,6 @@ private:
   // The form and the controls of its pages, each page a form of its own loaded into its
   // tab sheet (resources/forms/uorv_*.ui).
   std::unique_ptr<Ui::frmorv> ui;
-  std::unique_ptr<Ui::ReadingPage> uiReading;
-  std::unique_ptr<Ui::CardWordPage> uiCardWord;
-  std::unique_ptr<Ui::CardTranscriptionPage> uiCardTranscription;
   std::unique_ptr<Ui::CardSoundPage> uiCardSound;
   std::unique_ptr<Ui::WordListPage> uiWordList;
   std::unique_ptr<Ui::DrillPage> uiDrill;

@@ -1,11 +1,6 @@
 // The main window's form as designed: the controls of resources/forms/uorv.ui, its menus
-// turned into the menu items of our controls, the values the form gives its controls and
-// components, and the wiring of the handlers built so far.
-//
-// The designer keeps what Qt Designer cannot express of our controls as dynamic
-// properties: "Caption", "ImageIndex", "Hint", "PullDownMenu" (tool buttons and tab
-// sheets), "Images" (the image list of a tool bar or page control, by resource name),
-// "ShowCaption", "Multiline" and "Text" (edits).
+// turned into the menu items of our controls, and the values the form gives its controls
+// and components (platform/ui/DesignedForm.h).
 
 #include <QAction>
 #include <QDir>
@@ -13,13 +8,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include <map>
-
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
 #include "app/graphics/uresource.h"
 #include "app/shell/uorv.h"
+#include "app/reading/ReadingModes.h"
 #include "platform/richview/RVPopupMenu.h"
+#include "platform/ui/DesignedForm.h"
 #include "platform/richview/RVRuler.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElFormCaption.h"
@@ -27,11 +22,7 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
-#include "ui_uorv_cardsound.h"
-#include "ui_uorv_cardtranscription.h"
-#include "ui_uorv_cardword.h"
 #include "ui_uorv_drill.h"
-#include "ui_uorv_reading.h"
 #include "ui_uorv_wordlist.h"
 
 using namespace uorv;
@@ -54,10 +45,6 @@ constexpr const char* kPromptTexts[TElPromptDialog::kTextCount] = {
     "Error : Unrecognized Format.",
     "Error : Unknown file type.",
 };
-
-QString DesignedString(const QObject* object, const char* name) {
-  return object->property(name).toString();
-}
 
 // Copies the items of a designed menu into target, keeping names, captions and checks,
 // and collects the designed actions for deletion.
@@ -89,12 +76,8 @@ void CopyMenu(const QMenu* source, TElMenuItem* target, std::vector<std::pair<QS
 
 void Tfrmorv::SetUpForm() {
   ui->setupUi(this);
-  // Each page's controls come from a form of their own, the card pages' after the reading
-  // page that holds their sheets.
-  uiReading->setupUi(ui->ElTabSheet4);
-  uiCardWord->setupUi(uiReading->ElTabSheet1);
-  uiCardTranscription->setupUi(uiReading->ElTabSheet2);
-  uiCardSound->setupUi(uiReading->ElTabSheet3);
+  // The list pages' controls come from forms of their own; the reading modes and the card
+  // pages load theirs.
   uiWordList->setupUi(ui->ElTabSheet5);
   uiDrill->setupUi(ui->ElTabSheet6);
   setObjectName(QStringLiteral("frmorv"));
@@ -136,20 +119,11 @@ void Tfrmorv::SetUpForm() {
                                                 u"ja", u"ru", u"es", u"lao", u"prbr"};
   Quarrin1.SetChildrenArray(&children);
 
-  uiReading->RichViewEdit1->SetStyle(&RVStyle1);
-  uiReading->RVRuler1->SetRichViewEdit(uiReading->RichViewEdit1);
   RVAPopupMenu1 = new TRVAPopupMenu(this);
   RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
   RVAPopupMenu1->OnPopup = FState->Life.Handler([this](QObject* sender) { FDocuments->RVAPopupMenu1Popup(sender); });
-  BindEditorActions();
   ui->ElStatusBar1->AddPanel(90);
   ui->ElStatusBar1->AddPanel(0, TElStatusPanelStyle::HTML);
-  // Both lines of the sound's information show, smaller where the card pages are low.
-  uiCardSound->ElHTMLPanel3->SetShrinkToFit(true);
-  uiCardSound->ElFileNameEdit1->SetFilter(QStringLiteral(
-      "Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
-      "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
-  uiCardSound->ElBiProgressBar2->SetScale(32768);
 
   RunHandler([this] { ApplyDesignedValues(); });
   ui->ElTabSheet4->installEventFilter(this);
@@ -173,7 +147,7 @@ void Tfrmorv::BindEditorActions() {
   };
   // The window has one document editor: every action works on it.
   for (int i = 0; i < actions->Count(); ++i)
-    actions->Actions(i)->Control = uiReading->RichViewEdit1;
+    actions->Actions(i)->Control = FReading->Editor();
   for (const auto& entry : FMenuItems) {
     TElMenuItem* item = entry.second;
     QAction* action = actions->FindAction(item->property("Action").toString());
@@ -253,58 +227,22 @@ void Tfrmorv::ConvertDesignedMenus() {
 }
 
 void Tfrmorv::ApplyDesignedValues() {
-  ImageList1 = LoadImageListResource("ImageList1");
   ImageList9 = LoadImageListResource("ImageList9");
   ElImageList1 = LoadImageListResource("ElImageList1");
   ElImageList2 = LoadImageListResource("ElImageList2");
-  std::map<QString, QList<QPixmap>> lists = {
-      {QStringLiteral("ImageList1"), ImageList1.Pixmaps()},
+  TDesignedResources resources;
+  resources.ImageLists = {
       {QStringLiteral("ImageList9"), ImageList9.Pixmaps()},
       {QStringLiteral("ElImageList1"), ElImageList1.Pixmaps()},
       {QStringLiteral("MainToolbar"), LoadImageListResource("MainToolbar").Pixmaps()},
   };
-  const std::map<QString, TElPopupMenu*> popups = {
-      {QStringLiteral("ElPopupMenu2"), ElPopupMenu2}, {QStringLiteral("ElPopupMenu4"), ElPopupMenu4},
-      {QStringLiteral("ElPopupMenu5"), ElPopupMenu5}, {QStringLiteral("ElPopupMenu6"), ElPopupMenu6},
-      {QStringLiteral("ElPopupMenu7"), ElPopupMenu7},
-  };
+  resources.PopupMenu = [this](const QString& name) { return PopupMenu(name); };
+  ::ApplyDesignedValues(this, resources);
+}
 
-  for (TElToolbar* bar : findChildren<TElToolbar*>()) {
-    bar->SetShowCaption(bar->property("ShowCaption").toBool());
-    const QString images = DesignedString(bar, "Images");
-    if (!images.isEmpty())
-      bar->SetImages(lists.at(images));
-  }
-  for (TElToolButton* button : findChildren<TElToolButton*>()) {
-    const QVariant image = button->property("ImageIndex");
-    if (image.isValid())
-      button->SetImageIndex(image.toInt());
-    button->SetHint(DesignedString(button, "Hint"));
-    const QString pullDown = DesignedString(button, "PullDownMenu");
-    if (!pullDown.isEmpty())
-      button->SetPullDownMenu(popups.at(pullDown));
-  }
-  for (TElEdit* edit : findChildren<TElEdit*>()) {
-    edit->SetMultiline(edit->property("Multiline").toBool());
-    edit->SetText(DesignedString(edit, "Text"));
-  }
-  // The designer adds pages as plain tabs; the page control takes them again as its sheets.
-  for (TElPageControl* pages : findChildren<TElPageControl*>()) {
-    std::vector<TElTabSheet*> sheets;
-    for (int i = 0; i < pages->count(); ++i)
-      if (auto* sheet = qobject_cast<TElTabSheet*>(pages->widget(i)))
-        sheets.push_back(sheet);
-    while (pages->count() > 0)
-      pages->removeTab(0);
-    for (TElTabSheet* sheet : sheets) {
-      sheet->SetCaption(DesignedString(sheet, "Caption"));
-      const QVariant image = sheet->property("ImageIndex");
-      sheet->SetImageIndex(image.isValid() ? image.toInt() : -1);
-      pages->AddPage(sheet);
-    }
-    const QString images = DesignedString(pages, "Images");
-    if (!images.isEmpty())
-      pages->SetImages(lists.at(images));
-    pages->SetActivePageIndex(0);
-  }
+TElPopupMenu* Tfrmorv::PopupMenu(const QString& Name) const {
+  for (TElPopupMenu* menu : {ElPopupMenu2, ElPopupMenu3, ElPopupMenu4, ElPopupMenu5, ElPopupMenu6, ElPopupMenu7})
+    if (menu && menu->objectName() == Name)
+      return menu;
+  return nullptr;
 }

@@ -14,6 +14,8 @@
 #include "app/languages/Languages.h"
 #include "app/reading/ReadingModes.h"
 #include "app/core/CardBlob.h"
+#include "app/graphics/uresource.h"
+#include "platform/ui/DesignedForm.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/richview/RVRuler.h"
 #include "platform/ui/ElHTMLPanel.h"
@@ -36,10 +38,6 @@
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElToolbar.h"
 #include "ui_uorv_cardsound.h"
-#include "ui_uorv_cardtranscription.h"
-#include "ui_uorv_cardword.h"
-#include "ui_uorv_cardsound.h"
-#include "ui_uorv_reading.h"
 #include "platform/ui/ElFileNameEdit.h"
 #include "platform/ui/ElXTree.h"
 #include "platform/ui/Timer.h"
@@ -47,20 +45,30 @@
 #include "ui_uorv_wordlist.h"
 
 void Tfrmorv::MakeUnits() {
+  // The reading page first: the card panel lies on it.
+  MakeReadingModes();
+  BindEditorActions();
+  // The sound page's form goes onto the card pages' sound sheet.
+  auto* soundPage = new QWidget;
+  uiCardSound->setupUi(soundPage);
+  // Both lines of the sound's information show, smaller where the card pages are low.
+  uiCardSound->ElHTMLPanel3->SetShrinkToFit(true);
+  uiCardSound->ElFileNameEdit1->SetFilter(QStringLiteral(
+      "Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
+      "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
+  uiCardSound->ElBiProgressBar2->SetScale(32768);
+  RunHandler([this, soundPage] {
+    TDesignedResources resources;
+    resources.ImageLists = {{QStringLiteral("ImageList1"), LoadImageListResource("ImageList1").Pixmaps()}};
+    resources.PopupMenu = [this](const QString& name) { return PopupMenu(name); };
+    ::ApplyDesignedValues(soundPage, resources);
+  });
   TCardControls cards;
-  cards.HeadWord = uiCardWord->ElEdit1;
-  cards.Translation = uiCardWord->ElEdit2;
-  cards.Transcription = uiCardTranscription->ElEdit3;
-  cards.Search = uiReading->ElEdit4;
-  cards.Pages = uiReading->ElPageControl1;
-  cards.WordSheet = uiReading->ElTabSheet1;
-  cards.SoundSheet = uiReading->ElTabSheet3;
+  cards.Panel = FReading->CardPanel();
+  cards.SoundPage = soundPage;
   cards.SoundFile = uiCardSound->ElFileNameEdit1;
   cards.SoundInfo = uiCardSound->ElHTMLPanel3;
   cards.LevelBar = uiCardSound->ElBiProgressBar2;
-  cards.Buttons = {uiReading->tbExtendDB, uiReading->tbNewRec,   uiReading->tbAddRec,  uiReading->tbFirstRec,
-                   uiReading->tbPriorRec, uiReading->tbNextRec,  uiReading->tbLastRec, uiReading->tbUpdateRec,
-                   uiReading->tbDelRec,   uiReading->tbDelAllRecs};
   cards.PromptDialog = ElPromptDialog1;
   cards.TimerVU = TimerVU;
   cards.TimerPos = TimerPos;
@@ -72,8 +80,9 @@ void Tfrmorv::MakeUnits() {
 
   TDocumentControls documents;
   documents.Style = &RVStyle1;
-  documents.CardPages = uiReading->ElPageControl1;
-  documents.CardSheets = {uiReading->ElTabSheet1, uiReading->ElTabSheet2, uiReading->ElTabSheet3};
+  documents.CardPages = FCardPages->Pages();
+  documents.CardSheets = {FCardPages->WordSheet(), qobject_cast<TElTabSheet*>(FCardPages->Pages()->widget(1)),
+                          FCardPages->SoundSheet()};
   documents.CardImages = &ImageList3;
   documents.EditorPopup = RVAPopupMenu1;
   FDocuments = std::make_unique<TDocuments>(*FState, *this, documents);
@@ -88,7 +97,7 @@ void Tfrmorv::MakeUnits() {
   languages.MainMenu = ElMainMenu1;
   languages.FolderDialog = ElFolderDialog1;
   languages.PromptDialog = ElPromptDialog1;
-  languages.SearchLabel = uiReading->ElHTMLLabel1;
+  languages.SearchLabel = FCardPages->SearchLabel();
   languages.ReadingSheet = ui->ElTabSheet4;
   languages.Redirect = ui->tbRedirect;
   languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
@@ -100,7 +109,6 @@ void Tfrmorv::MakeUnits() {
   };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
-  MakeReadingModes();
   MakeListUnits();
   MakeDesktopUnits();
   WireUnits();
@@ -111,6 +119,13 @@ void Tfrmorv::WireUnits() {
   TCardPages* cards = FCardPages.get();
   connect(FReading.get(), &TReadingModes::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   connect(FReading.get(), &TReadingModes::ReleaseCardSound, this, [cards] { cards->UnloadCardSound(); });
+  // The editing mode: the import button works, the card pages start on the head word page.
+  QAbstractButton* convBtn = ui->ConvBtn;
+  connect(FReading.get(), &TReadingModes::EditingSwitched, this, [convBtn, cards](bool editing) {
+    convBtn->setEnabled(editing);
+    if (editing)
+      cards->ShowWordPage();
+  });
   // Going to the tray hides the hover bubble.
   connect(FDesktop.get(), &TDesktopServices::HideHoverHint, FReading.get(), &TReadingModes::HideHint);
   // After a bulk command the first card shows.
@@ -119,25 +134,15 @@ void Tfrmorv::WireUnits() {
 
 void Tfrmorv::MakeReadingModes() {
   TReadingControls reading;
-  reading.Editor = uiReading->RichViewEdit1;
+  reading.ReadingSheet = ui->ElTabSheet4;
   reading.Style = &RVStyle1;
   reading.Redirect = ui->tbRedirect;
   reading.ReadStep = ui->tbReadStep;
   reading.ReadReplay = ui->tbReadReplay;
   reading.ReadStop = ui->tbReadStop;
-  reading.ConvBtn = ui->ConvBtn;
-  reading.Slider = uiReading->ElTrackBar1;
   reading.TimerStep = TimerStep;
   reading.TimerReplay = TimerReplay;
   reading.Progress = ui->ElBiProgressBar1;
-  reading.SoundLevel = uiCardSound->ElBiProgressBar2;
-  reading.ReadingSheet = ui->ElTabSheet4;
-  reading.CardPages = uiReading->ElPageControl1;
-  reading.CardWordSheet = uiReading->ElTabSheet1;
-  reading.CardPanel = uiReading->ElPanel6;
-  reading.Ruler = uiReading->RVRuler1;
-  reading.SoundInfo = uiCardSound->ElHTMLPanel3;
-  reading.Transcription = uiCardTranscription->ElEdit3;
   reading.EditorPopup = RVAPopupMenu1;
   reading.MenuItem = [this](const QString& name) { return MenuItem(name); };
   reading.HintOwner = this;
@@ -156,7 +161,7 @@ void Tfrmorv::MakeDesktopUnits() {
   const TWindowLife& life = FState->Life;
   TDesktopServices* desktop = FDesktop.get();
   ui->ElStatusBar1->SetImageNeeded([desktop](const QString& name) { return desktop->ElStatusBar1HTMLImageNeeded(name); });
-  uiReading->ElHTMLLabel1->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLLabel1ImageNeeded(name); });
+  FCardPages->SearchLabel()->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLLabel1ImageNeeded(name); });
   uiCardSound->ElHTMLPanel3->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLPanel3ImageNeeded(name); });
   const auto onClick = [this, &life](const char* name, std::function<void()> handler) {
     connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, life.Handler(std::move(handler)));
@@ -207,13 +212,13 @@ void Tfrmorv::ShowOpenedDictionary() {
 
 void Tfrmorv::MakeSoundAndImportUnits() {
   TCardSoundControls sound;
-  sound.HeadWord = uiCardWord->ElEdit1;
+  sound.HeadWord = FCardPages->HeadWordEdit();
   sound.SoundFile = uiCardSound->ElFileNameEdit1;
   sound.SoundInfo = uiCardSound->ElHTMLPanel3;
   sound.LevelBar = uiCardSound->ElBiProgressBar2;
-  sound.CardPages = uiReading->ElPageControl1;
+  sound.CardPages = FCardPages->Pages();
   sound.MainPages = ui->ElPageControl2;
-  sound.LockedSheets = {uiReading->ElTabSheet3, ui->ElTabSheet4, ui->ElTabSheet5, ui->ElTabSheet6};
+  sound.LockedSheets = {FCardPages->SoundSheet(), ui->ElTabSheet4, ui->ElTabSheet5, ui->ElTabSheet6};
   sound.WordTree = qobject_cast<TElXTree*>(uiWordList->ElXTree1);
   sound.DrillTree = qobject_cast<TElXTree*>(uiDrill->ElXTree2);
   sound.ModeItems = {MenuItem(QStringLiteral("miWaveSter1")), MenuItem(QStringLiteral("miWaveMono1")),
@@ -228,9 +233,9 @@ void Tfrmorv::MakeSoundAndImportUnits() {
 
   TDictImportControls import;
   import.FolderDialog = ElFolderDialog1;
-  import.Editor = uiReading->RichViewEdit1;
+  import.Editor = FReading->Editor();
   import.ConvBtn = ui->ConvBtn;
-  import.ExtendDB = uiReading->tbExtendDB;
+  import.ExtendDB = FCardPages->Button(cbExtendDB);
   FDictImport = std::make_unique<TDictImport>(*FState, *this, import);
 
 }

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "bench/BenchSize.h"
 #include "dictionary/DBQuarrin.h"
 #include "tests/app/fake_services.h"
+#include "tests/platform/richview_test_util.h"
 #include "tests/app/store_fixtures.h"
 
 namespace {
@@ -49,7 +51,11 @@ TCard Changed(int n) { return BuildCard("changed " + std::to_string(n % 2), 1252
 void ReplaceCardOnScreen(benchmark::State& state) {
   TAppState& app = State();
   TFakeServices services;
-  TCardPages cards(app, services, TCardControls{});
+  RichViewTestApp();
+  QWidget panel;
+  TCardControls controls;
+  controls.Panel = &panel;
+  TCardPages cards(app, services, controls);
   cards.LoadWordLists();
   const std::u16string key = Word(kCards / 2).toStdU16String();
   app.Quarrin1.MoveTo(FindCardByKey(app.Quarrin1, key));

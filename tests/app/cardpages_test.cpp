@@ -43,15 +43,25 @@ protected:
     CardUnitTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(OpenWorkingDictionary(QStringLiteral("ru")));
 
-    WordSheet = new TElTabSheet(&Pages, QStringLiteral("Dictionary Entry..."));
-    new TElTabSheet(&Pages, QStringLiteral("Transcription Editor..."));
-    SoundSheet = new TElTabSheet(&Pages, QStringLiteral("Sound file..."));
     SetCardPromptTexts(Prompt);
     Prompt.SetDlgType(TMsgDlgType::mtWarning);
+    MakeCards(Controls());
+  }
 
-    Cards = std::make_unique<TCardPages>(State, Services, Controls());
-    // Multi-line edits as the form makes them.
-    for (TElEdit* edit : {&HeadWord, &Translation, &Transcription}) edit->SetMultiline(true);
+  // The card pages on a panel of their own; the fixture's control pointers name theirs.
+  void MakeCards(TCardControls controls) {
+    Cards.reset();
+    Panel = std::make_unique<QWidget>();
+    controls.Panel = Panel.get();
+    Cards = std::make_unique<TCardPages>(State, Services, controls);
+    HeadWord = Cards->HeadWordEdit();
+    Translation = Cards->TranslationEdit();
+    Transcription = Cards->TranscriptionEdit();
+    Search = Cards->SearchEdit();
+    Pages = Cards->Pages();
+    WordSheet = Cards->WordSheet();
+    SoundSheet = Cards->SoundSheet();
+    for (int i = 0; i < kCardButtonCount; ++i) Buttons[i] = Cards->Button(static_cast<TCardButton>(i));
   }
   void TearDown() override {
     Cards.reset();
@@ -60,17 +70,9 @@ protected:
 
   TCardControls Controls() {
     TCardControls controls;
-    controls.HeadWord = &HeadWord;
-    controls.Translation = &Translation;
-    controls.Transcription = &Transcription;
-    controls.Search = &Search;
-    controls.Pages = &Pages;
-    controls.WordSheet = WordSheet;
-    controls.SoundSheet = SoundSheet;
     controls.SoundFile = &SoundFile;
     controls.SoundInfo = &SoundInfo;
     controls.LevelBar = &LevelBar;
-    for (int i = 0; i < kCardButtonCount; ++i) controls.Buttons[static_cast<size_t>(i)] = &Buttons[i];
     controls.PromptDialog = &Prompt;
     controls.TimerVU = &TimerVU;
     controls.TimerPos = &TimerPos;
@@ -86,21 +88,25 @@ protected:
   std::vector<std::u16string> Keys() { return StoredKeys(Dictionary()); }
 
   void Fill(const QString& head, const QString& translation, const QString& transcription) {
-    HeadWord.SetText(head);
-    Translation.SetText(translation);
-    Transcription.SetText(transcription);
+    HeadWord->SetText(head);
+    Translation->SetText(translation);
+    Transcription->SetText(transcription);
   }
 
-  bool Enabled(TCardButton button) const { return Buttons[button].isEnabled(); }
+  bool Enabled(TCardButton button) const { return Buttons[button]->isEnabled(); }
 
-  TElEdit HeadWord, Translation, Transcription, Search;
-  TElPageControl Pages;
+  std::unique_ptr<QWidget> Panel;
+  TElEdit* HeadWord = nullptr;
+  TElEdit* Translation = nullptr;
+  TElEdit* Transcription = nullptr;
+  TElEdit* Search = nullptr;
+  TElPageControl* Pages = nullptr;
   TElTabSheet* WordSheet = nullptr;
   TElTabSheet* SoundSheet = nullptr;
   TElFileNameEdit SoundFile;
   TElHTMLPanel SoundInfo;
   TElBiProgressBar LevelBar;
-  TElToolButton Buttons[kCardButtonCount];
+  TElToolButton* Buttons[kCardButtonCount] = {};
   TElPromptDialog Prompt;
   TTimer TimerVU, TimerPos;
   QWidget WordListSheet;
@@ -112,22 +118,22 @@ TEST_F(CardPagesTest, ShowsThePartsAskedForAndTheCardNumber) {
   AddCard(Dictionary(), u"\u043A\u043D\u0438\u0433\u0430", "\xEA\xED\xE8\xE3\xE0@@ book", u"[kniga]");
   Dictionary().MoveTo(0);
   Cards->ShowCard(cpAll);
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("дом"));
-  EXPECT_EQ(Translation.Text(), QStringLiteral("дом house"));
-  EXPECT_EQ(Transcription.Text(), QStringLiteral("[dom]"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("дом"));
+  EXPECT_EQ(Translation->Text(), QStringLiteral("дом house"));
+  EXPECT_EQ(Transcription->Text(), QStringLiteral("[dom]"));
   EXPECT_EQ(Services.Status[0], QStringLiteral("#1"));
 
   // Only the parts asked for change; an unknown part shows the head word.
   Dictionary().MoveTo(1);
   Cards->ShowCard(cpTranslation);
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("дом"));
-  EXPECT_EQ(Translation.Text(), QStringLiteral("книга@@ book"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("дом"));
+  EXPECT_EQ(Translation->Text(), QStringLiteral("книга@@ book"));
   EXPECT_EQ(Services.Status[0], QStringLiteral("#2"));
   Cards->ShowCard(cpTranscription);
-  EXPECT_EQ(Transcription.Text(), QStringLiteral("[kniga]"));
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("дом"));
+  EXPECT_EQ(Transcription->Text(), QStringLiteral("[kniga]"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("дом"));
   Cards->ShowCard(static_cast<TCardPart>(9));
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("книга"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("книга"));
 
   // The word lists: "@" as a space, runs of spaces collapsed.
   Cards->LoadWordLists();
@@ -136,20 +142,20 @@ TEST_F(CardPagesTest, ShowsThePartsAskedForAndTheCardNumber) {
   EXPECT_EQ(Cards->WordLists()[2][0], QStringLiteral("[dom]"));
 
   Cards->ClearCard();
-  EXPECT_EQ(HeadWord.Text(), QString());
-  EXPECT_EQ(Translation.Text(), QString());
-  EXPECT_EQ(Transcription.Text(), QStringLiteral("[]"));
+  EXPECT_EQ(HeadWord->Text(), QString());
+  EXPECT_EQ(Translation->Text(), QString());
+  EXPECT_EQ(Transcription->Text(), QStringLiteral("[]"));
 }
 
 TEST_F(CardPagesTest, EmptyDictionaryShowsEmptyPagesAndNumberZero) {
   Fill(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("[z]"));
   Cards->SetAutoPlay(true);
-  Pages.SetActivePage(SoundSheet);
+  Pages->SetActivePage(SoundSheet);
   SoundInfo.SetCaption(QStringLiteral("old"));
   Cards->ShowCard(cpAll);
-  EXPECT_EQ(HeadWord.Text(), QString());
-  EXPECT_EQ(Translation.Text(), QString());
-  EXPECT_EQ(Transcription.Text(), QStringLiteral("[]"));
+  EXPECT_EQ(HeadWord->Text(), QString());
+  EXPECT_EQ(Translation->Text(), QString());
+  EXPECT_EQ(Transcription->Text(), QStringLiteral("[]"));
   EXPECT_EQ(Cards->CardSound().Size(), 0);
   EXPECT_EQ(Cards->SoundChannel(), 0u);
   EXPECT_EQ(SoundInfo.Caption(), QString());
@@ -208,7 +214,7 @@ TEST_F(CardPagesTest, SoundPageShowsTheSoundInformation) {
   AddSoundCard(u"Alpha", "a", Mp3("ref_mono16_8k.mp3"));
   AddSoundCard(u"Gamma", "g", Mp3("ref_stereo16_16k.mp3"));
   Cards->SetAutoPlay(true);
-  Pages.SetActivePage(SoundSheet);
+  Pages->SetActivePage(SoundSheet);
   SoundFile.SetFileName(QStringLiteral("/tmp/x.wav"));
 
   const QRegularExpression info(QStringLiteral(
@@ -283,7 +289,7 @@ TEST_F(CardPagesTest, AddedCardFollowsTheBlobConvention) {
     Cards->tbAddRecClick();
     EXPECT_TRUE(TakePrompts().empty());
     // The new card is shown; its key is the head word as typed.
-    EXPECT_EQ(HeadWord.Text(), c.Head);
+    EXPECT_EQ(HeadWord->Text(), c.Head);
     const TStoredCard card = Read(Dictionary().RecNo());
     ASSERT_EQ(card.Key, c.Head.toStdU16String());
     const int t = static_cast<int>(c.Bytes.size()), s = static_cast<int>(sound.size());
@@ -332,20 +338,20 @@ TEST_F(CardPagesTest, AddRefusesAndTellsWhy) {
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].Text, QStringLiteral("Record already exists!"));
   EXPECT_EQ(prompts[0].Icon, QMessageBox::Warning);
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("cat"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("cat"));
   EXPECT_TRUE(!Enabled(cbNewRec) && Enabled(cbAddRec));
 
   // Letters of two code pages: prompt 5, the caret to the translation's start, nothing stored.
   // Latin letters fit every code page, so "abc" beside Cyrillic letters is no second one.
   Cards->tbNewRecClick();
   Fill(QStringLiteral("mixed"), QStringLiteral("abc где κόσμος"), QStringLiteral("[]"));
-  Translation.SetSelection(3, 2);
+  Translation->SetSelection(3, 2);
   Cards->tbAddRecClick();
   prompts = TakePrompts();
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0].Text, QStringLiteral("Charset does not conform of codepage!"));
-  EXPECT_EQ(Translation.SelStart(), 0);
-  EXPECT_EQ(Translation.SelLength(), 0);
+  EXPECT_EQ(Translation->SelStart(), 0);
+  EXPECT_EQ(Translation->SelLength(), 0);
   EXPECT_TRUE(!Enabled(cbNewRec) && Enabled(cbAddRec));
   EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"cat", u"dog"}));
   // Fixed, it is stored.
@@ -398,7 +404,7 @@ TEST_F(CardPagesTest, UpdateAsksAndRefusesWhatWouldLoseACard) {
   EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"ant", u"cat"}));
   // The card at the place of the updated one is shown.
   EXPECT_EQ(Services.Status[0], QStringLiteral("#2"));
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("cat"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("cat"));
   EXPECT_EQ(Read(0).CodePages[0], 1251);
 
   // A head word typed with a double blank is the same key as the card's own.
@@ -431,7 +437,7 @@ TEST_F(CardPagesTest, UpdateKeepsTheStoredSoundWithCardSoundsOff) {
   // Card sounds off: the shown card's sound is not loaded, yet the update keeps it.
   Cards->ShowCardAt(0, cpAll);
   ASSERT_EQ(Cards->CardSound().Size(), 0);
-  Translation.SetText(QStringLiteral("uno"));
+  Translation->SetText(QStringLiteral("uno"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Cards->tbUpdateRecClick();
   EXPECT_EQ(soundOf(0), one);
@@ -457,7 +463,7 @@ TEST_F(CardPagesTest, UpdateKeepsTheStoredSoundWithCardSoundsOff) {
 
   // An update with a sound logs its digest.
   Cards->ShowCardAt(1, cpAll);
-  Translation.SetText(QStringLiteral("tres"));
+  Translation->SetText(QStringLiteral("tres"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Cards->tbUpdateRecClick();
   ASSERT_EQ(Services.Log.filter(QStringLiteral("hashsum#2")).size(), 1);
@@ -476,7 +482,7 @@ TEST_F(CardPagesTest, AddImportsTheSoundFileFieldFirst) {
     Cards->SetCardSound(sound);
     return true;
   };
-  Cards = std::make_unique<TCardPages>(State, Services, controls);
+  MakeCards(controls);
   SoundFile.SetFileName(QStringLiteral("/sounds/tone"));
   Fill(QStringLiteral("tone"), QString(), QStringLiteral("[]"));
   Cards->tbAddRecClick();
@@ -491,14 +497,14 @@ TEST_F(CardPagesTest, ToolbarStatesNavigationAndRemoval) {
   Cards->ShowCardAt(0, cpAll);
 
   // The two states of the tool bar.
-  Pages.SetActivePage(SoundSheet);
+  Pages->SetActivePage(SoundSheet);
   Cards->tbNewRecClick();
-  for (int i = 0; i < kCardButtonCount; ++i) EXPECT_EQ(Buttons[i].isEnabled(), i == cbAddRec) << i;
-  EXPECT_EQ(Pages.ActivePage(), WordSheet);
-  EXPECT_EQ(HeadWord.Text(), QString());
-  EXPECT_EQ(Transcription.Text(), QStringLiteral("[]"));
+  for (int i = 0; i < kCardButtonCount; ++i) EXPECT_EQ(Buttons[i]->isEnabled(), i == cbAddRec) << i;
+  EXPECT_EQ(Pages->ActivePage(), WordSheet);
+  EXPECT_EQ(HeadWord->Text(), QString());
+  EXPECT_EQ(Transcription->Text(), QStringLiteral("[]"));
   EXPECT_TRUE(Cards->SetCardButtons(true));
-  for (int i = 0; i < kCardButtonCount; ++i) EXPECT_EQ(Buttons[i].isEnabled(), i != cbAddRec) << i;
+  for (int i = 0; i < kCardButtonCount; ++i) EXPECT_EQ(Buttons[i]->isEnabled(), i != cbAddRec) << i;
   Cards->ShowCardAt(0, cpAll);
 
   // Navigation shows the card it reaches; a step that cannot move changes nothing.
@@ -511,7 +517,7 @@ TEST_F(CardPagesTest, ToolbarStatesNavigationAndRemoval) {
   for (const auto& step : steps) {
     ((*Cards).*step.Click)();
     EXPECT_EQ(Services.Status[0], QLatin1String(step.Number));
-    EXPECT_EQ(HeadWord.Text(), QString(QChar(u'a' + Services.Status[0].mid(1).toInt() - 1)));
+    EXPECT_EQ(HeadWord->Text(), QString(QChar(u'a' + Services.Status[0].mid(1).toInt() - 1)));
   }
 
   // Removing the current card asks with its head word; Cancel keeps it.
@@ -524,7 +530,7 @@ TEST_F(CardPagesTest, ToolbarStatesNavigationAndRemoval) {
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Cards->tbDelRecClick();
   EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"a", u"c"}));
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("c"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("c"));
 
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Cards->tbDelAllRecsClick();
@@ -533,7 +539,7 @@ TEST_F(CardPagesTest, ToolbarStatesNavigationAndRemoval) {
   EXPECT_EQ(prompts[1].Text, QStringLiteral("Remove all records?"));
   EXPECT_EQ(Dictionary().RecordCount(), 0);
   EXPECT_EQ(Services.Status[0], QStringLiteral("#0"));
-  EXPECT_EQ(HeadWord.Text(), QString());
+  EXPECT_EQ(HeadWord->Text(), QString());
 
   // Both removals on an empty dictionary: prompt 1 as a warning.
   Prompt.SetDlgType(TMsgDlgType::mtConfirmation);
@@ -555,30 +561,30 @@ TEST_F(CardPagesTest, SearchBoxMovesToTheNearestCard) {
   } const cases[] = {{"ban", "banana"}, {"band", "band"}, {"bz", "band"},  {"Apple", "apple"},
                      {"0", "apple"},    {"zzz", "cherry"}, {"c", "cherry"}};
   for (const auto& c : cases) {
-    Search.SetText(QString::fromLatin1(c.Text));
+    Search->SetText(QString::fromLatin1(c.Text));
     Cards->ElEdit4Change();
-    EXPECT_EQ(HeadWord.Text(), QLatin1String(c.Shown)) << c.Text;
+    EXPECT_EQ(HeadWord->Text(), QLatin1String(c.Shown)) << c.Text;
   }
   // An empty search text moves nowhere.
-  Search.Clear();
+  Search->Clear();
   Cards->ElEdit4Change();
-  EXPECT_EQ(HeadWord.Text(), QStringLiteral("cherry"));
+  EXPECT_EQ(HeadWord->Text(), QStringLiteral("cherry"));
 }
 
 TEST_F(CardPagesTest, IpaButtonsTypeTheirCharacterAtTheCaret) {
-  Transcription.SetText(QStringLiteral("[]"));
-  Transcription.SetSelection(1, 0);
+  Transcription->SetText(QStringLiteral("[]"));
+  Transcription->SetSelection(1, 0);
   for (const int index : {7, 0, 16}) Cards->ElToolButton1Click(index);
-  EXPECT_EQ(Transcription.Text(), QStringLiteral("[\u019F\u0254\u02A4]"));
+  EXPECT_EQ(Transcription->Text(), QStringLiteral("[\u019F\u0254\u02A4]"));
   Cards->ElToolButton1Click(17);  // no such button
-  EXPECT_EQ(Transcription.Text(), QStringLiteral("[\u019F\u0254\u02A4]"));
+  EXPECT_EQ(Transcription->Text(), QStringLiteral("[\u019F\u0254\u02A4]"));
 }
 
 TEST_F(CardPagesTest, CardSoundLengthForTheSteppingInterval) {
   AddSoundCard(u"one", "1", Mp3("ref_mono16_8k.mp3"));
   AddSoundCard(u"two", "2", "");
   Cards->SetAutoPlay(true);
-  Pages.SetActivePage(SoundSheet);
+  Pages->SetActivePage(SoundSheet);
   Cards->ShowCardAt(0, cpSound);
   const int ms = Cards->CardSoundMilliseconds(0);
   EXPECT_NEAR(ms, Cards->Duration() * 1000, 60);

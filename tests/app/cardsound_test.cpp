@@ -90,11 +90,8 @@ protected:
     Reading = new TElTabSheet(Main, QStringLiteral("Original source"));
     WordList = new TElTabSheet(Main, QStringLiteral("Indexed data"));
     Drill = new TElTabSheet(Main, QStringLiteral("Card"));
-    Pages = new TElPageControl(Reading);
-    (new QVBoxLayout(Reading))->addWidget(Pages);
-    WordSheet = new TElTabSheet(Pages, QStringLiteral("Dictionary Entry..."));
-    new TElTabSheet(Pages, QStringLiteral("Transcription Editor..."));
-    SoundSheet = new TElTabSheet(Pages, QStringLiteral("Sound file..."));
+    auto* panel = new QWidget(Reading);
+    (new QVBoxLayout(Reading))->addWidget(panel);
     Window.resize(400, 300);
     Window.show();
 
@@ -102,13 +99,7 @@ protected:
     for (int i = 0; i < 3; ++i) ModeItems[i] = ModeMenu.Items()->Add(QStringLiteral("mode %1").arg(i));
 
     TCardControls cards;
-    cards.HeadWord = &HeadWord;
-    cards.Translation = &Translation;
-    cards.Transcription = &Transcription;
-    cards.Search = &Search;
-    cards.Pages = Pages;
-    cards.WordSheet = WordSheet;
-    cards.SoundSheet = SoundSheet;
+    cards.Panel = panel;
     cards.SoundFile = &SoundFile;
     cards.PromptDialog = &Prompt;
     cards.TimerVU = &TimerVU;
@@ -116,10 +107,13 @@ protected:
     cards.WordListSheet = WordList;
     cards.ImportSoundFile = [this](const QString& path, bool info) { return Sound->ImportSoundFile(path, info); };
     Cards = std::make_unique<TCardPages>(State, Services, cards);
+    Pages = Cards->Pages();
+    SoundSheet = Cards->SoundSheet();
+    HeadWord = Cards->HeadWordEdit();
     Host.Cards = Cards.get();
 
     TCardSoundControls sound;
-    sound.HeadWord = &HeadWord;
+    sound.HeadWord = HeadWord;
     sound.SoundFile = &SoundFile;
     sound.SoundInfo = &SoundInfo;
     sound.LevelBar = &LevelBar;
@@ -160,8 +154,8 @@ protected:
   TElPageControl* Main = nullptr;
   TElTabSheet *Reading = nullptr, *WordList = nullptr, *Drill = nullptr;
   TElPageControl* Pages = nullptr;
-  TElTabSheet *WordSheet = nullptr, *SoundSheet = nullptr;
-  TElEdit HeadWord, Translation, Transcription, Search;
+  TElTabSheet* SoundSheet = nullptr;
+  TElEdit* HeadWord = nullptr;
   TElFileNameEdit SoundFile;
   TElHTMLPanel SoundInfo;
   TElBiProgressBar LevelBar;
@@ -374,12 +368,12 @@ TEST_F(CardSoundTest, SoundUpPlaysWithTheLevelMeterAndTheTabLock) {
   // The document lies elsewhere: the guard looks at the dictionary that is open.
   State.DictionaryPath = FFolder.path() + QStringLiteral("/docs/Common (EN)");
 
-  HeadWord.SetText(QStringLiteral("nothing like it"));
+  HeadWord->SetText(QStringLiteral("nothing like it"));
   Sound->tbSoundUpClick();
   EXPECT_FALSE(Cards->SoundPlaying());
   EXPECT_FALSE(TimerVU.Enabled() || TimerPos.Enabled());
 
-  HeadWord.SetText(QStringLiteral("tone"));
+  HeadWord->SetText(QStringLiteral("tone"));
   Sound->tbSoundUpClick();
   ASSERT_TRUE(Cards->SoundPlaying());
   EXPECT_TRUE(TimerVU.Enabled() && TimerPos.Enabled());

@@ -1,8 +1,8 @@
 #pragma once
-// TAppState: the study state that the main window owns and hands to its feature units
-// (documents, card pages, languages, and the units still to come). One object per window;
-// the window creates it first and destroys it last, so a unit may keep a reference for its
-// whole life. Tests build one on its own to drive a unit without the window.
+// TAppState: the study state that the main window owns and hands to its feature units,
+// with the objects they share: the card on screen, the card sound's channel and the word
+// lists. One object per window; the window creates it first and destroys it last, so a
+// unit may keep a reference for its whole life. Tests build one on its own to drive a unit without the window.
 //
 // Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
 
@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/base/CardLists.h"
+#include "app/base/CardPlayer.h"
 #include "app/base/CommonTypes.h"
 #include "app/base/CurrentCard.h"
 #include "app/base/WindowLife.h"
@@ -38,7 +40,7 @@ struct TAppState {
   // The code page guessed for the document's text (the documents set it when a text loads).
   uint16_t DocCodePage = 1252;
   // Whether card sounds play (the card pages; the reading modes show a clicked card without
-  // its sound), and the sound file chosen last.
+  // its sound), and the sound file chosen last (the sound page, a word-list row).
   TSound Sound;
   TIsLangID UILanguage;
   bool SavedSwitch = true;
@@ -63,6 +65,10 @@ struct TAppState {
   TDBQuarrin Quarrin1;
   // The card on screen, held by its key in Quarrin1.
   TCurrentCard CurrentCard{Quarrin1};
+  // The channel card sounds play on, with the card on screen's sound as loaded to play.
+  TCardPlayer Player{Quarrin1, CurrentCard, Sound};
+  // The word lists of the working dictionary (the drill's), following the card on screen.
+  TCardLists CardLists{Quarrin1, CurrentCard};
   // Whether the window still runs its handlers; the units learn here that it closes.
   TWindowLife Life;
 };

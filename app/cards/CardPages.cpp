@@ -1,6 +1,5 @@
 // The card pages: showing the current card of the working dictionary with its sound,
-// editing the dictionary card by card, the search box, the IPA keyboard and the word lists
-// read when a dictionary opens.
+// editing the dictionary card by card, the search box and the IPA keyboard.
 
 #include "app/cards/CardPages.h"
 
@@ -8,8 +7,6 @@
 #include <QFontMetrics>
 
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 #include "app/base/CurrentCard.h"
 #include "app/core/CPUtils.h"
@@ -19,12 +16,10 @@
 #include "app/graphics/uresource.h"
 #include "app/base/AppState.h"
 #include "app/base/MainServices.h"
-#include "app/text/WideStrUtils.h"
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/HelperRoutines.h"
 #include "dictionary/md5.h"
 #include "platform/core/WideConv.h"
-#include "platform/richview/RVCodePage.h"
 #include "platform/ui/DesignedForm.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"
@@ -57,29 +52,6 @@ void SetBytes(TMemoryStream& stream, const std::string& bytes) {
     stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   stream.SetPosition(0);
 }
-
-// A key stream's UTF-16LE bytes as text up to the first zero code unit, without a leading
-// byte-order mark.
-QString StreamText(TMemoryStream& stream) {
-  std::u16string units = Utf16LEToWide(StreamBytes(stream));
-  if (const size_t zero = units.find(u'\0'); zero != std::u16string::npos) units.resize(zero);
-  if (!units.empty() && units.front() == u'\uFEFF') units.erase(0, 1);
-  return QString::fromStdU16String(units);
-}
-
-// Segment 0 converted from the code page the card gives for it.
-QString CardTranslation(const std::string& blob, const TDataArray& offsets, const TDataArray& codePages) {
-  const std::string bytes = CardSegment(blob, offsets, kSegTranslation);
-  if (bytes.empty())
-    return QString();
-  return RVAnsiToUnicode(QByteArray::fromStdString(bytes), static_cast<unsigned>(codePages[0]) & 0xFFFF);
-}
-
-QString CardTranscriptionText(const std::string& blob, const TDataArray& offsets) {
-  return QString::fromStdU16String(CardTranscription(blob, offsets));
-}
-
-QString ListEntry(QString text) { return CollapseSpaces(text.replace(QLatin1Char('@'), QLatin1Char(' '))); }
 
 // Code units up to the blank go from both ends.
 QString TrimBlanks(const QString& text) {
@@ -125,16 +97,10 @@ TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardCon
       FControls(Controls),
       FPanel(std::make_unique<Ui::CardPanel>()),
       FWordPage(std::make_unique<Ui::CardWordPage>()),
-      FTranscriptionPage(std::make_unique<Ui::CardTranscriptionPage>()),
-      FSound(State.Sound) {
+      FTranscriptionPage(std::make_unique<Ui::CardTranscriptionPage>()) {
   MakePages();
-  TCurrentCard* card = &FState.CurrentCard;
-  QObject::connect(card, &TCurrentCard::Added, &FFollow, [this](const QString& key) { FollowCard({}, key); });
-  QObject::connect(card, &TCurrentCard::Updated, &FFollow,
-                   [this](const QString& oldKey, const QString& newKey) { FollowCard(oldKey, newKey); });
-  QObject::connect(card, &TCurrentCard::Removed, &FFollow, [this](const QString& key) { FollowCard(key, {}); });
-  // Many cards changed at once: the lists are read again at their next use.
-  QObject::connect(card, &TCurrentCard::Reset, &FFollow, [this] { LoadWordLists(); });
+  // The level meter follows the card sound.
+  QObject::connect(&FState.Player, &TCardPlayer::CardSoundUnloaded, &FContext, [this] { SetTimers(false); });
   ConnectControls();
 }
 
@@ -206,16 +172,16 @@ void TCardPages::ConnectControls() {
       {cbDelAllRecs, &TCardPages::tbDelAllRecsClick},
   };
   for (const auto& [index, handler] : buttons)
-    life.ConnectClick(FButtons[static_cast<size_t>(index)], &FFollow, this, handler);
+    life.ConnectClick(FButtons[static_cast<size_t>(index)], &FContext, this, handler);
   if (FPanel->ElEdit4)
-    QObject::connect(FPanel->ElEdit4, &TElEdit::Change, &FFollow, life.Handler([this] { ElEdit4Change(); }));
+    QObject::connect(FPanel->ElEdit4, &TElEdit::Change, &FContext, life.Handler([this] { ElEdit4Change(); }));
   // The transcription page's keyboard: button 1 + i types IpaSymbols[i].
   for (int i = 0; FPanel->ElPageControl1 && i < kSymbolCount; ++i)
     if (auto* button = FPanel->ElPageControl1->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(1 + i)))
-      QObject::connect(button, &QAbstractButton::clicked, &FFollow, life.Handler([this, i] { ElToolButton1Click(i); }));
+      QObject::connect(button, &QAbstractButton::clicked, &FContext, life.Handler([this, i] { ElToolButton1Click(i); }));
 }
 
-TCardPages::~TCardPages() { StopSound(); }
+TCardPages::~TCardPages() { FState.Player.StopSound(); }
 
 // --- Showing ---
 
@@ -235,14 +201,14 @@ void TCardPages::ShowCard(TCardPart Part) {
       LoadCardSound(card.Sound);
       if (Part != cpTranscriptionSound && FPanel->ElPageControl1 && FPanel->ElTabSheet3 &&
           FPanel->ElPageControl1->ActivePage() == FPanel->ElTabSheet3)
-        ShowSoundInfo(FCardSound);
+        ShowSoundInfo(FState.Player.CardSound());
     }
   } catch (...) {
     ShowRecordNumber();
     throw;
   }
   ShowRecordNumber();
-  LogDigest("hashsum#4", FCardSound);
+  LogDigest("hashsum#4", FState.Player.CardSound());
 }
 
 void TCardPages::ShowCardAt(int Index, TCardPart Part) {
@@ -251,24 +217,12 @@ void TCardPages::ShowCardAt(int Index, TCardPart Part) {
 }
 
 void TCardPages::LoadCardSound(const std::string& Sound) {
-  SetTimers(false);
-  FCardSound.Clear();
-  StopSound();
-  // With card sounds off nothing loads; the card on screen keeps its sound all the same.
-  if (Sound.empty() || !FSound.AutoPlay)
+  TCardPlayer& player = FState.Player;
+  if (!player.LoadCardSound(Sound))
     return;
-  // The channel reads this memory while it plays; it lives until the channel is freed.
-  FPlayMemory = Sound;
-  if (FState.DebugLevel == 1) {
-    TBufferStream memory(FPlayMemory.data(), static_cast<int64_t>(FPlayMemory.size()));
-    LogDigest("hashsum#3", memory);
-  }
-  FSoundChannel = BASS_StreamCreateFile(BASS_TRUE, FPlayMemory.data(), 0, FPlayMemory.size(), 0);
-  BASS_ChannelSetFlags(FSoundChannel, 0);
-  BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
+  LogDigest("hashsum#3", player.CardSound());
   if (FControls.WordListSheet && FControls.WordListSheet->isVisible())
     SetTimers(true);
-  SetBytes(FCardSound, Sound);
 }
 
 void TCardPages::ClearCard() {
@@ -305,7 +259,7 @@ void TCardPages::ShowSoundInfo(TMemoryStream& Sound) {
   const QString line = QString::asprintf(
       "%d Samples; %d Hz, %d Bits, Bitrate %d Kbps, %s; %.2f s", FSampleCount,
       static_cast<int>(format.nSamplesPerSec), static_cast<int>(format.wBitsPerSample),
-      static_cast<int>(GetStreamBitRate(FSoundChannel)), format.nChannels == 1 ? "MONO" : "STEREO", FDuration);
+      static_cast<int>(GetStreamBitRate(FState.Player.SoundChannel())), format.nChannels == 1 ? "MONO" : "STEREO", FDuration);
   if (FControls.SoundInfo)
     FControls.SoundInfo->SetCaption(
         QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
@@ -411,9 +365,10 @@ bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Tr
   Sound.Clear();
   if (FControls.SoundFile && !FControls.SoundFile->FileName().isEmpty() && FControls.ImportSoundFile) {
     const QString field = FControls.SoundFile->FileName();
-    FSound.FileName = FControls.LongPathOf ? FControls.LongPathOf(field) : field;
+    QString& fileName = FState.Sound.FileName;
+    fileName = FControls.LongPathOf ? FControls.LongPathOf(field) : field;
     // The import gives the card on screen its sound; a refused one has shown why.
-    const bool imported = FControls.ImportSoundFile(FSound.FileName, false);
+    const bool imported = FControls.ImportSoundFile(fileName, false);
     FControls.SoundFile->SetFileName(QString());
     if (!imported)
       return false;
@@ -426,8 +381,7 @@ bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Tr
 
 void TCardPages::tbNewRecClick() {
   // A new card has no sound of its own until one is chosen for it.
-  StopSound();
-  FCardSound.Clear();
+  FState.Player.UnloadCardSound(false);
   FState.CurrentCard.BeginNew();
   // The head word is typed first, so its page comes to the front.
   if (FPanel->ElPageControl1 && FPanel->ElTabSheet1 && FPanel->ElPageControl1->ActivePage() != FPanel->ElTabSheet1)
@@ -529,54 +483,6 @@ void TCardPages::ElEdit4Change() {
 
 // --- The card sound ---
 
-void TCardPages::StopSound() {
-  if (FSoundChannel != 0)
-    BASS_StreamFree(FSoundChannel);
-  FSoundChannel = 0;
-  FPlayMemory.clear();
-}
-
-void TCardPages::UnloadCardSound() {
-  SetTimers(false);
-  StopSound();
-  FCardSound.Clear();
-}
-
-void TCardPages::ClearCardSound() { SetCardSound(std::string()); }
-
-void TCardPages::SetCardSound(const std::string& Mp3) {
-  UnloadCardSound();
-  FState.CurrentCard.SetSound(Mp3);
-  SetBytes(FCardSound, Mp3);
-}
-
-void TCardPages::PlayCard(int Index) {
-  TCardContent card;
-  if (!ReadCardContent(FState.Quarrin1, Index, card))
-    return;
-  StopSound();
-  if (FSound.AutoPlay && !card.Sound.empty())
-    PlaySound(card.Sound);
-}
-
-void TCardPages::PlaySound(const std::string& Mp3) {
-  // The channel reads its memory while it plays: the one before goes first.
-  StopSound();
-  FPlayMemory = Mp3;
-  FSoundChannel = BASS_StreamCreateFile(BASS_TRUE, FPlayMemory.data(), 0, FPlayMemory.size(), 0);
-  if (FSoundChannel != 0)
-    BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
-}
-
-void TCardPages::SetSoundChannel(HSTREAM Channel) {
-  StopSound();
-  FSoundChannel = Channel;
-}
-
-bool TCardPages::SoundPlaying() const {
-  return FSoundChannel != 0 && BASS_ChannelIsActive(FSoundChannel) == BASS_ACTIVE_PLAYING;
-}
-
 int TCardPages::CardSoundMilliseconds(int Index) {
   TDBQuarrin& dictionary = FState.Quarrin1;
   dictionary.MoveTo(Index);
@@ -592,101 +498,6 @@ int TCardPages::CardSoundMilliseconds(int Index) {
     return 0;
   }
   return seconds > 0 ? RoundFloat(static_cast<long double>(seconds) * 1000) : 0;
-}
-
-// --- Word lists ---
-
-void TCardPages::ClearWordLists() {
-  for (QStringList& list : FWordLists)
-    list.clear();
-  FWordListKeys.clear();
-  FWordListsPending = false;
-}
-
-int TCardPages::WordListCard(int Entry) {
-  WordLists();
-  if (Entry < 0 || Entry >= FWordListKeys.size())
-    return -1;
-  return FindCardByKey(FState.Quarrin1, FWordListKeys[Entry].toStdU16String());
-}
-
-void TCardPages::FollowCard(const QString& OldKey, const QString& NewKey) {
-  // Lists not read yet will read the cards as they are then.
-  if (FWordListsPending)
-    return;
-  const qsizetype at = OldKey.isEmpty() ? -1 : FWordListKeys.indexOf(OldKey);
-  if (NewKey.isEmpty()) {
-    if (at < 0)
-      return;
-    for (QStringList& list : FWordLists)
-      if (at < list.size())
-        list.removeAt(at);
-    FWordListKeys.removeAt(at);
-    return;
-  }
-  TCardContent card;
-  const int index = FindCardByKey(FState.Quarrin1, NewKey.toStdU16String());
-  if (index < 0 || !ReadCardContent(FState.Quarrin1, index, card))
-    return;
-  const QString entries[3] = {ListEntry(NewKey), ListEntry(card.Translation), ListEntry(card.Transcription)};
-  if (at < 0) {
-    for (int i = 0; i < 3; ++i)
-      FWordLists[static_cast<size_t>(i)].append(entries[i]);
-    FWordListKeys.append(NewKey);
-    return;
-  }
-  for (int i = 0; i < 3; ++i)
-    if (at < FWordLists[static_cast<size_t>(i)].size())
-      FWordLists[static_cast<size_t>(i)][at] = entries[i];
-  FWordListKeys[at] = NewKey;
-}
-
-void TCardPages::LoadWordLists() {
-  ClearWordLists();
-  FWordListsPending = true;
-}
-
-const std::array<QStringList, 3>& TCardPages::WordLists() const {
-  if (FWordListsPending)
-    ReadWordLists();
-  return FWordLists;
-}
-
-void TCardPages::ReadWordLists() const {
-  TDBQuarrin& dictionary = FState.Quarrin1;
-  const int count = dictionary.RecordCount();
-  std::array<QStringList, 3> lists;
-  QStringList keys;
-  if (count > 0) {
-    // Whatever happens, the cursor ends where the reader of the lists left it.
-    const int cursor = dictionary.RecNo();
-    struct TRestore {
-      TDBQuarrin& Dictionary;
-      int Cursor;
-      ~TRestore() { Dictionary.MoveTo(Cursor); }
-    } restore{dictionary, cursor};
-    TMemoryStream key;
-    TMemoryStream blobStream;
-    TDataArray offsets(kSegmentCount, 0);
-    TDataArray codePages(kSegmentCount, 0);
-    for (QStringList& list : lists)
-      list.reserve(count);
-    keys.reserve(count);
-    for (int k = 0; k < count; ++k) {
-      dictionary.MoveTo(k);
-      key.SetSize(0);
-      dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
-      const std::string blob = StreamBytes(blobStream);
-      const QString headWord = StreamText(key);
-      keys.append(headWord);
-      lists[0].append(ListEntry(headWord));
-      lists[1].append(ListEntry(CardTranslation(blob, offsets, codePages)));
-      lists[2].append(ListEntry(CardTranscriptionText(blob, offsets)));
-    }
-  }
-  FWordLists = std::move(lists);
-  FWordListKeys = std::move(keys);
-  FWordListsPending = false;
 }
 
 // --- Helpers ---

@@ -1,24 +1,24 @@
 #pragma once
 // TCardPages: the card pages of the main window, the view of the card on screen
-// (TCurrentCard in the study state). Shows that card on the three card pages (head word, translation, transcription, sound) and its
-// number in the status bar's panel 0, edits the dictionary through the card tool bar (new,
-// add, navigation, update, remove, remove all), moves to the nearest card as the search box
-// changes, types the IPA keyboard's characters, and plays the card sound: the card on
-// screen's own sound, the channel that plays it and whether card sounds play at all.
+// (TCurrentCard in the study state). Shows that card on the three card pages (head word,
+// translation, transcription, sound) and its number in the status bar's panel 0, edits the
+// dictionary through the card tool bar (new, add, navigation, update, remove, remove all),
+// moves to the nearest card as the search box changes, types the IPA keyboard's
+// characters, and loads the card's sound on the study state's card player as it shows it.
 // Update, Remove and the sound page act on the card on screen, found again by its key,
 // wherever plays and searches have moved the dictionary's cursor since it was shown.
 //
-// Built from the study state (its working dictionary and debug level), the window's
-// services and the controls below; all must outlive it. Every message goes through the
-// prompt dialog with the prompt texts it holds; the dialog keeps its type and caption
-// between messages, so a message that sets no type shows in the type of the one before.
+// Built from the study state (its working dictionary, card player and debug level), the
+// window's services and the controls below; all must outlive it. Every message goes
+// through the prompt dialog with the prompt texts it holds; the dialog keeps its type and
+// caption between messages, so a message that sets no type shows in the type of the one
+// before.
 //
 // Errors of the dictionary, the decoder or the audio library are not caught: they end the
 // operation and propagate to the caller (the window shows them). ShowCard shows the card
 // number also then. Everything runs on the window thread.
 
 #include <QObject>
-#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -28,7 +28,6 @@
 #include "app/core/CardBlob.h"
 #include "app/base/CommonTypes.h"
 #include "app/graphics/ImageList.h"
-#include "platform/audio/Bass.h"
 #include "platform/core/Classes.h"
 
 struct TAppState;
@@ -77,8 +76,9 @@ struct TCardControls {
   TElHTMLPanel* SoundInfo = nullptr;     // ElHTMLPanel3 of the sound page
   TElBiProgressBar* LevelBar = nullptr;  // ElBiProgressBar2 of the sound page
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
-  // The level meter and the end-of-sound watch: switched off before a card sound loads and
-  // on when it plays while WordListSheet ("Indexed data") shows.
+  // The level meter and the end-of-sound watch: switched off whenever the card sound is
+  // unloaded (also before one loads) and on when it plays while WordListSheet ("Indexed
+  // data") shows.
   TTimer* TimerVU = nullptr;
   TTimer* TimerPos = nullptr;
   QWidget* WordListSheet = nullptr;  // ElTabSheet5
@@ -99,11 +99,11 @@ public:
 
   // --- Showing ---
   // Makes the card at the dictionary's cursor the card on screen and shows Part of it, then
-  // the card number (also when reading the card raises). The sound parts (cpAll, cpSound, cpTranscriptionSound) stop
-  // the sound that plays and, while card sounds play (AutoPlay), play the card's sound and
-  // keep it as the card sound; cpAll and cpSound add the sound information when the sound
-  // page is the active page. At debug level 1 the line "hashsum#4 = " + the MD5 of the card
-  // sound is logged.
+  // the card number (also when reading the card raises). The sound parts (cpAll, cpSound,
+  // cpTranscriptionSound) load the card's sound on the card player, which stops the sound
+  // that plays and, while card sounds play (AutoPlay), plays it and keeps it as the card
+  // sound; cpAll and cpSound add the sound information when the sound page is the active
+  // page. At debug level 1 the line "hashsum#4 = " + the MD5 of the card sound is logged.
   void ShowCard(TCardPart Part);
   // MoveTo(Index), then ShowCard(Part): the reading modes show (and hear) a card this way.
   void ShowCardAt(int Index, TCardPart Part);
@@ -115,20 +115,6 @@ public:
   // of the channel that plays, mono or stereo, seconds, and the transcription; the level
   // bar's caption becomes the head word. An empty Sound empties both captions.
   void ShowSoundInfo(TMemoryStream& Sound);
-
-  // The word lists (head words, translations, transcriptions of every card, each with "@"
-  // as a space and runs of spaces collapsed). LoadWordLists only marks them to be read:
-  // opening a large dictionary reads no card, and the lists are read the first time they
-  // are asked for, on this thread, with the cursor put back where it was. Once read, the
-  // lists follow the cards that the card on screen adds, changes and removes, one entry
-  // at a time (a new card's entry comes last).
-  void LoadWordLists();
-  void ClearWordLists();
-  const std::array<QStringList, 3>& WordLists() const;
-  // Whether the lists wait for their first reading.
-  bool WordListsPending() const { return FWordListsPending; }
-  // The record of list entry Entry, found by its key; -1 when it has gone.
-  int WordListCard(int Entry);
 
   // --- Editing ---
   // Normal: everything but tbAddRec enabled; new record: only tbAddRec. Returns true.
@@ -158,33 +144,6 @@ public:
   void ElEdit4Change();
 
   // --- The card sound ---
-  // Whether showing or playing a card plays its sound; off until the window is first shown.
-  bool AutoPlay() const { return FSound.AutoPlay; }
-  void SetAutoPlay(bool On) { FSound.AutoPlay = On; }
-  TSound& Sound() { return FSound; }
-  // The MP3 sound of the card on screen as loaded to play; empty when it has none or card
-  // sounds were off when it was shown. To be read; ClearCardSound and SetCardSound change it.
-  TMemoryStream& CardSound() { return FCardSound; }
-  // Stops the sound that plays and removes the card on screen's sound (tbDelSound).
-  void ClearCardSound();
-  // Stops the sound that plays and gives the card on screen Mp3 as its sound (an import).
-  void SetCardSound(const std::string& Mp3);
-  // Stops the sound that plays and unloads it; the card keeps its sound (reading modes).
-  void UnloadCardSound();
-  // Plays the sound of record Index while card sounds are on, without changing the card on
-  // screen or its sound. The cursor ends on Index.
-  void PlayCard(int Index);
-  // The channel that plays or was prepared last, 0 when none.
-  HSTREAM SoundChannel() const { return FSoundChannel; }
-  // Frees the current channel and takes Channel in its place; Channel's memory belongs to
-  // the caller and must stay valid until the channel is freed.
-  void SetSoundChannel(HSTREAM Channel);
-  // Stops the sound that plays and plays Mp3 (a drill candidate's) on the same channel,
-  // leaving the card sound as it is.
-  void PlaySound(const std::string& Mp3);
-  // Frees the channel that plays, keeping the card sound.
-  void StopSound();
-  bool SoundPlaying() const;
   // The length in ms (rounded) of the sound of card Index, 0 when it has none. Leaves the
   // cursor on Index. The stepping modes wait that long plus their pause.
   int CardSoundMilliseconds(int Index);
@@ -212,6 +171,8 @@ private:
   void MakePages();
   // The controls' events to the handlers, through the window's handler adapter.
   void ConnectControls();
+  // Loads the shown card's sound on the card player (hashsum#3 at debug level 1) and
+  // starts the level meter's timers as the rule above says.
   void LoadCardSound(const std::string& Sound);
   // The key and the card that the texts and Sound make; false, with prompt 1 shown, for an
   // empty key.
@@ -225,9 +186,6 @@ private:
   bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, TMemoryStream& Sound);
   void LogDigest(const char* Name, TStream& Stream);
   void SetTimers(bool On);
-  // The word lists' entry of OldKey becomes NewKey's card (appended when OldKey has none;
-  // removed when NewKey is empty).
-  void FollowCard(const QString& OldKey, const QString& NewKey);
 
   TAppState& FState;
   TMainServices& FServices;
@@ -237,17 +195,7 @@ private:
   std::unique_ptr<Ui::CardTranscriptionPage> FTranscriptionPage;
   std::array<TElToolButton*, kCardButtonCount> FButtons{};
   TImageList FToolImages;
-  TSound& FSound;  // the study state's
-  TMemoryStream FCardSound;
-  HSTREAM FSoundChannel = 0;
-  // The memory that FSoundChannel plays from when the channel is ours.
-  std::string FPlayMemory;
   int FSampleCount = 0;
   double FDuration = 0;
-  // Read on first need: a cache behind the const accessor.
-  mutable std::array<QStringList, 3> FWordLists;
-  mutable QStringList FWordListKeys;  // the stored key of each entry
-  mutable bool FWordListsPending = false;
-  QObject FFollow;  // the receiver of the card on screen's signals
-  void ReadWordLists() const;
+  QObject FContext;  // the receiver of the controls' and the card player's signals
 };

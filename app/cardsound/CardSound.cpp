@@ -4,7 +4,6 @@
 #include "app/cardsound/CardSound.h"
 
 #include "app/cardsound/CardSoundEncoding.h"
-#include "app/cardsound/CardSoundHost.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ScopedFlag.h"
 #include "app/trees/TreeRows.h"
@@ -39,9 +38,8 @@ const char* const kUnknownFileType = "Error : Unknown file type.";
 
 }  // namespace
 
-TCardSound::TCardSound(TAppState& State, TMainServices& Services, TCardSoundHost& Host,
-                       const TCardSoundControls& Controls)
-    : FState(State), FServices(Services), FHost(Host), FControls(Controls) {
+TCardSound::TCardSound(TAppState& State, TMainServices& Services, const TCardSoundControls& Controls)
+    : FState(State), FServices(Services), FControls(Controls) {
   if (FControls.SoundFile)
     FControls.SoundFile->SetFilter(QString::fromUtf8(kSoundFileFilter));
   // The original file's mode at every start.
@@ -68,8 +66,8 @@ void TCardSound::ConnectControls() {
 
 TCardSound::~TCardSound() {
   // The prepared channel reads FChannelImage.
-  if (FChannel != 0 && FHost.SoundChannel() == FChannel)
-    FHost.SetSoundChannel(0);
+  if (FChannel != 0 && FState.Player.SoundChannel() == FChannel)
+    FState.Player.SetSoundChannel(0);
 }
 
 bool TCardSound::ImportSoundFile(const QString& Path, bool ShowInfo) {
@@ -122,16 +120,16 @@ bool TCardSound::Import(const QString& Path, bool ShowInfo, bool ToCard, std::st
     return false;
   // Either frees the channel of the previous import before its image goes.
   if (ToCard)
-    FHost.SetCardSound(Mp3);
+    FState.Player.SetCardSound(Mp3);
   else
-    FHost.SetSoundChannel(0);
+    FState.Player.SetSoundChannel(0);
   FChannel = 0;
 
   FChannelImage.Clear();
   FImportedWave.SetPosition(0);
   FChannelImage.LoadFromStream(FImportedWave);
   FChannel = BASS_StreamCreateFile(BASS_TRUE, FChannelImage.Memory(), 0, static_cast<QWORD>(FChannelImage.Size()), 0);
-  FHost.SetSoundChannel(FChannel);
+  FState.Player.SetSoundChannel(FChannel);
 
   if (FState.DebugLevel == 1) {
     MD5Digest digest{};
@@ -161,19 +159,19 @@ void TCardSound::tbAddSoundClick() {
   if (FImporting || !FControls.SoundFile || FControls.SoundFile->FileName().isEmpty())
     return;
   const QString fileName = QString::fromStdString(LongPathOf(FControls.SoundFile->FileName().toStdString()));
-  FHost.SetSoundFileName(fileName);
+  FState.Sound.FileName = fileName;
   const bool imported = ImportSoundFile(fileName, true);
   FControls.SoundFile->SetFileName(QString());
   // A refused import has said why; nothing is stored.
   if (imported)
-    FHost.UpdateCardFromFields();
+    emit UpdateCardFromFields();
 }
 
 void TCardSound::tbDelSoundClick() {
   // Also a stored sound that was not loaded (card sounds off) goes, so the update removes it.
-  FHost.ClearCardSound();
-  FHost.SetSoundFileName(QString());
-  FHost.UpdateCardFromFields();
+  FState.Player.ClearCardSound();
+  FState.Sound.FileName.clear();
+  emit UpdateCardFromFields();
 }
 
 void TCardSound::tbSoundUpClick() {
@@ -194,7 +192,13 @@ void TCardSound::tbSoundUpClick() {
   const int index = dictionary.FindSimilar(text.toStdU16String(), count);
   if (index == -1)
     return;
-  FHost.PlayCard(index);
+  FState.Player.PlayCard(index);
+  SetTimers(true);
+}
+
+void TCardSound::StartLevelMeter(int Column, int Row) {
+  FPlayColumn = Column;
+  FPlayRow = Row;
   SetTimers(true);
 }
 
@@ -209,7 +213,7 @@ void TCardSound::miWaveSter1Click(int Index) {
 
 void TCardSound::TimerVUTimer() {
   int right = 0, left = 0;
-  GetChannelLevels(FHost.SoundChannel(), right, left);
+  GetChannelLevels(FState.Player.SoundChannel(), right, left);
   for (TElTabSheet* sheet : FControls.LockedSheets)
     if (sheet && sheet->PageControl() && !sheet->isVisible())
       sheet->PageControl()->setTabEnabled(sheet->PageIndex(), false);
@@ -219,7 +223,7 @@ void TCardSound::TimerVUTimer() {
 }
 
 void TCardSound::TimerPosTimer() {
-  if (BASS_ChannelIsActive(FHost.SoundChannel()) == BASS_ACTIVE_PLAYING)
+  if (BASS_ChannelIsActive(FState.Player.SoundChannel()) == BASS_ACTIVE_PLAYING)
     return;
   SetTimers(false);
   for (TElTabSheet* sheet : FControls.LockedSheets)

@@ -5,8 +5,10 @@
 // whose head word is typed; and, while a card sound plays, runs the level meter and the
 // end-of-sound watch, keeping the other pages' tabs locked until the sound ends.
 //
-// Built from the study state (working dictionary, debug level), the window's services, the
-// card pages (TCardSoundHost) and the controls below; all must outlive it.
+// Built from the study state (working dictionary, card on screen, the card player and its
+// channel, debug level, the sound file chosen last), the window's services and the controls
+// below; all must outlive it. The card pages store the card from their fields when it asks
+// (UpdateCardFromFields); the word list and the drill start its level meter on a row.
 //
 // One import at a time: the decoder lets window messages run, and an import asked for
 // meanwhile is refused (ImportSoundFile gives false, tbAddSoundClick does nothing).
@@ -25,7 +27,6 @@
 #include "sound/DecodeSampleData.h"
 #include "sound/LameCoder.h"
 
-class TCardSoundHost;
 class TElBiProgressBar;
 class TElEdit;
 class TElFileNameEdit;
@@ -66,10 +67,11 @@ struct TCardSoundControls {
   TElToolButton* SoundUp = nullptr;         // tbSoundUp
 };
 
-class TCardSound {
+class TCardSound : public QObject {
+  Q_OBJECT
 public:
-  TCardSound(TAppState& State, TMainServices& Services, TCardSoundHost& Host, const TCardSoundControls& Controls);
-  ~TCardSound();
+  TCardSound(TAppState& State, TMainServices& Services, const TCardSoundControls& Controls);
+  ~TCardSound() override;
   TCardSound(const TCardSound&) = delete;
   TCardSound& operator=(const TCardSound&) = delete;
 
@@ -96,19 +98,23 @@ public:
   void TimerVUTimer();
   void TimerPosTimer();
 
+  // Runs the level meter and the end-of-sound watch for the sound that starts, advancing the
+  // progress bar of the cell (Column, Row) of the tree that shows on "Indexed data" or
+  // "Card" (the word list and the drill play a row's sound).
+  void StartLevelMeter(int Column, int Row);
+
   TSoundImportMode ImportMode() const { return FImportMode; }
-  // The cell that the level meter advances on "Indexed data" and "Card" (the word list and
-  // the drill set it before they play a row's sound).
-  void SetPlayCell(int Column, int Row) {
-    FPlayColumn = Column;
-    FPlayRow = Row;
-  }
   // The WAV image of the last import, and the measures of the last decoded sound.
   TMemoryStream& ImportedWave() { return FImportedWave; }
   int SampleCount() const { return FSampleCount; }
   double Duration() const { return FDuration; }
   bool Importing() const { return FImporting; }
   TLameCoder& LameCoder1() { return FLameCoder; }
+
+signals:
+  // The card on screen is to be stored from the card fields, after the confirmation (the
+  // card pages' update); a new card keeps its sound until it is added.
+  void UpdateCardFromFields();
 
 private:
   bool Import(const QString& Path, bool ShowInfo, bool ToCard, std::string& Mp3);
@@ -122,7 +128,6 @@ private:
 
   TAppState& FState;
   TMainServices& FServices;
-  TCardSoundHost& FHost;
   TCardSoundControls FControls;
   TLameCoder FLameCoder;
   TSoundImportMode FImportMode = simOriginal;

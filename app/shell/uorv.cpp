@@ -105,7 +105,7 @@ Tfrmorv::~Tfrmorv() {
   }
   FState->DebugLog = nullptr;
   FLog.reset();
-  FCardPages->UnloadCardSound();
+  FState->Player.UnloadCardSound();
   if (FAudioStarted)
     StopAudio();
   FState->TopEditor = nullptr;
@@ -160,7 +160,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   SetUpControls();
   RunHandler([this] { ReadSettings(); });
   RunHandler([this] { FLanguages->CheckStartupLanguage(); });
-  FCardPages->ClearWordLists();
+  FState->CardLists.ClearWordLists();
   RunHandler([this] {
     FState->RecentList = std::make_unique<TRecentList>(
         kOrvanaAppKey, 7, 0, ElMainMenu1,
@@ -319,7 +319,7 @@ void Tfrmorv::FormShow() {
     QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
   RunHandler([this] { FLanguages->ApplyLanguage(); });
   // From now on showing a card plays its sound.
-  FCardPages->SetAutoPlay(true);
+  FState->Sound.AutoPlay = true;
 }
 
 bool Tfrmorv::event(QEvent* event) {
@@ -360,7 +360,7 @@ bool Tfrmorv::FormClose() {
   // From here on late handlers find the window closed and leave it alone.
   FState->Life.Close();
   FState->Pictures.clear();
-  FCardPages->UnloadCardSound();
+  FState->Player.UnloadCardSound();
 
   TAppState& state = *FState;
 
@@ -369,7 +369,7 @@ bool Tfrmorv::FormClose() {
   // The document on screen; a new one not saved yet leaves the last one stored.
   if (!state.DocPath.isEmpty())
     RunHandler([&state] { WriteRegString("LastDoc", "DirPath", state.DocPath.toStdString()); });
-  FCardPages->StopSound();
+  FState->Player.StopSound();
   StopAudio();
   HtmlHelpCloseAll();
   return true;

@@ -4,8 +4,8 @@
 // services (TMainServices); each unit connects its own controls to the design's handler
 // names, which are its own methods. The window keeps the life cycle, the settings, the
 // main menu and tool bar, and WireUnits, the one place where one unit's signal reaches
-// another's slot. The word list, the drill and the sound page still reach the card pages
-// through host interfaces that the window implements.
+// another's slot. The word list and the drill still reach the card pages through host
+// interfaces that the window implements.
 //
 // Life of the window:
 // - Tfrmorv::Create builds it (the form's controls, then FormCreate step by step). It
@@ -44,7 +44,6 @@
 #include <vector>
 
 #include "app/drill/DrillHost.h"
-#include "app/cardsound/CardSoundHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/reading/ReadingEditor.h"
 #include "app/base/AppState.h"
@@ -105,8 +104,7 @@ struct TfrmorvOptions {
 class Tfrmorv : public QMainWindow,
                 public TMainServices,
                 public TWordListHost,
-                public TDrillHost,
-                public TCardSoundHost {
+                public TDrillHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -138,14 +136,6 @@ public:
   // True, with a word in the status bar, while the dictionary is busy.
   bool RefuseWhileBusy();
 
-  // --- Card sound (TCardSound) ---
-  // The card pages' sound for the card sound (TCardSoundHost).
-  TMemoryStream& CardSound() override;
-  void ClearCardSound() override;
-  void SetCardSound(const std::string& Mp3) override;
-  void SetSoundChannel(HSTREAM Channel) override;
-  void UpdateCardFromFields() override;
-
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
   TWordList& WordList() const { return *FWordList; }
   TDrill& Drill() const { return *FDrill; }
@@ -163,10 +153,8 @@ public:
                const std::string& Sound) override;
   bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
                   const std::string& Sound) override;
-  const std::array<QStringList, 3>& DrillWordLists() const override { return WordLists(); }
+  const std::array<QStringList, 3>& DrillWordLists() const override;
   void PlaySound(const std::string& Mp3) override;
-  // The card pages' channel, which card sounds, rows and drill candidates play on.
-  HSTREAM SoundChannel() const override;
   // Picture Index of the seven, a null image when there is none.
   QImage Picture(int Index) const;
 
@@ -198,9 +186,6 @@ public:
   TDictImport& DictImport() const { return *FDictImport; }
   uint8_t Charset() const { return FState->Charset; }
   TReadingModes& Reading() const { return *FReading; }
-  const std::array<QStringList, 3>& WordLists() const;
-  // Whether the word lists wait for their first reading (none of their cards read yet).
-  bool WordListsPending() const;
   int DailyTipRequests() const { return FDailyTipRequests; }
 
 private:

@@ -76,22 +76,16 @@ void Tfrmorv::MakeListUnits() {
 }
 
 // --- Hosts ---
-// The card pages show the card and play its sound; they keep the sound file chosen last.
-QString Tfrmorv::SoundFileName() const { return FCardPages->Sound().FileName; }
-void Tfrmorv::SetSoundFileName(const QString& FileName) { FCardPages->Sound().FileName = FileName; }
+// The card pages show the card; the state keeps the sound file chosen last, the card
+// player and the word lists.
+QString Tfrmorv::SoundFileName() const { return FState->Sound.FileName; }
+void Tfrmorv::SetSoundFileName(const QString& FileName) { FState->Sound.FileName = FileName; }
 void Tfrmorv::ShowCardPart(TCardPart Part) { FCardPages->ShowCard(Part); }
-void Tfrmorv::PlayCard(int Index) { FCardPages->PlayCard(Index); }
-int Tfrmorv::DrillCardIndex(int Entry) { return FCardPages->WordListCard(Entry); }
-
-HSTREAM Tfrmorv::SoundChannel() const { return FCardPages->SoundChannel(); }
-void Tfrmorv::PlaySound(const std::string& Mp3) { FCardPages->PlaySound(Mp3); }
-
-// The sound page's level meter moves the row's cell progress bar while the sound plays.
-void Tfrmorv::StartLevelMeter(TElXTree*, int Column, int Row) {
-  FSoundPage->SetPlayCell(Column, Row);
-  TimerVU->SetEnabled(true);
-  TimerPos->SetEnabled(true);
-}
+void Tfrmorv::PlayCard(int Index) { FState->Player.PlayCard(Index); }
+int Tfrmorv::DrillCardIndex(int Entry) { return FState->CardLists.WordListCard(Entry); }
+const std::array<QStringList, 3>& Tfrmorv::DrillWordLists() const { return FState->CardLists.WordLists(); }
+void Tfrmorv::PlaySound(const std::string& Mp3) { FState->Player.PlaySound(Mp3); }
+void Tfrmorv::StartLevelMeter(TElXTree*, int Column, int Row) { FSoundPage->StartLevelMeter(Column, Row); }
 
 // A row's sound file is decoded as the sound page imports one, without showing its facts,
 // for the row's card only.

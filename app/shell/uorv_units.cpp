@@ -88,7 +88,7 @@ void Tfrmorv::MakeUnits() {
   FDocuments = std::make_unique<TDocuments>(*FState, *this, documents);
   FDocuments->OnDictionaryOpened = [this] { ShowOpenedDictionary(); };
   FDocuments->OnDictionaryClosed = [this] {
-    FCardPages->ClearWordLists();
+    FState->CardLists.ClearWordLists();
     FCardPages->ClearCard();
   };
 
@@ -118,7 +118,8 @@ void Tfrmorv::WireUnits() {
   // The reading modes show the cards they look up on the card pages.
   TCardPages* cards = FCardPages.get();
   connect(FReading.get(), &TReadingModes::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
-  connect(FReading.get(), &TReadingModes::ReleaseCardSound, this, [cards] { cards->UnloadCardSound(); });
+  TCardPlayer* player = &FState->Player;
+  connect(FReading.get(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
   // The editing mode: the import button works, the card pages start on the head word page.
   QAbstractButton* convBtn = ui->ConvBtn;
   connect(FReading.get(), &TReadingModes::EditingSwitched, this, [convBtn, cards](bool editing) {
@@ -130,6 +131,8 @@ void Tfrmorv::WireUnits() {
   connect(FDesktop.get(), &TDesktopServices::HideHoverHint, FReading.get(), &TReadingModes::HideHint);
   // After a bulk command the first card shows.
   connect(FDictImport.get(), &TDictImport::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
+  // A sound added or removed on the sound page is stored by the card pages' update.
+  connect(FSoundPage.get(), &TCardSound::UpdateCardFromFields, this, [cards] { cards->tbUpdateRecClick(); });
 }
 
 void Tfrmorv::MakeReadingModes() {
@@ -200,7 +203,7 @@ TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
 }
 
 void Tfrmorv::ShowOpenedDictionary() {
-  FCardPages->LoadWordLists();
+  FState->CardLists.LoadWordLists();
   if (Quarrin1.RecordCount() > 0) {
     Quarrin1.MoveTo(0);
     FCardPages->ShowCard(cpAll);
@@ -229,7 +232,7 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   sound.AddSound = uiCardSound->tbAddSound;
   sound.DelSound = uiCardSound->tbDelSound;
   sound.SoundUp = uiCardSound->tbSoundUp;
-  FSoundPage = std::make_unique<TCardSound>(*FState, *this, *this, sound);
+  FSoundPage = std::make_unique<TCardSound>(*FState, *this, sound);
 
   TDictImportControls import;
   import.FolderDialog = ElFolderDialog1;
@@ -256,17 +259,6 @@ void Tfrmorv::OpenRecentDocument(const QString& FileName) {
     return;
   FDocuments->OpenRecentDocument(FileName);
 }
-
-// --- Card pages ---
-const std::array<QStringList, 3>& Tfrmorv::WordLists() const { return FCardPages->WordLists(); }
-bool Tfrmorv::WordListsPending() const { return FCardPages->WordListsPending(); }
-
-// --- Card sound ---
-TMemoryStream& Tfrmorv::CardSound() { return FCardPages->CardSound(); }
-void Tfrmorv::ClearCardSound() { FCardPages->ClearCardSound(); }
-void Tfrmorv::SetCardSound(const std::string& Mp3) { FCardPages->SetCardSound(Mp3); }
-void Tfrmorv::SetSoundChannel(HSTREAM Channel) { FCardPages->SetSoundChannel(Channel); }
-void Tfrmorv::UpdateCardFromFields() { FCardPages->tbUpdateRecClick(); }
 
 QImage Tfrmorv::Picture(int Index) const {
   return Index >= 0 && static_cast<size_t>(Index) < FState->Pictures.size() ? FState->Pictures[static_cast<size_t>(Index)] : QImage();

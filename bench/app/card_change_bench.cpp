@@ -13,11 +13,8 @@
 
 #include "app/base/AppState.h"
 #include "app/base/CurrentCard.h"
-#include "app/cards/CardPages.h"
 #include "bench/BenchSize.h"
 #include "dictionary/DBQuarrin.h"
-#include "tests/app/fake_services.h"
-#include "tests/platform/richview_test_util.h"
 #include "tests/app/store_fixtures.h"
 
 namespace {
@@ -50,13 +47,7 @@ TCard Changed(int n) { return BuildCard("changed " + std::to_string(n % 2), 1252
 
 void ReplaceCardOnScreen(benchmark::State& state) {
   TAppState& app = State();
-  TFakeServices services;
-  RichViewTestApp();
-  QWidget panel;
-  TCardControls controls;
-  controls.Panel = &panel;
-  TCardPages cards(app, services, controls);
-  cards.LoadWordLists();
+  app.CardLists.LoadWordLists();
   const std::u16string key = Word(kCards / 2).toStdU16String();
   app.Quarrin1.MoveTo(FindCardByKey(app.Quarrin1, key));
   app.CurrentCard.TakeCursorCard();
@@ -67,8 +58,8 @@ void ReplaceCardOnScreen(benchmark::State& state) {
     if (app.CurrentCard.Replace(key, Changed(++n)) != TCurrentCard::rrStored)
       state.SkipWithError("not stored");
   }
-  const qsizetype entry = cards.WordLists()[0].indexOf(QString::fromStdU16String(key));
-  if (entry < 0 || !cards.WordLists()[1][entry].startsWith(QStringLiteral("changed")))
+  const qsizetype entry = app.CardLists.WordLists()[0].indexOf(QString::fromStdU16String(key));
+  if (entry < 0 || !app.CardLists.WordLists()[1][entry].startsWith(QStringLiteral("changed")))
     state.SkipWithError("the list did not follow");
 }
 BENCHMARK(ReplaceCardOnScreen)->Unit(benchmark::kMicrosecond)->MinTime(BenchMinTime(2.0));

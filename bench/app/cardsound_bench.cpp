@@ -13,7 +13,6 @@
 #include "bench/BenchSize.h"
 #include "app/cardsound/CardSound.h"
 #include "app/cardsound/CardSoundEncoding.h"
-#include "app/cardsound/CardSoundHost.h"
 #include "app/base/AppState.h"
 #include "platform/ui/ElHTMLPanel.h"
 #include "sound/DecodeSampleData.h"
@@ -21,33 +20,6 @@
 #include "tests/app/fake_services.h"
 
 namespace {
-
-// The card sound and its channel, as the card pages keep them.
-class THost : public TCardSoundHost {
-public:
-  ~THost() override { SetSoundChannel(0); }
-  TMemoryStream& CardSound() override { return FSound; }
-  void ClearCardSound() override {
-    SetSoundChannel(0);
-    FSound.Clear();
-  }
-  void SetCardSound(const std::string& Mp3) override {
-    ClearCardSound();
-    FSound.Write(Mp3.data(), static_cast<int64_t>(Mp3.size()));
-  }
-  HSTREAM SoundChannel() const override { return FChannel; }
-  void SetSoundChannel(HSTREAM Channel) override {
-    if (FChannel != 0) BASS_StreamFree(FChannel);
-    FChannel = Channel;
-  }
-  void SetSoundFileName(const QString&) override {}
-  void UpdateCardFromFields() override {}
-  void PlayCard(int) override {}
-
-private:
-  TMemoryStream FSound;
-  HSTREAM FChannel = 0;
-};
 
 // 60 s (2 s in the small run) of a voice-like tone with some noise, 44100 Hz, 16-bit, in the chosen channels.
 std::string MakeWave(int channels) {
@@ -83,14 +55,13 @@ void BM_ImportSoundFile(benchmark::State& state) {
   const std::string& path = Wave(static_cast<int>(state.range(0)));
   TAppState appState;
   TFakeServices services;
-  THost host;
   TElHTMLPanel panel;
   TCardSoundControls controls;
   controls.SoundInfo = &panel;
-  TCardSound sound(appState, services, host, controls);
+  TCardSound sound(appState, services, controls);
   for (auto _ : state)
     if (!sound.ImportSoundFile(QString::fromStdString(path), true)) state.SkipWithError("the import failed");
-  state.counters["mp3_bytes"] = static_cast<double>(host.CardSound().Size());
+  state.counters["mp3_bytes"] = static_cast<double>(appState.Player.CardSound().Size());
 }
 
 void BM_DecodeAndEncodeAlone(benchmark::State& state) {

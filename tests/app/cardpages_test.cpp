@@ -136,10 +136,10 @@ TEST_F(CardPagesTest, ShowsThePartsAskedForAndTheCardNumber) {
   EXPECT_EQ(HeadWord->Text(), QStringLiteral("книга"));
 
   // The word lists: "@" as a space, runs of spaces collapsed.
-  Cards->LoadWordLists();
-  EXPECT_EQ(Cards->WordLists()[0], (QStringList{QStringLiteral("дом"), QStringLiteral("книга")}));
-  EXPECT_EQ(Cards->WordLists()[1][1], QStringLiteral("книга book"));
-  EXPECT_EQ(Cards->WordLists()[2][0], QStringLiteral("[dom]"));
+  State.CardLists.LoadWordLists();
+  EXPECT_EQ(State.CardLists.WordLists()[0], (QStringList{QStringLiteral("дом"), QStringLiteral("книга")}));
+  EXPECT_EQ(State.CardLists.WordLists()[1][1], QStringLiteral("книга book"));
+  EXPECT_EQ(State.CardLists.WordLists()[2][0], QStringLiteral("[dom]"));
 
   Cards->ClearCard();
   EXPECT_EQ(HeadWord->Text(), QString());
@@ -149,19 +149,19 @@ TEST_F(CardPagesTest, ShowsThePartsAskedForAndTheCardNumber) {
 
 TEST_F(CardPagesTest, EmptyDictionaryShowsEmptyPagesAndNumberZero) {
   Fill(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("[z]"));
-  Cards->SetAutoPlay(true);
+  State.Sound.AutoPlay = true;
   Pages->SetActivePage(SoundSheet);
   SoundInfo.SetCaption(QStringLiteral("old"));
   Cards->ShowCard(cpAll);
   EXPECT_EQ(HeadWord->Text(), QString());
   EXPECT_EQ(Translation->Text(), QString());
   EXPECT_EQ(Transcription->Text(), QStringLiteral("[]"));
-  EXPECT_EQ(Cards->CardSound().Size(), 0);
-  EXPECT_EQ(Cards->SoundChannel(), 0u);
+  EXPECT_EQ(State.Player.CardSound().Size(), 0);
+  EXPECT_EQ(State.Player.SoundChannel(), 0u);
   EXPECT_EQ(SoundInfo.Caption(), QString());
   EXPECT_EQ(Services.Status[0], QStringLiteral("#0"));
-  Cards->LoadWordLists();
-  for (const QStringList& list : Cards->WordLists()) EXPECT_TRUE(list.isEmpty());
+  State.CardLists.LoadWordLists();
+  for (const QStringList& list : State.CardLists.WordLists()) EXPECT_TRUE(list.isEmpty());
 }
 
 // The card sound: loaded and played only while card sounds are on, by the sound parts only;
@@ -174,22 +174,22 @@ TEST_F(CardPagesTest, SoundPartsPlayTheCardSoundWhileCardSoundsAreOn) {
 
   Dictionary().MoveTo(0);
   Cards->ShowCard(cpAll);
-  EXPECT_EQ(Cards->CardSound().Size(), 0) << "card sounds are off";
-  EXPECT_EQ(Cards->SoundChannel(), 0u);
+  EXPECT_EQ(State.Player.CardSound().Size(), 0) << "card sounds are off";
+  EXPECT_EQ(State.Player.SoundChannel(), 0u);
 
-  Cards->SetAutoPlay(true);
+  State.Sound.AutoPlay = true;
   struct {
     TCardPart Part;
     bool Loads;
   } const parts[] = {{cpAll, true},           {cpHeadWord, false},     {cpTranslation, false},
                      {cpSound, true},         {cpTranscription, false}, {cpTranscriptionSound, true}};
   for (const auto& c : parts) {
-    Cards->ClearCardSound();
+    State.Player.ClearCardSound();
     Cards->ShowCardAt(0, c.Part);
-    EXPECT_EQ(Cards->CardSound().Size(), c.Loads ? static_cast<int64_t>(sound.size()) : 0) << int(c.Part);
-    EXPECT_EQ(Cards->SoundPlaying(), c.Loads) << int(c.Part);
+    EXPECT_EQ(State.Player.CardSound().Size(), c.Loads ? static_cast<int64_t>(sound.size()) : 0) << int(c.Part);
+    EXPECT_EQ(State.Player.SoundPlaying(), c.Loads) << int(c.Part);
   }
-  EXPECT_EQ(std::string(static_cast<const char*>(Cards->CardSound().Memory()), sound.size()), sound);
+  EXPECT_EQ(std::string(static_cast<const char*>(State.Player.CardSound().Memory()), sound.size()), sound);
   // hashsum#3 for the sound loaded, hashsum#4 for every card shown, in 32 upper-case digits.
   const QRegularExpression line(QStringLiteral("^hashsum#[34] = [0-9A-F]{32}$"));
   ASSERT_FALSE(Services.Log.isEmpty());
@@ -205,15 +205,15 @@ TEST_F(CardPagesTest, SoundPartsPlayTheCardSoundWhileCardSoundsAreOn) {
   EXPECT_TRUE(TimerVU.Enabled() && TimerPos.Enabled());
 
   Cards->ShowCardAt(1, cpSound);
-  EXPECT_FALSE(Cards->SoundPlaying());
-  EXPECT_EQ(Cards->CardSound().Size(), 0);
+  EXPECT_FALSE(State.Player.SoundPlaying());
+  EXPECT_EQ(State.Player.CardSound().Size(), 0);
   EXPECT_FALSE(TimerVU.Enabled() || TimerPos.Enabled());
 }
 
 TEST_F(CardPagesTest, SoundPageShowsTheSoundInformation) {
   AddSoundCard(u"Alpha", "a", Mp3("ref_mono16_8k.mp3"));
   AddSoundCard(u"Gamma", "g", Mp3("ref_stereo16_16k.mp3"));
-  Cards->SetAutoPlay(true);
+  State.Sound.AutoPlay = true;
   Pages->SetActivePage(SoundSheet);
   SoundFile.SetFileName(QStringLiteral("/tmp/x.wav"));
 
@@ -270,7 +270,7 @@ TEST_F(CardPagesTest, SoundPageShowsTheSoundInformation) {
 TEST_F(CardPagesTest, AddedCardFollowsTheBlobConvention) {
   const std::string sound = Mp3("ref_stereo16_16k.mp3");
   AddSoundCard(u"zz", "", sound);
-  Cards->SetAutoPlay(true);
+  State.Sound.AutoPlay = true;
   Cards->ShowCardAt(0, cpAll);  // its sound becomes the card sound
 
   struct {
@@ -436,7 +436,7 @@ TEST_F(CardPagesTest, UpdateKeepsTheStoredSoundWithCardSoundsOff) {
 
   // Card sounds off: the shown card's sound is not loaded, yet the update keeps it.
   Cards->ShowCardAt(0, cpAll);
-  ASSERT_EQ(Cards->CardSound().Size(), 0);
+  ASSERT_EQ(State.Player.CardSound().Size(), 0);
   Translation->SetText(QStringLiteral("uno"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Cards->tbUpdateRecClick();
@@ -444,7 +444,7 @@ TEST_F(CardPagesTest, UpdateKeepsTheStoredSoundWithCardSoundsOff) {
   EXPECT_EQ(CardSegment(Read(0).Blob, Read(0).Offsets, kSegTranslation), "uno");
 
   // Card sounds on: an added card takes the sound of the card shown last.
-  Cards->SetAutoPlay(true);
+  State.Sound.AutoPlay = true;
   Cards->ShowCardAt(1, cpAll);
   Cards->tbNewRecClick();
   Fill(QStringLiteral("three"), QStringLiteral("3"), QStringLiteral("[]"));
@@ -453,7 +453,7 @@ TEST_F(CardPagesTest, UpdateKeepsTheStoredSoundWithCardSoundsOff) {
 
   // A sound removed (as the sound page's remove button does) is removed from the card.
   Cards->ShowCardAt(0, cpAll);
-  Cards->ClearCardSound();
+  State.Player.ClearCardSound();
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Services.Log.clear();
   State.DebugLevel = 1;
@@ -479,7 +479,7 @@ TEST_F(CardPagesTest, AddImportsTheSoundFileFieldFirst) {
   controls.ImportSoundFile = [&](const QString& path, bool showInfo) {
     imported << path;
     EXPECT_FALSE(showInfo);
-    Cards->SetCardSound(sound);
+    State.Player.SetCardSound(sound);
     return true;
   };
   MakeCards(controls);
@@ -487,7 +487,7 @@ TEST_F(CardPagesTest, AddImportsTheSoundFileFieldFirst) {
   Fill(QStringLiteral("tone"), QString(), QStringLiteral("[]"));
   Cards->tbAddRecClick();
   EXPECT_EQ(imported, QStringList{QStringLiteral("/sounds/tone.long")});
-  EXPECT_EQ(Cards->Sound().FileName, QStringLiteral("/sounds/tone.long"));
+  EXPECT_EQ(State.Sound.FileName, QStringLiteral("/sounds/tone.long"));
   EXPECT_EQ(SoundFile.FileName(), QString());
   EXPECT_EQ(CardSegment(Read(0).Blob, Read(0).Offsets, kSegSound), sound);
 }
@@ -583,7 +583,7 @@ TEST_F(CardPagesTest, IpaButtonsTypeTheirCharacterAtTheCaret) {
 TEST_F(CardPagesTest, CardSoundLengthForTheSteppingInterval) {
   AddSoundCard(u"one", "1", Mp3("ref_mono16_8k.mp3"));
   AddSoundCard(u"two", "2", "");
-  Cards->SetAutoPlay(true);
+  State.Sound.AutoPlay = true;
   Pages->SetActivePage(SoundSheet);
   Cards->ShowCardAt(0, cpSound);
   const int ms = Cards->CardSoundMilliseconds(0);

@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include "app/cards/CardPages.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElHTMLPanel.h"
 #include "platform/ui/ElPageControl.h"
@@ -29,14 +28,14 @@ protected:
 };
 
 TEST_F(CardPagesWindowTest, ButtonsSearchAndKeyboardWorkOnTheStarterDictionary) {
-  TCardPages& cards = Form->CardPages();
+  TCardPlayer& player = Form->State().Player;
   const int count = Form->Quarrin1.RecordCount();
   ASSERT_GT(count, 100);
   // The first card is shown at creation, silently.
   EXPECT_EQ(HeadWord(), QStringLiteral("a"));
   EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[\u0259]"));
   EXPECT_EQ(Status0(), QStringLiteral("#1"));
-  EXPECT_EQ(cards.CardSound().Size(), 0);
+  EXPECT_EQ(player.CardSound().Size(), 0);
 
   // Shown, the window plays the card sounds it shows.
   Form->show();
@@ -44,8 +43,8 @@ TEST_F(CardPagesWindowTest, ButtonsSearchAndKeyboardWorkOnTheStarterDictionary) 
   EXPECT_EQ(HeadWord(), QStringLiteral("about"));
   EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("о, об@около"));
   EXPECT_EQ(Status0(), QStringLiteral("#2"));
-  EXPECT_GT(cards.CardSound().Size(), 1000);
-  EXPECT_TRUE(cards.SoundPlaying());
+  EXPECT_GT(player.CardSound().Size(), 1000);
+  EXPECT_TRUE(player.SoundPlaying());
   Click("tbLastRec");
   EXPECT_EQ(Status0(), QStringLiteral("#%1").arg(count));
 
@@ -68,11 +67,11 @@ TEST_F(CardPagesWindowTest, ButtonsSearchAndKeyboardWorkOnTheStarterDictionary) 
   Control<TElEdit>("ElEdit3")->SetSelection(1, 0);
   Click("ElToolButton3");
   EXPECT_EQ(Control<TElEdit>("ElEdit3")->Text(), QStringLiteral("[\u0259]"));
-  const int64_t aloudSound = cards.CardSound().Size();
+  const int64_t aloudSound = player.CardSound().Size();
   Click("tbAddRec");
   EXPECT_EQ(Form->Quarrin1.RecordCount(), count + 1);
   EXPECT_EQ(HeadWord(), QStringLiteral("aloudly"));
-  EXPECT_EQ(cards.CardSound().Size(), aloudSound);
+  EXPECT_EQ(player.CardSound().Size(), aloudSound);
   EXPECT_FALSE(Control<TElToolButton>("tbAddRec")->isEnabled());
 
   // Removing it asks first.

@@ -17,7 +17,6 @@
 #include "app/cards/CardPages.h"
 #include "app/cardsound/CardSound.h"
 #include "app/trees/TreeRows.h"
-#include "app/cardsound/CardSoundHost.h"
 #include "app/base/AppState.h"
 #include "platform/core/MessageHook.h"
 #include "platform/core/WideConv.h"
@@ -58,23 +57,15 @@ TDecoded DecodeMp3(TMemoryStream& mp3) {
   return decoded;
 }
 
-// The card sound as the card pages keep it, reached the way the window reaches it.
-class THost : public TCardSoundHost {
-public:
+// The card pages' update that the sound page asks for, counted and done as the window
+// wires it.
+struct TUpdates {
   TCardPages* Cards = nullptr;
   int Updates = 0;
-
-  TMemoryStream& CardSound() override { return Cards->CardSound(); }
-  void ClearCardSound() override { Cards->ClearCardSound(); }
-  void SetCardSound(const std::string& Mp3) override { Cards->SetCardSound(Mp3); }
-  HSTREAM SoundChannel() const override { return Cards->SoundChannel(); }
-  void SetSoundChannel(HSTREAM Channel) override { Cards->SetSoundChannel(Channel); }
-  void SetSoundFileName(const QString& FileName) override { Cards->Sound().FileName = FileName; }
-  void UpdateCardFromFields() override {
+  void UpdateCardFromFields() {
     ++Updates;
     Cards->tbUpdateRecClick();
   }
-  void PlayCard(int Index) override { Cards->PlayCard(Index); }
 };
 
 class CardSoundTest : public CardUnitTest {
@@ -110,7 +101,7 @@ protected:
     Pages = Cards->Pages();
     SoundSheet = Cards->SoundSheet();
     HeadWord = Cards->HeadWordEdit();
-    Host.Cards = Cards.get();
+    Recorder.Cards = Cards.get();
 
     TCardSoundControls sound;
     sound.HeadWord = HeadWord;
@@ -124,7 +115,8 @@ protected:
     sound.PromptDialog = &Prompt;
     sound.TimerVU = &TimerVU;
     sound.TimerPos = &TimerPos;
-    Sound = std::make_unique<TCardSound>(State, Services, Host, sound);
+    Sound = std::make_unique<TCardSound>(State, Services, sound);
+    QObject::connect(Sound.get(), &TCardSound::UpdateCardFromFields, [this] { Recorder.UpdateCardFromFields(); });
     TimerVU.SetInterval(33);
     TimerPos.SetInterval(20);
     TimerVU.SetEnabled(false);
@@ -163,7 +155,7 @@ protected:
   TElPopupMenu ModeMenu;
   TElMenuItem* ModeItems[3] = {};
   TTimer TimerVU, TimerPos;
-  THost Host;
+  TUpdates Recorder;
   std::unique_ptr<TCardPages> Cards;
   std::unique_ptr<TCardSound> Sound;
 };
@@ -209,9 +201,9 @@ TEST_F(CardSoundTest, ImportsEachKindInEachMode) {
     EXPECT_EQ(Sound->LameCoder1().BitRate(), 64u);
 
     // The channel is prepared on the image, not started.
-    ASSERT_NE(Cards->SoundChannel(), 0u);
-    EXPECT_FALSE(Cards->SoundPlaying());
-    const TDecoded mp3 = DecodeMp3(Cards->CardSound());
+    ASSERT_NE(State.Player.SoundChannel(), 0u);
+    EXPECT_FALSE(State.Player.SoundPlaying());
+    const TDecoded mp3 = DecodeMp3(State.Player.CardSound());
     EXPECT_EQ(mp3.Format.nSamplesPerSec, c.Rate);
     EXPECT_EQ(mp3.Format.nChannels, c.Channels);
     // The encoder adds its delay and pads the last frame.
@@ -221,7 +213,7 @@ TEST_F(CardSoundTest, ImportsEachKindInEachMode) {
     const QString expected = QStringLiteral("%1 Samples; %2 Hz, 16 Bits, Bitrate %3 Kbps, %4; %5 s")
                                  .arg(Sound->SampleCount())
                                  .arg(c.Rate)
-                                 .arg(GetStreamBitRate(Cards->SoundChannel()))
+                                 .arg(GetStreamBitRate(State.Player.SoundChannel()))
                                  .arg(c.Channels == 1 ? QStringLiteral("MONO") : QStringLiteral("STEREO"))
                                  .arg(Sound->Duration(), 0, 'f', 2);
     EXPECT_TRUE(SoundInfo.Caption().contains(QStringLiteral("<img src=\"Image3\" width=\"16\" height=\"16\"> ") +
@@ -230,7 +222,7 @@ TEST_F(CardSoundTest, ImportsEachKindInEachMode) {
   }
   // The bit rate is the WAV image's: 16 kHz 16-bit stereo is 512 kbit/s and a little.
   Sound->ImportSoundFile(Fixture("wav_stereo16_16k.wav"), false);
-  EXPECT_NEAR(double(GetStreamBitRate(Cards->SoundChannel())), 512 + 3, 3);
+  EXPECT_NEAR(double(GetStreamBitRate(State.Player.SoundChannel())), 512 + 3, 3);
   EXPECT_TRUE(TakePromptTexts().isEmpty());
 }
 
@@ -238,8 +230,8 @@ TEST_F(CardSoundTest, ImportsEachKindInEachMode) {
 // that names no sound ends the import with the image's read error.
 TEST_F(CardSoundTest, BadFilesAreRefusedAndKeepTheCardSound) {
   ASSERT_TRUE(Sound->ImportSoundFile(Fixture("wav_mono16_8k.wav"), true));
-  const int64_t soundSize = Cards->CardSound().Size();
-  const HSTREAM channel = Cards->SoundChannel();
+  const int64_t soundSize = State.Player.CardSound().Size();
+  const HSTREAM channel = State.Player.SoundChannel();
   const QString info = SoundInfo.Caption();
   const QString dir = FFolder.path() + QLatin1Char('/');
   QFile::copy(Fixture("wav_mono16_8k.wav"), dir + QStringLiteral("UPPER.WAV"));
@@ -268,15 +260,15 @@ TEST_F(CardSoundTest, BadFilesAreRefusedAndKeepTheCardSound) {
     EXPECT_EQ(TakePromptTexts(), QStringList{QString::fromLatin1(c.Prompt)}) << "OK only";
     EXPECT_EQ(TMessageBox::answered().back().Buttons, QMessageBox::Ok);
     EXPECT_EQ(Sound->ImportedWave().Size(), c.ImageKept ? imageBefore : 0);
-    EXPECT_EQ(Cards->CardSound().Size(), soundSize);
-    EXPECT_EQ(Cards->SoundChannel(), channel);
+    EXPECT_EQ(State.Player.CardSound().Size(), soundSize);
+    EXPECT_EQ(State.Player.SoundChannel(), channel);
     EXPECT_EQ(SoundInfo.Caption(), info);
   }
   // Not a file, or not a sound: the decoder leaves the image empty and reading it fails.
   EXPECT_ANY_THROW(Sound->ImportSoundFile(dir + QStringLiteral("missing.wav"), true));
   EXPECT_ANY_THROW(Sound->ImportSoundFile(dir + QStringLiteral("junk.mp3"), true));
   EXPECT_FALSE(Sound->Importing());
-  EXPECT_EQ(Cards->CardSound().Size(), soundSize);
+  EXPECT_EQ(State.Player.CardSound().Size(), soundSize);
   EXPECT_TRUE(Sound->ImportSoundFile(Fixture("tone_22k.ogg"), false)) << "a failed import does not block the next";
 }
 
@@ -289,10 +281,10 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   SoundFile.SetFileName(Fixture("wav_mono8_11k.wav"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbAddSoundClick();
-  EXPECT_EQ(Host.Updates, 1);
+  EXPECT_EQ(Recorder.Updates, 1);
   EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Update record ''tone''?")});
   EXPECT_EQ(SoundFile.FileName(), QString());
-  EXPECT_EQ(Cards->Sound().FileName, Fixture("wav_mono8_11k.wav"));
+  EXPECT_EQ(State.Sound.FileName, Fixture("wav_mono8_11k.wav"));
 
   const std::string stored = StoredSound(0);
   ASSERT_FALSE(stored.empty());
@@ -306,13 +298,13 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
 
   // An empty field does nothing.
   Sound->tbAddSoundClick();
-  EXPECT_EQ(Host.Updates, 1);
+  EXPECT_EQ(Recorder.Updates, 1);
   // A file that is not there: its long path is the folder, refused as empty with one
   // message; nothing is stored.
   SoundFile.SetFileName(FFolder.path() + QStringLiteral("/nothing.wav"));
   Sound->tbAddSoundClick();
   EXPECT_EQ(TakePromptTexts(), (QStringList{QStringLiteral("Error : Unrecognized Format.")}));
-  EXPECT_EQ(Host.Updates, 1);
+  EXPECT_EQ(Recorder.Updates, 1);
   EXPECT_EQ(StoredSound(0), stored);
   // A file that does not decode: the error ends the handler before the update.
   QFile junk(FFolder.path() + QStringLiteral("/junk.mp3"));
@@ -321,7 +313,7 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   junk.close();
   SoundFile.SetFileName(junk.fileName());
   EXPECT_ANY_THROW(Sound->tbAddSoundClick());
-  EXPECT_EQ(Host.Updates, 1);
+  EXPECT_EQ(Recorder.Updates, 1);
   EXPECT_EQ(SoundFile.FileName(), junk.fileName());
   EXPECT_EQ(StoredSound(0), stored);
 }
@@ -337,7 +329,7 @@ TEST_F(CardSoundTest, DelSoundRemovesOrReplacesTheCardSound) {
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbDelSoundClick();
   EXPECT_TRUE(StoredSound(0).empty());
-  EXPECT_EQ(Cards->Sound().FileName, QString());
+  EXPECT_EQ(State.Sound.FileName, QString());
 
   SoundFile.SetFileName(Fixture("wav_mono16_8k.wav"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
@@ -350,7 +342,7 @@ TEST_F(CardSoundTest, DelSoundRemovesOrReplacesTheCardSound) {
   // With card sounds off the shown card's sound is not loaded; removing it still removes it.
   Dictionary().MoveTo(0);
   Cards->ShowCard(cpAll);
-  ASSERT_EQ(Cards->CardSound().Size(), 0);
+  ASSERT_EQ(State.Player.CardSound().Size(), 0);
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbDelSoundClick();
   EXPECT_TRUE(StoredSound(0).empty());
@@ -363,19 +355,19 @@ TEST_F(CardSoundTest, SoundUpPlaysWithTheLevelMeterAndTheTabLock) {
   SoundFile.SetFileName(Fixture("tone_22k.ogg"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbAddSoundClick();
-  Cards->SetAutoPlay(true);
+  State.Sound.AutoPlay = true;
   Pages->SetActivePage(SoundSheet);
   // The document lies elsewhere: the guard looks at the dictionary that is open.
   State.DictionaryPath = FFolder.path() + QStringLiteral("/docs/Common (EN)");
 
   HeadWord->SetText(QStringLiteral("nothing like it"));
   Sound->tbSoundUpClick();
-  EXPECT_FALSE(Cards->SoundPlaying());
+  EXPECT_FALSE(State.Player.SoundPlaying());
   EXPECT_FALSE(TimerVU.Enabled() || TimerPos.Enabled());
 
   HeadWord->SetText(QStringLiteral("tone"));
   Sound->tbSoundUpClick();
-  ASSERT_TRUE(Cards->SoundPlaying());
+  ASSERT_TRUE(State.Player.SoundPlaying());
   EXPECT_TRUE(TimerVU.Enabled() && TimerPos.Enabled());
   int peak = 0;
   bool locked = false;
@@ -449,7 +441,7 @@ TEST_F(CardSoundTest, SecondImportDuringADecodeIsRefused) {
   ASSERT_TRUE(Sound->ImportSoundFile(Fixture("tone_22k.ogg"), true));
   ProcessMessagesHook = FSavedHook;
   EXPECT_GT(refusals, 0);
-  EXPECT_EQ(Host.Updates, 0);
+  EXPECT_EQ(Recorder.Updates, 0);
   EXPECT_EQ(Sound->ImportedWave().Size(), 44 + 22050 * 2);
   EXPECT_TRUE(SoundInfo.Caption().contains(QStringLiteral("22050 Hz")));
 }
@@ -475,7 +467,7 @@ TEST_F(CardSoundTest, ImportForACardThatLeftTheScreenGoesToNone) {
   ProcessMessagesHook = FSavedHook;
   EXPECT_EQ(State.CurrentCard.Key(), u"two");
   EXPECT_TRUE(State.CurrentCard.Sound().empty());
-  EXPECT_EQ(Host.Updates, 0);
+  EXPECT_EQ(Recorder.Updates, 0);
   EXPECT_TRUE(StoredSound(0).empty());
   EXPECT_TRUE(StoredSound(1).empty());
 }

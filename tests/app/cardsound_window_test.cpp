@@ -70,7 +70,7 @@ TEST_F(CardSoundWindowTest, SoundPageImportsStoresAndPlays) {
   // Played by the head word, with the level meter until it ends.
   Control<TElEdit>("ElEdit1")->SetText(QStringLiteral("tone"));
   Click("tbSoundUp");
-  EXPECT_TRUE(Form->CardPages().SoundPlaying());
+  EXPECT_TRUE(Form->State().Player.SoundPlaying());
   EXPECT_TRUE(Form->TimerVU->Enabled() && Form->TimerPos->Enabled());
   RunUntil([&] { return !Form->TimerPos->Enabled(); }, 5000);
   EXPECT_FALSE(Form->TimerVU->Enabled());

@@ -58,7 +58,7 @@ protected:
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_GE(Form->Quarrin1.RecordCount(), 205);
     // As once the window has been shown: cards play their sounds.
-    Form->CardPages().SetAutoPlay(true);
+    Form->State().Sound.AutoPlay = true;
   }
 
   TDBQuarrin& Dictionary() const { return Form->Quarrin1; }
@@ -277,7 +277,7 @@ TEST_F(CardWindowTest, SoundPageInTheNewCardStateChangesNoStoredCard) {
 TEST_F(CardWindowTest, NewCardsStartWithoutASound) {
   ASSERT_NO_FATAL_FAILURE(StartShown());
   ShowBySearch(QStringLiteral("word"));
-  ASSERT_FALSE(Form->CardPages().CardSound().Size() == 0);
+  ASSERT_FALSE(Form->State().Player.CardSound().Size() == 0);
   Click("tbNewRec");
   Edit("ElEdit1")->SetText(QStringLiteral("flurbix"));
   Edit("ElEdit2")->SetText(QStringLiteral("x"));
@@ -412,7 +412,7 @@ TEST_F(CardWindowTest, DrillPlaysTheCardOfItsCandidateAfterACardIsAdded) {
   Edit("ElEdit2")->SetText(QStringLiteral("zzz"));
   Click("tbAddRec");
   ASSERT_TRUE(Has(u"aaaa"));
-  EXPECT_TRUE(Form->WordLists()[0].contains(QStringLiteral("aaaa")));
+  EXPECT_TRUE(Form->State().CardLists.WordLists()[0].contains(QStringLiteral("aaaa")));
   ShowBySearch(QStringLiteral("book"));
 
   Button(64)->click();

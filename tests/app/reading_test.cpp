@@ -132,8 +132,8 @@ TEST_F(ReadingTest, HoverShowsTheCardInTheBubbleAndTheStatusBarAndPlaysItsSound)
   EXPECT_TRUE(Form->Reading().ApplicationHints());
   // The card is the current one and its sound plays.
   EXPECT_EQ(Form->Quarrin1.RecNo(), 0);
-  ASSERT_NE(Form->SoundChannel(), 0u);
-  EXPECT_EQ(BASS_ChannelIsActive(Form->SoundChannel()), BASS_ACTIVE_PLAYING);
+  ASSERT_NE(Form->State().Player.SoundChannel(), 0u);
+  EXPECT_EQ(BASS_ChannelIsActive(Form->State().Player.SoundChannel()), BASS_ACTIVE_PLAYING);
 
   // Moving over the same word again changes nothing.
   Form->SetStatusHtml(QStringLiteral("kept"));
@@ -150,7 +150,7 @@ TEST_F(ReadingTest, HoverShowsTheCardInTheBubbleAndTheStatusBarAndPlaysItsSound)
   EXPECT_FALSE(Bubble().isVisible());
   EXPECT_EQ(Form->Quarrin1.RecNo(), 1);
   // A card without sound leaves nothing playing.
-  EXPECT_EQ(Form->SoundChannel(), 0u);
+  EXPECT_EQ(Form->State().Player.SoundChannel(), 0u);
 }
 
 // Card texts holding "<", ">" and "&" show whole in the bubbles and the status line.
@@ -524,7 +524,7 @@ TEST_F(ReadingTest, SwitchingToEditingAndBack) {
   Start(QStringLiteral("The house"), {{u"house", "home", Tone(), u"[]"}});
   Hover(QStringLiteral("house"));
   ASSERT_TRUE(Editor->SelectionExists());
-  ASSERT_NE(Form->SoundChannel(), 0u);
+  ASSERT_NE(Form->State().Player.SoundChannel(), 0u);
   Control<TElTrackBar>("ElTrackBar1")->SetPosition(1750);
   Form->Reading().ElTrackBar1Track(1750);
 
@@ -544,7 +544,7 @@ TEST_F(ReadingTest, SwitchingToEditingAndBack) {
   EXPECT_EQ(Control<TElTrackBar>("ElTrackBar1")->Position(), 500);
   EXPECT_FALSE(Bubble().isVisible());
   // The hovered card's sound was let go; the card pages show the card whole and play it anew.
-  EXPECT_NE(Form->SoundChannel(), 0u);
+  EXPECT_NE(Form->State().Player.SoundChannel(), 0u);
   EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("house"));
   // The hovered word leaves the caret at its start, without a selection.
   EXPECT_FALSE(Editor->SelectionExists());

@@ -31,7 +31,7 @@ protected:
     Start();
     ASSERT_EQ(Form->Quarrin1.RecordCount(), 205);
     // As once the window has been shown: cards play their sounds.
-    Form->CardPages().SetAutoPlay(true);
+    Form->State().Sound.AutoPlay = true;
   }
 
   TElToolButton* Button(int n) const { return Control<TElToolButton>(QStringLiteral("ElToolButton%1").arg(n)); }
@@ -87,8 +87,8 @@ TEST_F(WindowListsTest, TreeOfTheStarterDictionaryPlaysARowWithItsProgressBarMov
   tree->SetItemFocused(row);
   qobject_cast<TElCellButton*>(row->CellControl(5))->Click();
   EXPECT_EQ(Form->Quarrin1.RecNo(), garden);
-  ASSERT_NE(Form->SoundChannel(), 0u);
-  EXPECT_EQ(BASS_ChannelIsActive(Form->SoundChannel()), BASS_ACTIVE_PLAYING);
+  ASSERT_NE(Form->State().Player.SoundChannel(), 0u);
+  EXPECT_EQ(BASS_ChannelIsActive(Form->State().Player.SoundChannel()), BASS_ACTIVE_PLAYING);
   EXPECT_TRUE(Form->TimerVU->Enabled());
   auto* bar = qobject_cast<TElCellProgressBar*>(row->CellControl(7));
   int highest = 0;
@@ -148,10 +148,10 @@ TEST_F(WindowListsTest, DrillPlaysTheWordAndARightChoiceBringsTheNextWordASecond
   EXPECT_FALSE(Button(64)->isEnabled());
 
   Button(66)->click();
-  ASSERT_NE(Form->SoundChannel(), 0u);
-  EXPECT_EQ(BASS_ChannelIsActive(Form->SoundChannel()), BASS_ACTIVE_PLAYING);
+  ASSERT_NE(Form->State().Player.SoundChannel(), 0u);
+  EXPECT_EQ(BASS_ChannelIsActive(Form->State().Player.SoundChannel()), BASS_ACTIVE_PLAYING);
 
-  const auto& lists = Form->WordLists();
+  const auto& lists = Form->State().CardLists.WordLists();
   const QString word = Form->Drill().DrillWord();
   const QString right = lists[1][lists[0].indexOf(word)];
   TElXTreeItem* chosen = nullptr;
@@ -177,7 +177,7 @@ TEST_F(WindowListsTest, DrillPlaysTheWordAndARightChoiceBringsTheNextWordASecond
 // them all, giving what reading them at the opening gave, and leaves the card shown and
 // the cursor as they were. The drill draws from them as before.
 TEST_F(WindowListsTest, WordListsAreReadAtTheirFirstUseAsTheOpeningReadThem) {
-  EXPECT_TRUE(Form->WordListsPending());
+  EXPECT_TRUE(Form->State().CardLists.WordListsPending());
   Form->Quarrin1.MoveTo(17);
   const QString shown = Control<TElEdit>(QStringLiteral("ElEdit1"))->Text();
   const auto entry = [](QString text) { return CollapseSpaces(text.replace(QLatin1Char('@'), QLatin1Char(' '))); };
@@ -196,19 +196,19 @@ TEST_F(WindowListsTest, WordListsAreReadAtTheirFirstUseAsTheOpeningReadThem) {
   }
   ASSERT_EQ(expected[0].size(), 205);
 
-  const auto& lists = Form->WordLists();
-  EXPECT_FALSE(Form->WordListsPending());
+  const auto& lists = Form->State().CardLists.WordLists();
+  EXPECT_FALSE(Form->State().CardLists.WordListsPending());
   for (int k = 0; k < 3; ++k)
     EXPECT_EQ(lists[k], expected[k]) << "list " << k;
   EXPECT_EQ(Form->Quarrin1.RecNo(), 17);
   EXPECT_EQ(Control<TElEdit>(QStringLiteral("ElEdit1"))->Text(), shown);
 
   // Opening again marks them anew; the drill's first word reads them.
-  Form->CardPages().LoadWordLists();
-  EXPECT_TRUE(Form->WordListsPending());
+  Form->State().CardLists.LoadWordLists();
+  EXPECT_TRUE(Form->State().CardLists.WordListsPending());
   TElXTree* tree = Control<TElXTree>(QStringLiteral("ElXTree2"));
   Button(64)->click();
-  EXPECT_FALSE(Form->WordListsPending());
+  EXPECT_FALSE(Form->State().CardLists.WordListsPending());
   ASSERT_EQ(tree->TopCount(), 1);
   ASSERT_EQ(tree->Item(0)->Count(), 10);
   EXPECT_TRUE(expected[0].contains(Form->Drill().DrillWord()));

@@ -280,8 +280,8 @@ TEST_F(MainWindowTest, LastDocumentInRuOpensCommonRuAndShowsTheFirstCard) {
   EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("дом"));
   EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("дом"));
   EXPECT_EQ(Status0(), QStringLiteral("#1"));
-  EXPECT_EQ(Form->WordLists()[0], (QStringList{QStringLiteral("дом"), QStringLiteral("книга")}));
-  EXPECT_EQ(Form->WordLists()[1][1], QStringLiteral("книга book"));
+  EXPECT_EQ(Form->State().CardLists.WordLists()[0], (QStringList{QStringLiteral("дом"), QStringLiteral("книга")}));
+  EXPECT_EQ(Form->State().CardLists.WordLists()[1][1], QStringLiteral("книга book"));
   EXPECT_EQ(Form->findChild<TElPageControl*>(QStringLiteral("ElPageControl1"))->Images().size(), 3);
 }
 
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
   EXPECT_TRUE(Form->Quarrin1.Active());
   Form->OpenRecentDocument(mine);
   EXPECT_FALSE(Form->Quarrin1.Active());
-  EXPECT_TRUE(Form->WordLists()[0].isEmpty());
+  EXPECT_TRUE(Form->State().CardLists.WordLists()[0].isEmpty());
   EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/docs/"));
   EXPECT_TRUE(Form->State().DictionaryPath.isEmpty());
   EXPECT_EQ(Form->ImageList3.Count(), 3);
@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, DamagedDictionaryOfTheLastDocumentIsRefusedAndTheWindowCo
       << text.toStdString();
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Orvana - story.txt"));
   EXPECT_EQ(Form->State().TopEditor->GetDocumentText(), QStringLiteral("Дом и книга."));
-  EXPECT_TRUE(Form->WordLists()[0].isEmpty());
+  EXPECT_TRUE(Form->State().CardLists.WordLists()[0].isEmpty());
   EXPECT_FALSE(Form->Quarrin1.Active());
   EXPECT_TRUE(Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text().startsWith(QStringLiteral("No dictionary: ")));
   EXPECT_EQ(QFileInfo(index).size(), kIndexRecordSize);  // nothing written to the damaged pair

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
+#include "app/base/AppState.h"
 #include "app/base/WindowLife.h"
-#include "app/drill/DrillHost.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
 #include "app/trees/TreeRows.h"
@@ -29,8 +29,8 @@ QString FontCell(const char* color, const QString& text) {
 
 }  // namespace
 
-TDrill::TDrill(TDBQuarrin& Dictionary, TMainServices& Services, TDrillHost& Host, const TDrillControls& Controls)
-    : FDictionary(Dictionary), FServices(Services), FHost(Host), FControls(Controls) {}
+TDrill::TDrill(TAppState& State, TMainServices& Services, const TDrillControls& Controls)
+    : FState(State), FServices(Services), FControls(Controls) {}
 
 TDrill::~TDrill() {
   // The tree may outlive the unit.
@@ -60,7 +60,7 @@ void TDrill::ConnectControls(const TWindowLife& Life) {
 }
 
 bool TDrill::DrawWord() {
-  const auto& lists = FHost.DrillWordLists();
+  const auto& lists = FState.CardLists.WordLists();
   const int words = static_cast<int>(lists[0].size());
   const int translations = static_cast<int>(lists[1].size());
   if (words == 0 || translations == 0)
@@ -85,7 +85,7 @@ void TDrill::Refill() {
 }
 
 void TDrill::ElToolButton64Click() {
-  if (FHost.DrillWordLists()[1].isEmpty())
+  if (FState.CardLists.WordLists()[1].isEmpty())
     return;
   FPickHigh = 9;
   if (!DrawWord())
@@ -104,7 +104,7 @@ void TDrill::ElToolButton64Click() {
 }
 
 void TDrill::NextDrillWord() {
-  if (FDictionary.RecordCount() == 0 || !DrawWord())
+  if (FState.Quarrin1.RecordCount() == 0 || !DrawWord())
     return;
   Refill();
 }
@@ -122,7 +122,7 @@ void TDrill::FillDrillTree() {
   if (FGlyph.isNull() && FControls.PlayGlyph)
     FGlyph = PlayButtonGlyph(FControls.PlayGlyph());
   TElXTree* tree = FControls.Tree;
-  const auto& lists = FHost.DrillWordLists();
+  const auto& lists = FState.CardLists.WordLists();
   tree->BeginUpdate();
   TElXTreeItem* top = AddTreeRow(tree, nullptr, FontCell("#00455C", FDrillWord.toUpper()), {}, {}, {}, {});
   for (int k = 0; k < FCandidates; ++k) {
@@ -150,7 +150,7 @@ bool TDrill::AttachDrillRowControls(int Row, int LastColumn) {
 
 bool TDrill::FocusedIsRight() const {
   const TElXTreeItem* row = FControls.Tree->ItemFocused();
-  const auto& lists = FHost.DrillWordLists();
+  const auto& lists = FState.CardLists.WordLists();
   const int right = static_cast<int>(lists[0].indexOf(FDrillWord));
   if (!row || right < 0 || right >= lists[1].size())
     return false;
@@ -181,34 +181,36 @@ void TDrill::TimerUpdateTimer() {
 
 void TDrill::PlayDrillRowSound() {
   TElXTreeItem* row = FControls.Tree->ItemFocused();
-  const int count = FDictionary.RecordCount();
+  const int count = FState.Quarrin1.RecordCount();
   if (count == 0 || !row)
     return;
-  const auto& lists = FHost.DrillWordLists();
+  const auto& lists = FState.CardLists.WordLists();
   const int n = static_cast<int>(lists[1].indexOf(HtmlToPlainText(row->CellText(2))));
   // The entry's card, by its key: the order of the lists is not the dictionary's.
-  const int card = FHost.DrillCardIndex(n);
+  const int card = FState.CardLists.WordListCard(n);
   if (n < 0 || card < 0)
     return;
-  FHost.PlayCard(card);
+  emit PlayCard(card);
   FServices.SetStatusHtml(QStringLiteral("<html><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">") +
                           lists[0][n].toHtmlEscaped() + QStringLiteral("</font></b>") + QLatin1Char(' ') + row->CellText(3) +
                           QLatin1Char(' ') + row->CellText(2));
   FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
   FPlayRow = row->AbsoluteIndex();
-  FHost.StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
+  emit StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
 }
 
 void TDrill::ElToolButton66Click() {
-  const int count = FDictionary.RecordCount();
+  TDBQuarrin& dictionary = FState.Quarrin1;
+  const int count = dictionary.RecordCount();
   if (count == 0)
     return;
   // The drill word's own card, by its key; else the card its text leads to.
-  const int card = FHost.DrillCardIndex(static_cast<int>(FHost.DrillWordLists()[0].indexOf(FDrillWord)));
-  FDictionary.MoveTo(card >= 0 ? card : FDictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count));
-  const std::string sound = CardSoundAtCursor(FDictionary);
+  TCardLists& lists = FState.CardLists;
+  const int card = lists.WordListCard(static_cast<int>(lists.WordLists()[0].indexOf(FDrillWord)));
+  dictionary.MoveTo(card >= 0 ? card : dictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count));
+  const std::string sound = CardSoundAtCursor(dictionary);
   if (!sound.empty())
-    FHost.PlaySound(sound);
+    emit PlaySound(sound);
 }
 
 void TDrill::ElToolButton67Click() {

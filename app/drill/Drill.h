@@ -6,9 +6,11 @@
 // belongs to; a tool button plays the drill word itself.
 //
 // With fewer than ten cards the tree shows one candidate per card. The drill word is
-// drawn from the word lists, so it names one of their entries however the dictionary
-// changed since it was opened. Everything runs on the window thread; the dictionary,
-// services, host and controls must outlive the unit.
+// drawn from the word lists (the study state's TCardLists), so it names one of their
+// entries however the dictionary changed since it was opened. Sounds play on the card
+// player and the level meter runs on the sound page: the unit asks for both by its signals.
+// Everything runs on the window thread; the study state, services and controls must
+// outlive the unit.
 
 #include <QImage>
 #include <QObject>
@@ -17,14 +19,13 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/drill/DynamicArray.h"
 
 class QPainter;
 class QRect;
-class TDBQuarrin;
-class TDrillHost;
 class TWindowLife;
 class TElMenuItem;
 class TElPopupMenu;
@@ -33,6 +34,7 @@ class TElXTree;
 class TElXTreeItem;
 class TMainServices;
 class TTimer;
+struct TAppState;
 
 struct TDrillControls {
   TElXTree* Tree = nullptr;                  // ElXTree2
@@ -42,12 +44,13 @@ struct TDrillControls {
   std::function<QImage()> PlayGlyph;  // "ImgBtn1", made after the unit
 };
 
-class TDrill {
+class TDrill : public QObject {
+  Q_OBJECT
 public:
   static constexpr int kTranscriptionSection = 3;
 
-  TDrill(TDBQuarrin& Dictionary, TMainServices& Services, TDrillHost& Host, const TDrillControls& Controls);
-  ~TDrill();
+  TDrill(TAppState& State, TMainServices& Services, const TDrillControls& Controls);
+  ~TDrill() override;
   // Connects the tree, the tool bar and the update timer to the handlers below, through the
   // window's adapter.
   void ConnectControls(const TWindowLife& Life);
@@ -78,6 +81,16 @@ public:
   int PlayColumn() const { return FPlayColumn; }
   int PlayRow() const { return FPlayRow; }
 
+signals:
+  // The sound of record Index is to play while card sounds are on, without changing the
+  // card on screen.
+  void PlayCard(int Index);
+  // MP3 bytes (the drill word's) are to play on the card sound's channel.
+  void PlaySound(const std::string& Mp3);
+  // The progress bar of the cell (Row, Column) of Tree is to move with the level of the
+  // sound that plays, until it ends.
+  void StartLevelMeter(TElXTree* Tree, int Column, int Row);
+
 private:
   // Draws the drill word and its candidates; false when the lists are empty.
   bool DrawWord();
@@ -85,9 +98,8 @@ private:
   // Whether the focused candidate's translation is the drill word's.
   bool FocusedIsRight() const;
 
-  TDBQuarrin& FDictionary;
+  TAppState& FState;
   TMainServices& FServices;
-  TDrillHost& FHost;
   TDrillControls FControls;
   int FPickHigh = 9;
   ta FPicks;

@@ -4,8 +4,8 @@
 // services (TMainServices); each unit connects its own controls to the design's handler
 // names, which are its own methods. The window keeps the life cycle, the settings, the
 // main menu and tool bar, and WireUnits, the one place where one unit's signal reaches
-// another's slot. The word list and the drill still reach the card pages through host
-// interfaces that the window implements.
+// another's slot. The word list still reaches the card pages through a host interface
+// that the window implements.
 //
 // Life of the window:
 // - Tfrmorv::Create builds it (the form's controls, then FormCreate step by step). It
@@ -43,7 +43,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/drill/DrillHost.h"
 #include "app/graphics/ImageList.h"
 #include "app/reading/ReadingEditor.h"
 #include "app/base/AppState.h"
@@ -101,10 +100,7 @@ struct TfrmorvOptions {
   std::function<DWORD()> AudioVersion;
 };
 
-class Tfrmorv : public QMainWindow,
-                public TMainServices,
-                public TWordListHost,
-                public TDrillHost {
+class Tfrmorv : public QMainWindow, public TMainServices, public TWordListHost {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -139,22 +135,18 @@ public:
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
   TWordList& WordList() const { return *FWordList; }
   TDrill& Drill() const { return *FDrill; }
-  // The hosts of the word list and the drill.
+  // The host of the word list.
   void ShowCardPart(TCardPart Part) override;
   void StartLevelMeter(TElXTree* Tree, int Column, int Row) override;
   QString SoundFileName() const override;
   void SetSoundFileName(const QString& FileName) override;
   bool DecodeSoundFile(const QString& FileName, std::string& Mp3) override;
-  // Plays a card's sound for the word list, the drill and the sound page; the card on
-  // screen stays.
+  // Plays a card's sound for the word list; the card on screen stays.
   void PlayCard(int Index) override;
-  int DrillCardIndex(int Entry) override;
   bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
                const std::string& Sound) override;
   bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
                   const std::string& Sound) override;
-  const std::array<QStringList, 3>& DrillWordLists() const override;
-  void PlaySound(const std::string& Mp3) override;
   // Picture Index of the seven, a null image when there is none.
   QImage Picture(int Index) const;
 

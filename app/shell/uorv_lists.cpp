@@ -1,6 +1,6 @@
 // The main window's word list ("Indexed data") and translation drill ("Card") pages: their
 // trees as the form sets them, the units on them, the design's handler names as
-// forwarders, and what the two units ask of the window (TWordListHost, TDrillHost).
+// forwarders, and what the word list asks of the window (TWordListHost).
 
 #include "app/core/CardBlob.h"
 #include "app/cards/CardPages.h"
@@ -69,22 +69,19 @@ void Tfrmorv::MakeListUnits() {
   drill.ColumnMenu = ElPopupMenu7;
   drill.TimerUpdate = TimerUpdate;
   drill.PlayGlyph = glyph;
-  FDrill = std::make_unique<TDrill>(Quarrin1, *this, *this, drill);
+  FDrill = std::make_unique<TDrill>(*FState, *this, drill);
 
   FWordList->ConnectControls(FState->Life);
   FDrill->ConnectControls(FState->Life);
 }
 
-// --- Hosts ---
-// The card pages show the card; the state keeps the sound file chosen last, the card
-// player and the word lists.
+// --- The word list's host ---
+// The card pages show the card; the state keeps the sound file chosen last and the card
+// player.
 QString Tfrmorv::SoundFileName() const { return FState->Sound.FileName; }
 void Tfrmorv::SetSoundFileName(const QString& FileName) { FState->Sound.FileName = FileName; }
 void Tfrmorv::ShowCardPart(TCardPart Part) { FCardPages->ShowCard(Part); }
 void Tfrmorv::PlayCard(int Index) { FState->Player.PlayCard(Index); }
-int Tfrmorv::DrillCardIndex(int Entry) { return FState->CardLists.WordListCard(Entry); }
-const std::array<QStringList, 3>& Tfrmorv::DrillWordLists() const { return FState->CardLists.WordLists(); }
-void Tfrmorv::PlaySound(const std::string& Mp3) { FState->Player.PlaySound(Mp3); }
 void Tfrmorv::StartLevelMeter(TElXTree*, int Column, int Row) { FSoundPage->StartLevelMeter(Column, Row); }
 
 // A row's sound file is decoded as the sound page imports one, without showing its facts,

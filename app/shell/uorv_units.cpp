@@ -7,6 +7,7 @@
 #include "app/dialogs/uaboutus.h"
 #include "app/dialogs/udailytip.h"
 #include "app/dictimport/DictImport.h"
+#include "app/drill/Drill.h"
 #include "app/wordlist/WordList.h"
 #include "app/core/FileUtils.h"
 #include "app/documents/Documents.h"
@@ -133,6 +134,13 @@ void Tfrmorv::WireUnits() {
   connect(FDictImport.get(), &TDictImport::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   // A sound added or removed on the sound page is stored by the card pages' update.
   connect(FSoundPage.get(), &TCardSound::UpdateCardFromFields, this, [cards] { cards->tbUpdateRecClick(); });
+  // The drill plays its candidates' cards and its word on the card player, with the sound
+  // page's level meter on the candidate's row.
+  TCardSound* soundPage = FSoundPage.get();
+  connect(FDrill.get(), &TDrill::PlayCard, player, [player](int index) { player->PlayCard(index); });
+  connect(FDrill.get(), &TDrill::PlaySound, player, [player](const std::string& mp3) { player->PlaySound(mp3); });
+  connect(FDrill.get(), &TDrill::StartLevelMeter, soundPage,
+          [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); });
 }
 
 void Tfrmorv::MakeReadingModes() {

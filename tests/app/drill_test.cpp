@@ -1,13 +1,14 @@
-// The translation drill on its own tree, tool buttons, column menu and timer, with word
-// lists read from a dictionary of its own, recording services and a recording host.
+// The translation drill on its own tree, tool buttons, column menu and timer, with the
+// study state's word lists read from a dictionary of its own, recording services and a
+// recorder of what the drill asks of the card player and the sound page.
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
+#include "app/base/AppState.h"
 #include "app/drill/Drill.h"
 #include "app/trees/TreeRows.h"
-#include "app/drill/DrillHost.h"
 #include "app/text/WideStrUtils.h"
 #include "platform/core/Random.h"
 #include "platform/ui/ElEdit.h"
@@ -21,31 +22,8 @@
 
 namespace {
 
-// The word lists as the card pages read them when the dictionary opens.
-std::array<QStringList, 3> ReadLists(TDBQuarrin& dictionary) {
-  std::array<QStringList, 3> lists;
-  for (int k = 0; k < dictionary.RecordCount(); ++k) {
-    TInfoWords entry;
-    ReadInfoWords(dictionary, k, entry);
-    lists[0].append(entry.HeadWord);
-    lists[1].append(entry.Translation);
-    lists[2].append(entry.Transcription);
-  }
-  return lists;
-}
-
-class TRecordingHost : public TDrillHost {
-public:
-  explicit TRecordingHost(TDBQuarrin& dictionary) : FDictionary(dictionary) {}
-  const std::array<QStringList, 3>& DrillWordLists() const override { return Lists; }
-  // The lists of these tests are in the dictionary's order.
-  int DrillCardIndex(int Entry) override { return Entry < FDictionary.RecordCount() ? Entry : -1; }
-  void PlayCard(int Index) override { Shown.emplace_back(cpSound, Index); }
-  void StartLevelMeter(TElXTree*, int Column, int Row) override { Meter = {Column, Row}; }
-  void PlaySound(const std::string& Mp3) override { Played.push_back(Mp3); }
-
-  TDBQuarrin& FDictionary;
-  std::array<QStringList, 3> Lists;
+// What the drill asked to play and where it started the level meter.
+struct TRecorder {
   std::vector<std::pair<TCardPart, int>> Shown;
   std::pair<int, int> Meter{-1, -1};
   std::vector<std::string> Played;
@@ -71,16 +49,25 @@ protected:
     controls.TimerUpdate = &Timer;
     Timer.SetInterval(1000);
     Timer.SetEnabled(false);
-    Drill = std::make_unique<TDrill>(Dict.Dictionary, Services, Host, controls);
+    Drill = std::make_unique<TDrill>(State, Services, controls);
+    QObject::connect(Drill.get(), &TDrill::PlayCard, [this](int index) { Recorder.Shown.emplace_back(cpSound, index); });
+    QObject::connect(Drill.get(), &TDrill::PlaySound, [this](const std::string& mp3) { Recorder.Played.push_back(mp3); });
+    QObject::connect(Drill.get(), &TDrill::StartLevelMeter,
+                     [this](TElXTree*, int column, int row) { Recorder.Meter = {column, row}; });
     QObject::connect(&Tree, &TElXTree::AfterSelectionChange, [this] {
       if (Drill) Drill->ElXTree2AfterSelectionChange();
     });
     RandSeed(7);
   }
 
-  // Word lists as the card pages read them when the dictionary opens.
-  void LoadLists() {
-    Host.Lists = ReadLists(Dict.Dictionary);
+  // The word lists as the window reads them when the dictionary opens.
+  void LoadLists() { State.CardLists.LoadWordLists(); }
+  const std::array<QStringList, 3>& Lists() { return State.CardLists.WordLists(); }
+  // The working dictionary holds Keys alone, with their lists read again.
+  void ReplaceCards(const std::vector<std::u16string>& keys) {
+    Dict.Dictionary.DeleteAll();
+    Dict.AddWords(keys);
+    LoadLists();
   }
   void AddNumbered(int count, const std::string& sound = {}) {
     for (int i = 0; i < count; ++i) {
@@ -96,7 +83,7 @@ protected:
       out.append(HtmlToPlainText(top->Children(k)->CellText(2)));
     return out;
   }
-  QString RightTranslation() const { return Host.Lists[1][Host.Lists[0].indexOf(Drill->DrillWord())]; }
+  QString RightTranslation() { return Lists()[1][Lists()[0].indexOf(Drill->DrillWord())]; }
   TElXTreeItem* Candidate(const QString& translation, bool right) const {
     TElXTreeItem* top = Tree.Item(0);
     for (int k = 0; k < top->Count(); ++k) {
@@ -107,9 +94,10 @@ protected:
     return nullptr;
   }
 
-  ListDictionary Dict;
+  TAppState State;
+  ListDictionary Dict{State.Quarrin1};
   TFakeServices Services;
-  TRecordingHost Host{Dict.Dictionary};
+  TRecorder Recorder;
   TElXTree Tree;
   TElToolbar Bar;
   std::array<TElToolButton*, 6> Buttons{};
@@ -171,9 +159,7 @@ TEST_F(DrillTest, FewerThanTenCardsShowOneCandidatePerCardEvenAfterABiggerDrill)
   Drill->ElToolButton64Click();
   Drill->ElToolButton65Click();
   // The picks of that drill reach beyond the three cards of the next dictionary.
-  ListDictionary small;
-  small.AddWords({u"a", u"b", u"c"});
-  Host.Lists = ReadLists(small.Dictionary);
+  ReplaceCards({u"a", u"b", u"c"});
   for (unsigned seed = 1; seed <= 10; ++seed) {
     RandSeed(seed);
     Drill->ElToolButton65Click();
@@ -183,10 +169,11 @@ TEST_F(DrillTest, FewerThanTenCardsShowOneCandidatePerCardEvenAfterABiggerDrill)
     candidates.sort();
     EXPECT_TRUE(candidates == (QStringList{"a tr", "b tr", "c tr"}) || candidates.contains(RightTranslation()));
     for (const QString& c : candidates)
-      EXPECT_TRUE(Host.Lists[1].contains(c)) << c.toStdString();
+      EXPECT_TRUE(Lists()[1].contains(c)) << c.toStdString();
   }
   // A single card drills itself.
-  Host.Lists = {QStringList{"a"}, QStringList{"a tr"}, QStringList{"[a]"}};
+  ReplaceCards({u"a"});
+  ASSERT_EQ(Lists(), (std::array<QStringList, 3>{QStringList{"a"}, QStringList{"a tr"}, QStringList{"[a]"}}));
   Drill->ElToolButton65Click();
   Drill->ElToolButton64Click();
   EXPECT_EQ(Drill->DrillWord(), QStringLiteral("a"));
@@ -251,20 +238,20 @@ TEST_F(DrillTest, PlayButtonsPlayTheCandidatesCardAndTheDrillWordsSound) {
   TElXTreeItem* row = Tree.Item(0)->Children(2);
   Tree.SetItemFocused(row);
   qobject_cast<TElCellButton*>(row->CellControl(4))->Click();
-  const int card = static_cast<int>(Host.Lists[1].indexOf(HtmlToPlainText(row->CellText(2))));
-  ASSERT_EQ(Host.Shown.size(), 1u);
-  EXPECT_EQ(Host.Shown[0], std::make_pair(cpSound, card));
-  EXPECT_EQ(Host.Meter, std::make_pair(5, 3));
-  EXPECT_TRUE(Services.Status[1].contains(Host.Lists[0][card]));
+  const int card = static_cast<int>(Lists()[1].indexOf(HtmlToPlainText(row->CellText(2))));
+  ASSERT_EQ(Recorder.Shown.size(), 1u);
+  EXPECT_EQ(Recorder.Shown[0], std::make_pair(cpSound, card));
+  EXPECT_EQ(Recorder.Meter, std::make_pair(5, 3));
+  EXPECT_TRUE(Services.Status[1].contains(Lists()[0][card]));
 
   Drill->ElToolButton66Click();
-  ASSERT_EQ(Host.Played.size(), 1u);
-  EXPECT_EQ(Host.Played[0], mp3);
+  ASSERT_EQ(Recorder.Played.size(), 1u);
+  EXPECT_EQ(Recorder.Played[0], mp3);
 
   // A translation the lists do not hold plays nothing.
   row->SetCellText(2, QStringLiteral("<html><b>nothing like it</b>"));
   Drill->PlayDrillRowSound();
-  EXPECT_EQ(Host.Shown.size(), 1u);
+  EXPECT_EQ(Recorder.Shown.size(), 1u);
 }
 
 TEST_F(DrillTest, DrillWordWithoutSoundPlaysNothing) {
@@ -272,7 +259,7 @@ TEST_F(DrillTest, DrillWordWithoutSoundPlaysNothing) {
   LoadLists();
   Drill->ElToolButton64Click();
   Drill->ElToolButton66Click();
-  EXPECT_TRUE(Host.Played.empty());
+  EXPECT_TRUE(Recorder.Played.empty());
 }
 
 TEST_F(DrillTest, ReshuffleKeepsWordAndCandidatesAndClearEmptiesTheTree) {
@@ -315,7 +302,7 @@ TEST_F(DrillTest, EmptyListsStartNothing) {
   Drill->PlayDrillRowSound();
   Drill->ElToolButton66Click();
   EXPECT_EQ(Tree.ItemCount(), 0);
-  EXPECT_TRUE(Host.Shown.empty());
+  EXPECT_TRUE(Recorder.Shown.empty());
 }
 
 }  // namespace

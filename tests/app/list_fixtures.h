@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures of the word list and drill tests: a dictionary of their own in a temporary
-// folder, cards with real MP3 pronunciations, and a recording host.
+// folder, cards with real MP3 pronunciations.
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,20 @@ struct TTestCard {
   std::string Sound;
 };
 
+// A dictionary in a folder of its own: its own, or opened into a study state's working
+// dictionary (closed again before the folder goes).
 class ListDictionary {
 public:
-  ListDictionary() {
+  ListDictionary() : ListDictionary(FOwn) {}
+  explicit ListDictionary(TDBQuarrin& Into) : Dictionary(Into) {
     OpenStorePair(Dictionary, FFolder.path() + QLatin1Char('/'), QStringLiteral("en"), QStringLiteral("Common (EN)"));
   }
+  ~ListDictionary() {
+    if (&Dictionary != &FOwn)
+      Dictionary.Close();
+  }
+  ListDictionary(const ListDictionary&) = delete;
+  ListDictionary& operator=(const ListDictionary&) = delete;
 
   void Add(const TTestCard& c) {
     TCard card = BuildCard(RVUnicodeToAnsi(c.Translation, 1252).toStdString(), 1252, c.Sound, c.Transcription);
@@ -45,5 +54,6 @@ public:
   }
 
   QTemporaryDir FFolder;
-  TDBQuarrin Dictionary;
+  TDBQuarrin FOwn;
+  TDBQuarrin& Dictionary;
 };

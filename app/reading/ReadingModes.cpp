@@ -165,7 +165,7 @@ void TReadingModes::WindowClosing() {
     FStep.ReadingSelection.StartItemNo = 0;
     FStep.ReadingSelection.EndItemNo = 0;
     FControls.TimerStep->SetEnabled(false);
-    TCustomRichView* editor = FState.TopEditor;
+    TCustomRichView* editor = Editor();
     const int offs = editor->ItemCount() > 0 ? editor->RVData().GetOffsBeforeItem(0) : 0;
     editor->SetSelectionBounds(0, offs, 0, offs);
     editor->Format();
@@ -477,7 +477,7 @@ void TReadingModes::tbReadStopClick() {
   FControls.TimerReplay->SetEnabled(false);
   FControls.TimerStep->SetEnabled(false);
   ResetReadingSelection();
-  GoToParagraph(FState.TopEditor, 0);
+  GoToParagraph(Editor(), 0);
   ResetPause();
   ShowProgress(0);
   FControls.ReadReplay->setEnabled(true);
@@ -510,7 +510,7 @@ void TReadingModes::Step() {
     // The end of the text.
     ResetReadingSelection();
     HideHint();
-    GoToParagraph(FState.TopEditor, 0);
+    GoToParagraph(Editor(), 0);
     if (!FControls.TimerReplay->Enabled()) {
       SetMode(rmIdle);
       editor.SetShowHint(true);
@@ -532,7 +532,7 @@ void TReadingModes::Step() {
       // Back to the first word of the remembered paragraph, which need not stand at its
       // very start (a quote, a blank).
       HideHint();
-      GoToParagraph(FState.TopEditor, paragraph);
+      GoToParagraph(Editor(), paragraph);
       int n = 0;
       QString first;
       const bool found = WordAtSelection(editor, n, first) && editor.SearchTextW(first, rvseoMatchCase | rvseoDown);

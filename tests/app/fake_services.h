@@ -19,12 +19,16 @@ public:
     Prompts.append(Text);
     return AnswerOk;
   }
-  QString UIText(int) const override { return {}; }
+  QString UIText(int Index) const override {
+    const auto text = UITexts.find(Index);
+    return text == UITexts.end() ? QString() : text->second;
+  }
   QString MessageText(int) const override { return {}; }
   void LogLine(const QString& Line) override { Log.append(Line); }
   QString ExeDir() const override { return Folder; }
 
   QString Folder;
+  std::map<int, QString> UITexts;  // the language's UI texts by index; none by default
   QString Caption;
   std::map<int, QString> Status;
   int Progress = 0;

@@ -30,6 +30,7 @@
 #include "platform/ui/HTMLDocument.h"
 #include "platform/ui/Timer.h"
 #include "tests/app/app_fixtures.h"
+#include "tests/app/editor_pointer.h"
 #include "tests/app/window_fixture.h"
 
 namespace {
@@ -80,23 +81,8 @@ protected:
   TElHTMLHintWindow& Bubble() const { return Form->Reading().HoverHint(); }
   uint8_t Mode() const { return Form->State().StudyState.ReadingMode; }
 
-  // A point inside the n-th occurrence of word, in the editor's viewport.
-  QPoint PointOf(const QString& word, int n = 0) const {
-    const QString text = Editor->document()->toPlainText();
-    int at = -1;
-    for (int i = 0; i <= n; ++i)
-      at = text.indexOf(word, at + 1);
-    EXPECT_GE(at, 0) << word.toStdString();
-    QTextCursor cursor(Editor->document());
-    cursor.setPosition(at + 1);
-    return Editor->cursorRect(cursor).center();
-  }
-  void Send(QEvent::Type type, const QPoint& p) {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, p, Editor->viewport()->mapToGlobal(p),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(Editor->viewport(), &event);
-  }
+  QPoint PointOf(const QString& word, int n = 0) const { return PointOfWord(*Editor, word, n); }
+  void Send(QEvent::Type type, const QPoint& p) { SendMouse(*Editor, type, p); }
   void Hover(const QString& word, int n = 0) { Send(QEvent::MouseMove, PointOf(word, n)); }
   void Click(const QString& word) {
     Send(QEvent::MouseButtonPress, PointOf(word));

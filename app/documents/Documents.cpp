@@ -196,8 +196,15 @@ void TDocuments::LoadStartDocument(TCustomRichView* Editor, const QString& FileN
   LoadTextDocument(Editor, FileName);
 }
 
+bool TDocuments::RefuseWhileBusy() {
+  if (!FControls.DictionaryBusy || !FControls.DictionaryBusy())
+    return false;
+  FServices.SetStatusHtml(QStringLiteral("Please wait: the dictionary is busy until the running command ends."));
+  return true;
+}
+
 void TDocuments::OpenRecentDocument(const QString& FileName) {
-  if (!QFileInfo(FileName).isFile() || !ConfirmSaveChanges())
+  if (RefuseWhileBusy() || !QFileInfo(FileName).isFile() || !ConfirmSaveChanges())
     return;
   // The text first, as File > Open does: a file that cannot be read or is a broken .rvf
   // changes nothing.

@@ -34,6 +34,9 @@ struct TDocumentControls {
   std::array<TElTabSheet*, 3> CardSheets{};   // ElTabSheet1 to ElTabSheet3
   TImageList* CardImages = nullptr;           // ImageList3: the flag, "TrWord", "SoundTab"
   TRVAPopupMenu* EditorPopup = nullptr;       // RVAPopupMenu1
+  // Whether a command that lets messages run works on the dictionary (an import, the
+  // extension, a sound decode, the word list's build); unset: never.
+  std::function<bool()> DictionaryBusy;
 };
 
 class TDocuments {
@@ -65,6 +68,9 @@ public:
   // cannot be read changes nothing), then the dictionary. A file that has gone opens
   // nothing; so does a cancelled question.
   void OpenRecentDocument(const QString& FileName);
+  // Opening another document or a new one waits until a command working on the
+  // dictionary has ended: true, with a word in the status bar, while one runs.
+  bool RefuseWhileBusy();
   // When the document on screen has unsaved changes, asks whether to save them and saves
   // on Yes (the editor actions' question). False when the user cancels or the save fails.
   bool ConfirmSaveChanges();

@@ -165,7 +165,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
     FState->RecentList = std::make_unique<TRecentList>(
         kOrvanaAppKey, 7, 0, ElMainMenu1,
         FState->Life.Handler(
-            [this](const std::string& fileName) { OpenRecentDocument(QString::fromStdString(fileName)); }));
+            [this](const std::string& fileName) { FDocuments->OpenRecentDocument(QString::fromStdString(fileName)); }));
   });
   // Hover hints are on at every start, whatever the settings hold.
   state.StudyState.ShowHoverHints = true;

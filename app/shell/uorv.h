@@ -51,6 +51,7 @@
 #include "app/wordlist/WordListHost.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
+#include "platform/ui/DesignedForm.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElXTree.h"
 
@@ -123,14 +124,6 @@ public:
   void ShowAudioError(const QString& Msg);
   void ShowAudioError(const QString& Msg, int ErrorCode);
 
-  // --- Documents (TDocuments) ---
-  void OpenRecentDocument(const QString& FileName);
-  // Whether a command that lets messages run works on the dictionary (an import, the
-  // extension, a sound decode, the word list's build): opening another document or a new
-  // one waits until it has ended.
-  bool DictionaryBusy() const;
-  // True, with a word in the status bar, while the dictionary is busy.
-  bool RefuseWhileBusy();
 
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
   TWordList& WordList() const { return *FWordList; }
@@ -255,7 +248,7 @@ private:
   std::unique_ptr<Ui::WordListPage> uiWordList;
   std::unique_ptr<Ui::DrillPage> uiDrill;
   std::vector<std::unique_ptr<TElMenuItem>> FDesignedRoots;
-  std::vector<std::pair<QString, TElMenuItem*>> FMenuItems;
+  TDesignedMenuItems FMenuItems;
 
   std::unique_ptr<TDocuments> FDocuments;
   std::unique_ptr<TCardPages> FCardPages;

@@ -2,10 +2,8 @@
 // turned into the menu items of our controls, and the values the form gives its controls
 // and components (platform/ui/DesignedForm.h).
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenu>
 #include <QMenuBar>
 
 #include "app/documents/Documents.h"
@@ -45,32 +43,6 @@ constexpr const char* kPromptTexts[TElPromptDialog::kTextCount] = {
     "Error : Unrecognized Format.",
     "Error : Unknown file type.",
 };
-
-// Copies the items of a designed menu into target, keeping names, captions and checks,
-// and collects the designed actions for deletion.
-void CopyMenu(const QMenu* source, TElMenuItem* target, std::vector<std::pair<QString, TElMenuItem*>>& names,
-              std::vector<QAction*>& designed) {
-  for (QAction* action : source->actions()) {
-    if (action->isSeparator()) {
-      target->Add(QStringLiteral("-"));
-      continue;
-    }
-    if (const QMenu* sub = action->menu()) {
-      TElMenuItem* item = target->Add(sub->title());
-      item->setObjectName(sub->objectName());
-      names.emplace_back(item->objectName(), item);
-      CopyMenu(sub, item, names, designed);
-      continue;
-    }
-    TElMenuItem* item = target->Add(action->text());
-    item->setObjectName(action->objectName());
-    item->setProperty("Action", action->property("Action"));
-    item->SetChecked(action->isChecked());
-    item->SetEnabled(action->isEnabled());
-    names.emplace_back(item->objectName(), item);
-    designed.push_back(action);
-  }
-}
 
 }  // namespace
 
@@ -180,7 +152,7 @@ void Tfrmorv::BindEditorActions() {
   // on the dictionary they wait.
   actions->CanExecute = [this](const TrvAction& action) {
     const bool changesDocument = &action == rvActionsResource->rvActionNew1 || &action == rvActionsResource->rvActionOpen1;
-    return !(changesDocument && RefuseWhileBusy());
+    return !(changesDocument && FDocuments->RefuseWhileBusy());
   };
   actions->UpdateActions();
 }
@@ -195,34 +167,18 @@ void Tfrmorv::PrepareEditorActions() {
 }
 
 void Tfrmorv::ConvertDesignedMenus() {
-  std::vector<QAction*> designed;
   ElMainMenu1 = new TElMainMenu(this);
   ElMainMenu1->setObjectName(QStringLiteral("ElMainMenu1"));
-  QMenuBar* designedBar = ui->ElMainMenu1;
-  for (QAction* action : designedBar->actions()) {
-    const QMenu* menu = action->menu();
-    if (!menu)
-      continue;
-    TElMenuItem* item = ElMainMenu1->Items()->Add(menu->title());
-    item->setObjectName(menu->objectName());
-    FMenuItems.emplace_back(item->objectName(), item);
-    CopyMenu(menu, item, FMenuItems, designed);
-  }
   // The popup menus are kept in the designed bar without a place on it.
-  const std::pair<const char*, TElPopupMenu**> popups[] = {
-      {"ElPopupMenu2", &ElPopupMenu2}, {"ElPopupMenu3", &ElPopupMenu3}, {"ElPopupMenu4", &ElPopupMenu4},
-      {"ElPopupMenu5", &ElPopupMenu5}, {"ElPopupMenu6", &ElPopupMenu6}, {"ElPopupMenu7", &ElPopupMenu7},
-  };
-  for (const auto& [name, popup] : popups) {
+  std::vector<TElPopupMenu*> popups;
+  for (TElPopupMenu** popup : {&ElPopupMenu2, &ElPopupMenu3, &ElPopupMenu4, &ElPopupMenu5, &ElPopupMenu6, &ElPopupMenu7}) {
     *popup = new TElPopupMenu(this);
-    (*popup)->setObjectName(QString::fromLatin1(name));
-    if (const QMenu* menu = designedBar->findChild<QMenu*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
-      CopyMenu(menu, (*popup)->Items(), FMenuItems, designed);
+    (*popup)->setObjectName(QStringLiteral("ElPopupMenu%1").arg(popups.size() + 2));
+    popups.push_back(*popup);
   }
+  // The window lets the designed bar go only later, so it can still be read.
   setMenuBar(ElMainMenu1->MenuBar());
-  delete designedBar;
-  for (QAction* action : designed)
-    delete action;
+  FMenuItems = ::ConvertDesignedMenus(ui->ElMainMenu1, *ElMainMenu1, popups);
   ui->ElMainMenu1 = nullptr;
 }
 

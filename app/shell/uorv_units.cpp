@@ -86,6 +86,10 @@ void Tfrmorv::MakeUnits() {
                           FCardPages->SoundSheet()};
   documents.CardImages = &ImageList3;
   documents.EditorPopup = RVAPopupMenu1;
+  documents.DictionaryBusy = [this] {
+    return (FDictImport && FDictImport->Running()) || (FSoundPage && FSoundPage->Importing()) ||
+           (FWordList && FWordList->Building());
+  };
   FDocuments = std::make_unique<TDocuments>(*FState, *this, documents);
   FDocuments->OnDictionaryOpened = [this] { ShowOpenedDictionary(); };
   FDocuments->OnDictionaryClosed = [this] {
@@ -251,22 +255,6 @@ void Tfrmorv::MakeSoundAndImportUnits() {
 
 }
 
-// --- Documents ---
-bool Tfrmorv::DictionaryBusy() const {
-  return (FDictImport && FDictImport->Running()) || (FSoundPage && FSoundPage->Importing()) ||
-         (FWordList && FWordList->Building());
-}
-bool Tfrmorv::RefuseWhileBusy() {
-  if (!DictionaryBusy())
-    return false;
-  SetStatusHtml(QStringLiteral("Please wait: the dictionary is busy until the running command ends."));
-  return true;
-}
-void Tfrmorv::OpenRecentDocument(const QString& FileName) {
-  if (RefuseWhileBusy())
-    return;
-  FDocuments->OpenRecentDocument(FileName);
-}
 
 QImage Tfrmorv::Picture(int Index) const {
   return Index >= 0 && static_cast<size_t>(Index) < FState->Pictures.size() ? FState->Pictures[static_cast<size_t>(Index)] : QImage();

@@ -1,5 +1,9 @@
 #include "platform/ui/DesignedForm.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <stdexcept>
 #include <vector>
 
@@ -24,6 +28,32 @@ TElPopupMenu* PopupMenu(const TDesignedResources& resources, const QString& name
   if (!menu)
     throw std::out_of_range("The form names an unknown popup menu: " + name.toStdString());
   return menu;
+}
+
+// Copies the items of a designed menu into target, keeping names, captions and checks,
+// and collects the designed actions for deletion.
+void CopyMenu(const QMenu* source, TElMenuItem* target, TDesignedMenuItems& names,
+              std::vector<QAction*>& designed) {
+  for (QAction* action : source->actions()) {
+    if (action->isSeparator()) {
+      target->Add(QStringLiteral("-"));
+      continue;
+    }
+    if (const QMenu* sub = action->menu()) {
+      TElMenuItem* item = target->Add(sub->title());
+      item->setObjectName(sub->objectName());
+      names.emplace_back(item->objectName(), item);
+      CopyMenu(sub, item, names, designed);
+      continue;
+    }
+    TElMenuItem* item = target->Add(action->text());
+    item->setObjectName(action->objectName());
+    item->setProperty("Action", action->property("Action"));
+    item->SetChecked(action->isChecked());
+    item->SetEnabled(action->isEnabled());
+    names.emplace_back(item->objectName(), item);
+    designed.push_back(action);
+  }
 }
 
 }  // namespace
@@ -67,4 +97,25 @@ void ApplyDesignedValues(QWidget* Root, const TDesignedResources& Resources) {
       pages->SetImages(ImageList(Resources, images));
     pages->SetActivePageIndex(0);
   }
+}
+
+TDesignedMenuItems ConvertDesignedMenus(QMenuBar* Designed, TElMainMenu& Main, const std::vector<TElPopupMenu*>& Popups) {
+  TDesignedMenuItems names;
+  std::vector<QAction*> designed;
+  for (QAction* action : Designed->actions()) {
+    const QMenu* menu = action->menu();
+    if (!menu)
+      continue;
+    TElMenuItem* item = Main.Items()->Add(menu->title());
+    item->setObjectName(menu->objectName());
+    names.emplace_back(item->objectName(), item);
+    CopyMenu(menu, item, names, designed);
+  }
+  for (TElPopupMenu* popup : Popups)
+    if (const QMenu* menu = Designed->findChild<QMenu*>(popup->objectName(), Qt::FindDirectChildrenOnly))
+      CopyMenu(menu, popup->Items(), names, designed);
+  delete Designed;
+  for (QAction* action : designed)
+    delete action;
+  return names;
 }

@@ -12,8 +12,13 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
+class QMenuBar;
 class QWidget;
+class TElMainMenu;
+class TElMenuItem;
 class TElPopupMenu;
 
 struct TDesignedResources {
@@ -26,3 +31,13 @@ struct TDesignedResources {
 // Applies the designed values to every control below Root. A named image list or popup
 // menu that Resources lacks raises std::out_of_range naming it.
 void ApplyDesignedValues(QWidget* Root, const TDesignedResources& Resources);
+
+// The menu items of a converted form by object name, in the order of the form.
+using TDesignedMenuItems = std::vector<std::pair<QString, TElMenuItem*>>;
+
+// Turns the designed menu bar into our menus: its menus become Main's items, and each popup
+// menu kept in the bar (a QMenu child without a place on it, named as the popup) becomes
+// the items of the popup of that object name. Items keep their object names, captions,
+// checks, enabled states and the "Action" property. The designed bar and its actions are
+// deleted.
+TDesignedMenuItems ConvertDesignedMenus(QMenuBar* Designed, TElMainMenu& Main, const std::vector<TElPopupMenu*>& Popups);

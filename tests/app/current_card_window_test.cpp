@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "app/documents/Documents.h"
 #include "app/base/CurrentCard.h"
 #include "app/cards/CardPages.h"
 #include "app/dictimport/DictImport.h"
@@ -482,7 +483,7 @@ TEST_F(LongCommandTest, OpenAndRecentFilesWaitForTheImport) {
          [&] {
            TFileDialog::setNextFileName(French, 3);
            Form->MenuItem(QStringLiteral("smiOpen"))->Click();
-           Form->OpenRecentDocument(French);
+           Form->Documents().OpenRecentDocument(French);
          });
   EXPECT_EQ(Dictionary().DatabaseName(), u"Common (EN)");
   EXPECT_EQ(Dictionary().RecordCount(), count + 40);

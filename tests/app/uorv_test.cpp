@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, DocumentOutsideTheStoreUsesTheProgramsDictionary) {
   Start();
   const QString path = FConfig.path() + QStringLiteral("/texts/fr/story.txt");
   WriteUtf16(path, QStringLiteral("Bonjour"));
-  Form->OpenRecentDocument(path);
+  Form->Documents().OpenRecentDocument(path);
   EXPECT_EQ(Form->State().DocDir, FConfig.path() + QStringLiteral("/texts/fr/"));
   EXPECT_EQ(Form->State().DictionaryPath, FConfig.path() + QStringLiteral("/texts/fr/Common (FR)"));
   EXPECT_TRUE(QFile::exists(ExeDirPath + QStringLiteral("store/fr/Common (FR).nav")));
@@ -314,10 +314,10 @@ TEST_F(MainWindowTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
 
   const QString fr = ExeDirPath + QStringLiteral("store/fr/one.txt");
   WriteBytes(fr, "Bonjour");
-  Form->OpenRecentDocument(fr);
+  Form->Documents().OpenRecentDocument(fr);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (FR)");
   EXPECT_TRUE(Form->Quarrin1.Active());
-  Form->OpenRecentDocument(mine);
+  Form->Documents().OpenRecentDocument(mine);
   EXPECT_FALSE(Form->Quarrin1.Active());
   EXPECT_TRUE(Form->State().CardLists.WordLists()[0].isEmpty());
   EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/docs/"));
@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, DamagedDictionaryOfTheLastDocumentIsRefusedAndTheWindowCo
   // The window works on: another document opens with its dictionary.
   const QString fr = ExeDirPath + QStringLiteral("store/fr/one.txt");
   WriteBytes(fr, "Bonjour");
-  Form->OpenRecentDocument(fr);
+  Form->Documents().OpenRecentDocument(fr);
   EXPECT_EQ(Form->Quarrin1.DatabaseName(), u"Common (FR)");
   EXPECT_EQ(Form->Quarrin1.RecordCount(), 0);
 }
@@ -810,7 +810,7 @@ TEST_F(MainWindowTest, ExitWithUnsavedEditsOffersToSaveThem) {
   Start();
   const QString mine = ExeDirPath + QStringLiteral("store/en/mine.txt");
   WriteUtf16(mine, QStringLiteral("Mine"));
-  Form->OpenRecentDocument(mine);
+  Form->Documents().OpenRecentDocument(mine);
   auto* editor = Control<::TRichViewEdit>("RichViewEdit1");
   editor->setReadOnly(false);
   editor->textCursor().insertText(QStringLiteral("New "));

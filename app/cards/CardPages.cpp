@@ -9,17 +9,14 @@
 #include <QVBoxLayout>
 
 #include "app/base/CurrentCard.h"
-#include "app/core/CPUtils.h"
 #include "app/core/CardBlob.h"
-#include "app/core/WideStrCore.h"
 #include "app/graphics/GraphicsConvert.h"
 #include "app/graphics/uresource.h"
 #include "app/base/AppState.h"
+#include "app/base/CardEditor.h"
 #include "app/base/MainServices.h"
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/HelperRoutines.h"
-#include "dictionary/md5.h"
-#include "platform/core/WideConv.h"
 #include "platform/ui/DesignedForm.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"
@@ -53,42 +50,6 @@ void SetBytes(TMemoryStream& stream, const std::string& bytes) {
   stream.SetPosition(0);
 }
 
-// Code units up to the blank go from both ends.
-QString TrimBlanks(const QString& text) {
-  qsizetype from = 0, to = text.size();
-  while (from < to && text[from].unicode() <= 0x20) ++from;
-  while (to > from && text[to - 1].unicode() <= 0x20) --to;
-  return text.mid(from, to - from);
-}
-
-// The head word up to its first zero unit: the card's key.
-std::u16string KeyOf(const QString& headWord) {
-  std::u16string key = headWord.toStdU16String();
-  if (const size_t zero = key.find(u'\0'); zero != std::u16string::npos) key.resize(zero);
-  return key;
-}
-
-// The code-page guess of a trimmed translation. ASCII letters fit every code page, so the
-// others decide; a text with no other letters is guessed whole.
-TCodePageGuess TranslationCodePage(const std::u16string& trimmed) {
-  std::u16string beyondAscii;
-  for (const char16_t c : trimmed)
-    if (c >= 0x80)
-      beyondAscii += c;
-  const TCodePageGuess guess = DetectCodePage(beyondAscii);
-  return beyondAscii.empty() || guess.CodePage == 0 ? DetectCodePage(trimmed) : guess;
-}
-
-// The translation trimmed, in the code page its letters guess (1252 when empty), then the
-// sound and the transcription: the card as the card pages store it.
-TCard MakeCard(const QString& translation, const QString& transcription, const std::string& sound) {
-  const std::u16string trimmed = TrimBlanks(translation).toStdU16String();
-  const uint16_t codePage = trimmed.empty() ? uint16_t{1252} : TranslationCodePage(trimmed).CodePage;
-  return BuildCard(WideToAnsiCP(codePage, trimmed), codePage, sound, transcription.toStdU16String());
-}
-
-void WriteCard(const TCard& card, TMemoryStream& blob) { SetBytes(blob, card.Blob); }
-
 }  // namespace
 
 TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardControls& Controls)
@@ -97,7 +58,8 @@ TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardCon
       FControls(Controls),
       FPanel(std::make_unique<Ui::CardPanel>()),
       FWordPage(std::make_unique<Ui::CardWordPage>()),
-      FTranscriptionPage(std::make_unique<Ui::CardTranscriptionPage>()) {
+      FTranscriptionPage(std::make_unique<Ui::CardTranscriptionPage>()),
+      FEditor(State, Services, Controls.PromptDialog) {
   MakePages();
   // The level meter follows the card sound.
   QObject::connect(&FState.Player, &TCardPlayer::CardSoundUnloaded, &FContext, [this] { SetTimers(false); });
@@ -208,7 +170,7 @@ void TCardPages::ShowCard(TCardPart Part) {
     throw;
   }
   ShowRecordNumber();
-  LogDigest("hashsum#4", FState.Player.CardSound());
+  FEditor.LogDigest("hashsum#4", FState.Player.CardSound());
 }
 
 void TCardPages::ShowCardAt(int Index, TCardPart Part) {
@@ -220,7 +182,7 @@ void TCardPages::LoadCardSound(const std::string& Sound) {
   TCardPlayer& player = FState.Player;
   if (!player.LoadCardSound(Sound))
     return;
-  LogDigest("hashsum#3", player.CardSound());
+  FEditor.LogDigest("hashsum#3", player.CardSound());
   if (FControls.WordListSheet && FControls.WordListSheet->isVisible())
     SetTimers(true);
 }
@@ -287,82 +249,17 @@ bool TCardPages::SetCardButtons(bool Normal) {
   return true;
 }
 
-bool TCardPages::CardOfTexts(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                             TMemoryStream& Sound, std::u16string& Key, TCard& Card, TMemoryStream& Blob) {
-  Key = KeyOf(HeadWord);
-  if (Key.empty()) {
-    Notice(1, false);
-    return false;
-  }
-  Card = MakeCard(Translation, Transcription, StreamBytes(Sound));
-  WriteCard(Card, Blob);
-  return true;
-}
-
-bool TCardPages::AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                         TMemoryStream& Sound) {
-  std::u16string key;
-  TCard card;
-  TMemoryStream blob;
-  if (!CardOfTexts(HeadWord, Translation, Transcription, Sound, key, card, blob))
-    return false;
-  if (FState.CurrentCard.Add(key, card))
-    return true;
-  Notice(0, true);
-  return false;
-}
-
-bool TCardPages::UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                            TMemoryStream& Sound) {
-  if (Sound.Size() > 0 && !KeyOf(HeadWord).empty())
-    LogDigest("hashsum#2", Sound);
-  std::u16string key;
-  TCard card;
-  TMemoryStream blob;
-  if (!CardOfTexts(HeadWord, Translation, Transcription, Sound, key, card, blob))
-    return false;
-  TCurrentCard& current = FState.CurrentCard;
-  TDBQuarrin& dictionary = FState.Quarrin1;
-  if (current.Locate()) {
-    const int held = dictionary.RecNo();
-    const int other = FindCardByForm(dictionary, key);
-    dictionary.MoveTo(held);
-    // Nothing changed, or the head word is another card's key: replacing would lose the
-    // card on screen, so nothing is stored.
-    const bool unchanged = other == held && dictionary.SameData(blob);
-    if (unchanged || (other >= 0 && other != held)) {
-      Notice(0, !unchanged);
-      return false;
-    }
-  }
-  if (!Ask(4, true, HeadWord))
-    return false;
-  // Nothing is held while the dictionary is empty: there is no card to replace.
-  switch (current.Replace(key, card)) {
-    case TCurrentCard::rrStored:
-      return true;
-    case TCurrentCard::rrKeyTaken:
-      Notice(0, true);
-      return false;
-    case TCurrentCard::rrGone:
-      return false;
-  }
-  return false;
-}
-
-bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Transcription,
-                            TMemoryStream& Sound) {
+bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, std::string& Sound) {
   // A refused new card stays in the new-card state, with the fields as typed.
-  const std::u16string trimmed = TrimBlanks(FWordPage->ElEdit2->Text()).toStdU16String();
-  if (!TranslationCodePage(trimmed).Single) {
-    Notice(5, true);
+  if (!TCardEditor::FitsOneCodePage(FWordPage->ElEdit2->Text())) {
+    FEditor.Notice(5, true);
     FWordPage->ElEdit2->SetSelection(0, 0);
     return false;
   }
   HeadWord = FWordPage->ElEdit1->Text();
   Translation = FWordPage->ElEdit2->Text();
   Transcription = FTranscriptionPage->ElEdit3->Text();
-  Sound.Clear();
+  Sound.clear();
   if (FControls.SoundFile && !FControls.SoundFile->FileName().isEmpty() && FControls.ImportSoundFile) {
     const QString field = FControls.SoundFile->FileName();
     QString& fileName = FState.Sound.FileName;
@@ -375,7 +272,7 @@ bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Tr
   }
   // The card's own sound, also when card sounds were off and it was not loaded; a new
   // card has only the sound chosen for it.
-  SetBytes(Sound, FState.CurrentCard.Sound());
+  Sound = FState.CurrentCard.Sound();
   return true;
 }
 
@@ -395,10 +292,10 @@ void TCardPages::tbNewRecClick() {
 
 void TCardPages::tbAddRecClick() {
   QString headWord, translation, transcription;
-  TMemoryStream sound;
+  std::string sound;
   if (!TakeFields(headWord, translation, transcription, sound))
     return;
-  if (!AddCard(headWord, translation, transcription, sound))
+  if (!FEditor.AddCard(headWord, translation, transcription, sound))
     return;
   ShowCard(cpAll);
   SetCardButtons(true);
@@ -409,12 +306,12 @@ void TCardPages::tbUpdateRecClick() {
   if (FState.CurrentCard.IsNew())
     return;
   QString headWord, translation, transcription;
-  TMemoryStream sound;
+  std::string sound;
   if (!TakeFields(headWord, translation, transcription, sound))
     return;
   TCurrentCard& current = FState.CurrentCard;
   const int place = current.Locate() ? FState.Quarrin1.RecNo() : -1;
-  if (UpdateCard(headWord, translation, transcription, sound) && place >= 0) {
+  if (FEditor.UpdateCard(headWord, translation, transcription, sound) && place >= 0) {
     // The card that now holds the updated card's place is shown.
     FState.Quarrin1.MoveTo(std::min(place, FState.Quarrin1.RecordCount() - 1));
     ShowCard(cpAll);
@@ -445,23 +342,23 @@ void TCardPages::tbLastRecClick() {
 
 void TCardPages::tbDelRecClick() {
   if (FState.Quarrin1.RecordCount() < 1) {
-    Notice(1, true);
+    FEditor.Notice(1, true);
     return;
   }
   // The card on screen, by its own head word: the field may hold an edit not saved.
   TCurrentCard& current = FState.CurrentCard;
   if (!current.IsStored())
     return;
-  if (Ask(2, false, current.HeadWord()) && current.Remove())
+  if (FEditor.Ask(2, false, current.HeadWord()) && current.Remove())
     ShowCard(cpAll);
 }
 
 void TCardPages::tbDelAllRecsClick() {
   if (FState.Quarrin1.RecordCount() < 1) {
-    Notice(1, true);
+    FEditor.Notice(1, true);
     return;
   }
-  if (Ask(3, false)) {
+  if (FEditor.Ask(3, false)) {
     FState.CurrentCard.RemoveAll();
     ShowCard(cpAll);
   }
@@ -501,40 +398,6 @@ int TCardPages::CardSoundMilliseconds(int Index) {
 }
 
 // --- Helpers ---
-
-QString TCardPages::PromptText(int Index) const {
-  return FControls.PromptDialog ? FControls.PromptDialog->Texts(Index) : QString();
-}
-
-void TCardPages::Notice(int Index, bool Warning, const QString& Arg) {
-  TElPromptDialog* dialog = FControls.PromptDialog;
-  if (!dialog)
-    return;
-  if (Warning)
-    dialog->SetDlgType(TMsgDlgType::mtWarning);
-  dialog->SetButtons(QMessageBox::Ok);
-  dialog->SetMessage(QString(PromptText(Index)).replace(QStringLiteral("%s"), Arg));
-  dialog->Execute();
-}
-
-bool TCardPages::Ask(int Index, bool Warning, const QString& Arg) {
-  TElPromptDialog* dialog = FControls.PromptDialog;
-  if (!dialog)
-    return false;
-  if (Warning)
-    dialog->SetDlgType(TMsgDlgType::mtWarning);
-  dialog->SetButtons(QMessageBox::Ok | QMessageBox::Cancel);
-  dialog->SetMessage(QString(PromptText(Index)).replace(QStringLiteral("%s"), Arg));
-  return dialog->Execute() == QMessageBox::Ok;
-}
-
-void TCardPages::LogDigest(const char* Name, TStream& Stream) {
-  if (FState.DebugLevel != 1)
-    return;
-  MD5Digest digest{};
-  StreamMD5(Stream, digest);
-  FServices.LogLine(QString::fromLatin1(Name) + QStringLiteral(" = ") + QString::fromStdString(MD5ToHex(digest)));
-}
 
 void TCardPages::SetTimers(bool On) {
   for (TTimer* timer : {FControls.TimerVU, FControls.TimerPos})

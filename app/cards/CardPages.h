@@ -9,10 +9,10 @@
 // wherever plays and searches have moved the dictionary's cursor since it was shown.
 //
 // Built from the study state (its working dictionary, card player and debug level), the
-// window's services and the controls below; all must outlive it. Every message goes
-// through the prompt dialog with the prompt texts it holds; the dialog keeps its type and
-// caption between messages, so a message that sets no type shows in the type of the one
-// before.
+// window's services and the controls below; all must outlive it. Cards are added and
+// updated from the fields by the shared TCardEditor, whose prompts (the prompt dialog's
+// texts) every message of the unit goes through; the dialog keeps its type and caption
+// between messages, so a message that sets no type shows in the type of the one before.
 //
 // Errors of the dictionary, the decoder or the audio library are not caught: they end the
 // operation and propagate to the caller (the window shows them). ShowCard shows the card
@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app/core/CardBlob.h"
+#include "app/base/CardEditor.h"
 #include "app/base/CommonTypes.h"
 #include "app/graphics/ImageList.h"
 #include "platform/core/Classes.h"
@@ -119,15 +120,6 @@ public:
   // --- Editing ---
   // Normal: everything but tbAddRec enabled; new record: only tbAddRec. Returns true.
   bool SetCardButtons(bool Normal);
-  // Build a card from the texts and Sound and insert it (it becomes the card on screen), or
-  // put it in the place of the card on screen. Messages instead of a change: an empty head
-  // word (prompt 1), a head word that is already a key (add) or another card's key (update)
-  // (prompt 0), an update that changes nothing (prompt 0); an update asks prompt 4 first.
-  // True when the card was stored.
-  bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-               TMemoryStream& Sound);
-  bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                  TMemoryStream& Sound);
 
   // --- Handlers of the controls ---
   void tbNewRecClick();
@@ -174,17 +166,9 @@ private:
   // Loads the shown card's sound on the card player (hashsum#3 at debug level 1) and
   // starts the level meter's timers as the rule above says.
   void LoadCardSound(const std::string& Sound);
-  // The key and the card that the texts and Sound make; false, with prompt 1 shown, for an
-  // empty key.
-  bool CardOfTexts(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                   TMemoryStream& Sound, std::u16string& Key, TCard& Card, TMemoryStream& Blob);
-  QString PromptText(int Index) const;
-  void Notice(int Index, bool Warning, const QString& Arg = {});
-  bool Ask(int Index, bool Warning, const QString& Arg = {});
   // Steps 1..5 of the add and update handlers: false when the translation needs more than
   // one code page or a chosen sound file does not import (message shown).
-  bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, TMemoryStream& Sound);
-  void LogDigest(const char* Name, TStream& Stream);
+  bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, std::string& Sound);
   void SetTimers(bool On);
 
   TAppState& FState;
@@ -195,6 +179,7 @@ private:
   std::unique_ptr<Ui::CardTranscriptionPage> FTranscriptionPage;
   std::array<TElToolButton*, kCardButtonCount> FButtons{};
   TImageList FToolImages;
+  TCardEditor FEditor;
   int FSampleCount = 0;
   double FDuration = 0;
   QObject FContext;  // the receiver of the controls' and the card player's signals

@@ -4,8 +4,9 @@
 // services (TMainServices); each unit connects its own controls to the design's handler
 // names, which are its own methods. The window keeps the life cycle, the settings, the
 // main menu and tool bar, and WireUnits, the one place where one unit's signal reaches
-// another's slot. The word list still reaches the card pages through a host interface
-// that the window implements.
+// another's slot. What the units share lives in the study state: the card on screen
+// (TCurrentCard), the channel card sounds play on (TCardPlayer) and the word lists
+// (TCardLists); cards made from texts are stored by the shared TCardEditor.
 //
 // Life of the window:
 // - Tfrmorv::Create builds it (the form's controls, then FormCreate step by step). It
@@ -48,7 +49,6 @@
 #include "app/base/AppState.h"
 #include "app/base/CommonTypes.h"
 #include "app/base/MainServices.h"
-#include "app/wordlist/WordListHost.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/ui/DesignedForm.h"
@@ -101,7 +101,7 @@ struct TfrmorvOptions {
   std::function<DWORD()> AudioVersion;
 };
 
-class Tfrmorv : public QMainWindow, public TMainServices, public TWordListHost {
+class Tfrmorv : public QMainWindow, public TMainServices {
   Q_OBJECT
 public:
   // Sent to itself each time the window is shown: opens the tip of the day.
@@ -128,18 +128,6 @@ public:
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
   TWordList& WordList() const { return *FWordList; }
   TDrill& Drill() const { return *FDrill; }
-  // The host of the word list.
-  void ShowCardPart(TCardPart Part) override;
-  void StartLevelMeter(TElXTree* Tree, int Column, int Row) override;
-  QString SoundFileName() const override;
-  void SetSoundFileName(const QString& FileName) override;
-  bool DecodeSoundFile(const QString& FileName, std::string& Mp3) override;
-  // Plays a card's sound for the word list; the card on screen stays.
-  void PlayCard(int Index) override;
-  bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-               const std::string& Sound) override;
-  bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                  const std::string& Sound) override;
   // Picture Index of the seven, a null image when there is none.
   QImage Picture(int Index) const;
 

@@ -1,15 +1,11 @@
 // The main window's word list ("Indexed data") and translation drill ("Card") pages: their
-// trees as the form sets them, the units on them, the design's handler names as
-// forwarders, and what the word list asks of the window (TWordListHost).
+// trees as the form sets them and the units on them.
 
-#include "app/core/CardBlob.h"
-#include "app/cards/CardPages.h"
 #include "app/cardsound/CardSound.h"
 #include "app/drill/Drill.h"
 #include "app/shell/uorv.h"
 #include "app/trees/TreeRows.h"
 #include "app/wordlist/WordList.h"
-#include "platform/richview/RVCodePage.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
@@ -56,7 +52,11 @@ void Tfrmorv::MakeListUnits() {
   list.ProgressBar = ui->ElBiProgressBar1;
   list.PlayGlyph = glyph;
   list.DialogParent = this;
-  FWordList = std::make_unique<TWordList>(Quarrin1, *this, *this, list);
+  list.PromptDialog = ElPromptDialog1;
+  // A row's sound file is decoded as the sound page imports one, without showing its
+  // facts, for the row's card only.
+  list.DecodeSoundFile = [this](const QString& path, std::string& mp3) { return FSoundPage->DecodeSoundFile(path, mp3); };
+  FWordList = std::make_unique<TWordList>(*FState, *this, list);
 
   TElXTree* tree2 = uiDrill->ElXTree2;
   SetUpTree(tree2, VclColorToQColor(QStringLiteral("clBtnHighlight")));
@@ -73,34 +73,4 @@ void Tfrmorv::MakeListUnits() {
 
   FWordList->ConnectControls(FState->Life);
   FDrill->ConnectControls(FState->Life);
-}
-
-// --- The word list's host ---
-// The card pages show the card; the state keeps the sound file chosen last and the card
-// player.
-QString Tfrmorv::SoundFileName() const { return FState->Sound.FileName; }
-void Tfrmorv::SetSoundFileName(const QString& FileName) { FState->Sound.FileName = FileName; }
-void Tfrmorv::ShowCardPart(TCardPart Part) { FCardPages->ShowCard(Part); }
-void Tfrmorv::PlayCard(int Index) { FState->Player.PlayCard(Index); }
-void Tfrmorv::StartLevelMeter(TElXTree*, int Column, int Row) { FSoundPage->StartLevelMeter(Column, Row); }
-
-// A row's sound file is decoded as the sound page imports one, without showing its facts,
-// for the row's card only.
-bool Tfrmorv::DecodeSoundFile(const QString& FileName, std::string& Mp3) {
-  return !FileName.isEmpty() && FSoundPage->DecodeSoundFile(FileName, Mp3);
-}
-
-// Rows are stored as cards by the card pages.
-bool Tfrmorv::AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                      const std::string& Sound) {
-  TMemoryStream sound;
-  sound.WriteBuffer(Sound.data(), static_cast<int64_t>(Sound.size()));
-  return FCardPages->AddCard(HeadWord, Translation, Transcription, sound);
-}
-
-bool Tfrmorv::UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                         const std::string& Sound) {
-  TMemoryStream sound;
-  sound.WriteBuffer(Sound.data(), static_cast<int64_t>(Sound.size()));
-  return FCardPages->UpdateCard(HeadWord, Translation, Transcription, sound);
 }

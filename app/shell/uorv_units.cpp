@@ -1,5 +1,5 @@
-// The main window's feature units: making them on the form's controls, the design's
-// handler names as forwarders into them, and the services the units use.
+// The main window's feature units: making them on the form's controls, wiring them to one
+// another, and the services the units use.
 
 #include "app/cardsound/CardSound.h"
 #include "app/cards/CardPages.h"
@@ -138,13 +138,17 @@ void Tfrmorv::WireUnits() {
   connect(FDictImport.get(), &TDictImport::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   // A sound added or removed on the sound page is stored by the card pages' update.
   connect(FSoundPage.get(), &TCardSound::UpdateCardFromFields, this, [cards] { cards->tbUpdateRecClick(); });
-  // The drill plays its candidates' cards and its word on the card player, with the sound
-  // page's level meter on the candidate's row.
+  // The word list and the drill play their rows' cards (and the drill its word) on the card
+  // player, with the sound page's level meter on the row; a saved row shows on the card
+  // pages.
   TCardSound* soundPage = FSoundPage.get();
-  connect(FDrill.get(), &TDrill::PlayCard, player, [player](int index) { player->PlayCard(index); });
-  connect(FDrill.get(), &TDrill::PlaySound, player, [player](const std::string& mp3) { player->PlaySound(mp3); });
-  connect(FDrill.get(), &TDrill::StartLevelMeter, soundPage,
-          [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); });
+  const auto meter = [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); };
+  connect(FWordList.get(), &TWordList::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
+  connect(FWordList.get(), &TWordList::PlayCard, player, &TCardPlayer::PlayCard);
+  connect(FWordList.get(), &TWordList::StartLevelMeter, soundPage, meter);
+  connect(FDrill.get(), &TDrill::PlayCard, player, &TCardPlayer::PlayCard);
+  connect(FDrill.get(), &TDrill::PlaySound, player, &TCardPlayer::PlaySound);
+  connect(FDrill.get(), &TDrill::StartLevelMeter, soundPage, meter);
 }
 
 void Tfrmorv::MakeReadingModes() {

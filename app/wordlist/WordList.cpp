@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "app/base/AppState.h"
 #include "app/base/CurrentCard.h"
 #include "app/base/WindowLife.h"
 #include "app/base/MainServices.h"
 #include "app/text/WideStrUtils.h"
-#include "app/wordlist/WordListHost.h"
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/ui/ElBiProgressBar.h"
@@ -70,9 +70,12 @@ int Percent(int part, int whole) { return TruncFloat(static_cast<long double>(pa
 
 }  // namespace
 
-TWordList::TWordList(TDBQuarrin& Dictionary, TMainServices& Services, TWordListHost& Host,
-                     const TWordListControls& Controls)
-    : FDictionary(Dictionary), FServices(Services), FHost(Host), FControls(Controls) {}
+TWordList::TWordList(TAppState& State, TMainServices& Services, const TWordListControls& Controls)
+    : FState(State),
+      FDictionary(State.Quarrin1),
+      FServices(Services),
+      FControls(Controls),
+      FEditor(State, Services, Controls.PromptDialog) {}
 
 TWordList::~TWordList() {
   // The tree and its editor may outlive the unit.
@@ -274,12 +277,12 @@ void TWordList::PlayIndexRowSound() {
     r = FDictionary.FindSimilar(HtmlToPlainText(row->CellText(2)).toStdU16String(), count);
   if (r == -1)
     return;
-  FHost.PlayCard(r);
+  emit PlayCard(r);
   FServices.SetStatusHtml(row->CellText(2) + QLatin1Char(' ') + row->CellText(3) + QLatin1Char(' ') +
                           row->CellText(4));
   FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
   FPlayRow = row->AbsoluteIndex();
-  FHost.StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
+  emit StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
 }
 
 void TWordList::PickSoundFile() {
@@ -289,7 +292,7 @@ void TWordList::PickSoundFile() {
                      "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
   if (name.isEmpty())
     return;
-  FHost.SetSoundFileName(name);
+  FState.Sound.FileName = name;
   // The file is for the row whose button was pressed, once.
   if (TElXTreeItem* row = FControls.Tree->ItemFocused(); row && row->Level() == 1) {
     QVariantMap data = RowData(row);
@@ -370,7 +373,7 @@ void TWordList::ElToolButton62Click() {
 
   // A file chosen for the row that does not decode has said why; nothing is stored.
   std::string sound;
-  if (!file.isEmpty() && !FHost.DecodeSoundFile(file, sound))
+  if (!file.isEmpty() && (!FControls.DecodeSoundFile || !FControls.DecodeSoundFile(file, sound)))
     return;
   const int target = FindCardByForm(FDictionary, h.toStdU16String());
   bool saved = false;
@@ -378,13 +381,13 @@ void TWordList::ElToolButton62Click() {
     // The card of that head word becomes the card on screen and takes the row, with its
     // own sound unless a file was chosen for the row.
     FDictionary.MoveTo(target);
-    FHost.ShowCardPart(cpAll);
+    emit ShowCardPart(cpAll);
     TCardContent own;
     if (file.isEmpty() && ReadCardContent(FDictionary, target, own))
       sound = own.Sound;
-    saved = FHost.UpdateCard(h, t, x, sound);
+    saved = FEditor.UpdateCard(h, t, x, sound);
   } else {
-    saved = FHost.AddCard(h, t, x, sound);
+    saved = FEditor.AddCard(h, t, x, sound);
   }
   if (!saved)
     return;
@@ -393,7 +396,7 @@ void TWordList::ElToolButton62Click() {
   data.remove(kRowEdited);
   data.remove(kRowFile);
   row->SetData(data);
-  FHost.ShowCardPart(cpAll);
+  emit ShowCardPart(cpAll);
 }
 
 void TWordList::ElToolButton54Click() {

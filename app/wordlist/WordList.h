@@ -6,9 +6,15 @@
 // buttons), saves a row as a card, adds and removes rows and hides and shows columns.
 // The tree is a snapshot: it is filled on request only.
 //
+// A saved row becomes a card through the shared card editing (TCardEditor), as the card
+// pages store theirs; showing a card, playing a row's card and the level meter on its
+// row the unit asks for by its signals (the card pages, the card player and the sound
+// page answer). A row's sound file is decoded by DecodeSoundFile of the controls.
+//
 // A build lets pending messages run after each letter group; a second build asked for
-// meanwhile is refused. Everything runs on the window thread. The dictionary, services,
-// host and controls must outlive the unit.
+// meanwhile is refused. Everything runs on the window thread. The study state (working
+// dictionary, card on screen, the sound file chosen last), services and controls must
+// outlive the unit.
 
 #include <QFont>
 #include <QImage>
@@ -20,8 +26,11 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "app/base/CardEditor.h"
+#include "app/base/CommonTypes.h"
 #include "app/trees/TreeRows.h"
 
 class QPainter;
@@ -35,9 +44,10 @@ class TElToolButton;
 class TElTreeInplaceEdit;
 class TElXTree;
 class TElXTreeItem;
+class TElPromptDialog;
 class TMainServices;
-class TWordListHost;
 class TWindowLife;
+struct TAppState;
 
 struct TWordListControls {
   TElXTree* Tree = nullptr;                        // ElXTree1
@@ -47,15 +57,21 @@ struct TWordListControls {
   TElBiProgressBar* ProgressBar = nullptr;         // ElBiProgressBar1, for its caption
   std::function<QImage()> PlayGlyph;  // "ImgBtn1", made after the unit
   QWidget* DialogParent = nullptr;
+  TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1, the card editing's prompts
+  // Encodes the sound file at the path to MP3 into the string without giving it to any
+  // card (the sound page's decoding); false for a file that does not decode (the reason
+  // shown). Unset: a row's chosen file is not stored.
+  std::function<bool(const QString& Path, std::string& Mp3)> DecodeSoundFile;
 };
 
-class TWordList {
+class TWordList : public QObject {
+  Q_OBJECT
 public:
   // Sections of the tree.
   static constexpr int kSoundFileSection = 6;
 
-  TWordList(TDBQuarrin& Dictionary, TMainServices& Services, TWordListHost& Host, const TWordListControls& Controls);
-  ~TWordList();
+  TWordList(TAppState& State, TMainServices& Services, const TWordListControls& Controls);
+  ~TWordList() override;
   // Connects the tree, its in-place editor, the tool bar and the two keyboards (found by
   // their names in the tree's window) to the handlers below, through the window's adapter.
   void ConnectControls(const TWindowLife& Life);
@@ -99,6 +115,16 @@ public:
   int PlayRow() const { return FPlayRow; }
   int EditCaret() const { return FEditCaret; }
 
+signals:
+  // Part of the card at the dictionary's cursor is to show; it becomes the card on screen.
+  void ShowCardPart(TCardPart Part);
+  // The sound of record Index is to play while card sounds are on, without changing the
+  // card on screen.
+  void PlayCard(int Index);
+  // The progress bar of the cell (Row, Column) of Tree is to move with the level of the
+  // sound that plays, until it ends.
+  void StartLevelMeter(TElXTree* Tree, int Column, int Row);
+
 private:
   void InsertSymbol(QChar Symbol);
   void ShowProgress(const QString& Caption, int Percent);
@@ -106,10 +132,11 @@ private:
   void ShowRowProgress(int Done, int Rows);
   void EnableTreeButtons(bool Built);
 
-  TDBQuarrin& FDictionary;
+  TAppState& FState;
+  TDBQuarrin& FDictionary;  // the study state's
   TMainServices& FServices;
-  TWordListHost& FHost;
   TWordListControls FControls;
+  TCardEditor FEditor;
   QStringList FIndexLetters;
   std::vector<int> FIndexColumns;
   int FEditCaret = 0;

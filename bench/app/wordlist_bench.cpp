@@ -25,9 +25,9 @@
 
 #include "bench/BenchSize.h"
 #include "app/core/CardBlob.h"
+#include "app/base/AppState.h"
 #include "app/base/MainServices.h"
 #include "app/wordlist/WordList.h"
-#include "app/wordlist/WordListHost.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElXTree.h"
@@ -51,29 +51,19 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-class TQuietHost : public TWordListHost {
-public:
-  void ShowCardPart(TCardPart) override {}
-  void StartLevelMeter(TElXTree*, int, int) override {}
-  QString SoundFileName() const override { return {}; }
-  void SetSoundFileName(const QString&) override {}
-  void PlayCard(int) override {}
-  bool DecodeSoundFile(const QString&, std::string&) override { return false; }
-  bool AddCard(const QString&, const QString&, const QString&, const std::string&) override { return false; }
-  bool UpdateCard(const QString&, const QString&, const QString&, const std::string&) override { return false; }
-};
-
-// A dictionary of n cards, made once (unflushed, then opened on its files as the program
-// opens it): head words in 26 letter groups, each with a translation and a transcription.
-TDBQuarrin& Dictionary(int n) {
+// A study state over a dictionary of n cards, made once (unflushed, then opened on its
+// files as the program opens it): head words in 26 letter groups, each with a translation
+// and a transcription.
+TAppState& StudyState(int n) {
   static QTemporaryDir folder;
-  static std::map<int, std::unique_ptr<TDBQuarrin>> dictionaries;
-  std::unique_ptr<TDBQuarrin>& dictionary = dictionaries[n];
-  if (!dictionary) {
-    dictionary = std::make_unique<TDBQuarrin>();
-    dictionary->SetAutoBackUp(false);
-    dictionary->SetEnv(UnflushedDictEnv());
-    OpenStorePair(*dictionary, folder.path() + QLatin1Char('/'), QStringLiteral("en"),
+  static std::map<int, std::unique_ptr<TAppState>> states;
+  std::unique_ptr<TAppState>& app = states[n];
+  if (!app) {
+    app = std::make_unique<TAppState>();
+    TDBQuarrin& dictionary = app->Quarrin1;
+    dictionary.SetAutoBackUp(false);
+    dictionary.SetEnv(UnflushedDictEnv());
+    OpenStorePair(dictionary, folder.path() + QLatin1Char('/'), QStringLiteral("en"),
                   QStringLiteral("Common %1").arg(n));
     // Added in key order, so that each card goes to the end and the making stays quick.
     std::vector<QString> words;
@@ -81,20 +71,20 @@ TDBQuarrin& Dictionary(int n) {
       words.push_back(QChar('a' + i % 26) + QStringLiteral("word%1").arg(i, 6, 10, QLatin1Char('0')));
     std::sort(words.begin(), words.end());
     for (const QString& word : words) {
-      AddCardRecord(*dictionary, word.toStdU16String(),
+      AddCardRecord(dictionary, word.toStdU16String(),
                     BuildCard(("translation of " + word).toStdString(), 1252, "",
                               (QStringLiteral("[") + word + QStringLiteral("]")).toStdU16String()));
     }
-    dictionary->SetEnv(nullptr);
-    dictionary->Open();
+    dictionary.SetEnv(nullptr);
+    dictionary.Open();
   }
-  return *dictionary;
+  return *app;
 }
 
 void BuildWordList(benchmark::State& state) {
   RichViewTestApp();
   const int cards = static_cast<int>(state.range(0));
-  TDBQuarrin& dictionary = Dictionary(cards);
+  TAppState& app = StudyState(cards);
   double maxGap = 0;
   double growth = 0;
   double held = 0;
@@ -104,11 +94,10 @@ void BuildWordList(benchmark::State& state) {
     tree.show();
     TElPopupMenu menu;
     TFakeServices services;
-    TQuietHost host;
     TWordListControls controls;
     controls.Tree = &tree;
     controls.ColumnMenu = &menu;
-    TWordList list(dictionary, services, host, controls);
+    TWordList list(app, services, controls);
     const double before = ResidentMegabytes();
     // A timer that fires whenever messages run measures the longest wait between them.
     QElapsedTimer clock;
@@ -144,7 +133,7 @@ BENCHMARK(BuildWordList)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond
 
 void ReadCardsTwice(benchmark::State& state) {
   const int cards = static_cast<int>(state.range(0));
-  TDBQuarrin& dictionary = Dictionary(cards);
+  TDBQuarrin& dictionary = StudyState(cards).Quarrin1;
   for (auto _ : state) {
     TInfoWords entry;
     for (int pass = 0; pass < 2; ++pass)

@@ -1,71 +1,59 @@
-// The indexed word list on its own tree, tool buttons and column menu, with a dictionary
-// of its own, recording services and a recording host.
+// The indexed word list on its own tree, tool buttons and column menu, with a study state
+// over a dictionary of its own, recording services, the real card editing with its prompts
+// answered through the message boxes' seam, and a recorder of what the list asks of the
+// card pages, the card player, the sound page and the sound decoding.
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTimer>
 
+#include "app/base/AppState.h"
 #include "app/text/WideStrUtils.h"
 #include "app/wordlist/WordList.h"
-#include "app/wordlist/WordListHost.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElMenus.h"
+#include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/ElXTree.h"
 #include "platform/ui/FileDialog.h"
+#include "tests/app/app_fixtures.h"
 #include "tests/app/fake_services.h"
 #include "tests/app/list_fixtures.h"
 #include "tests/platform/ui_test_app.h"
 
 namespace {
 
-class TRecordingHost : public TWordListHost {
-public:
-  explicit TRecordingHost(TDBQuarrin& dictionary) : FDictionary(dictionary) {}
-  void ShowCardPart(TCardPart Part) override { Shown.push_back({Part, FDictionary.RecNo()}); }
-  void StartLevelMeter(TElXTree* Tree, int Column, int Row) override {
-    MeterTree = Tree;
-    MeterColumn = Column;
-    MeterRow = Row;
-  }
-  QString SoundFileName() const override { return FileName; }
-  void SetSoundFileName(const QString& Name) override { FileName = Name; }
-  void PlayCard(int Index) override { Played.push_back(Index); }
-  bool DecodeSoundFile(const QString& Name, std::string& Mp3) override {
-    Imported.append(Name);
-    Mp3 = Sound;
-    return !Name.isEmpty();
-  }
-  bool AddCard(const QString& H, const QString& T, const QString& X, const std::string& S) override {
-    Saved.push_back({QStringLiteral("add"), H, T, X, S, -1});
-    return !H.isEmpty();
-  }
-  bool UpdateCard(const QString& H, const QString& T, const QString& X, const std::string& S) override {
-    Saved.push_back({QStringLiteral("update"), H, T, X, S, FDictionary.RecNo()});
-    return true;
-  }
-
+// What the list asked for: the cards shown (the card at the cursor becoming the card on
+// screen, as the card pages take it), the cards played, the level meter's cell and the
+// sound files decoded (each giving Sound).
+struct TRecorder {
   struct TShown {
     TCardPart Part;
     int RecNo;
   };
-  struct TSaved {
-    QString Kind, H, T, X;
-    std::string Sound;
-    int RecNo;
-  };
-  TDBQuarrin& FDictionary;
   std::vector<TShown> Shown;
   std::vector<int> Played;
   TElXTree* MeterTree = nullptr;
   int MeterColumn = -1;
   int MeterRow = -1;
-  QString FileName;
   QStringList Imported;
   std::string Sound = "card sound";
-  std::vector<TSaved> Saved;
 };
+
+// Connects the list's signals to Recorder and gives it the recorder's decoding.
+void Record(TWordList& list, TAppState& state, TRecorder& recorder) {
+  QObject::connect(&list, &TWordList::ShowCardPart, [&state, &recorder](TCardPart part) {
+    recorder.Shown.push_back({part, state.Quarrin1.RecNo()});
+    state.CurrentCard.TakeCursorCard();
+  });
+  QObject::connect(&list, &TWordList::PlayCard, [&recorder](int index) { recorder.Played.push_back(index); });
+  QObject::connect(&list, &TWordList::StartLevelMeter, [&recorder](TElXTree* tree, int column, int row) {
+    recorder.MeterTree = tree;
+    recorder.MeterColumn = column;
+    recorder.MeterRow = row;
+  });
+}
 
 // The letter rows' plain texts with their card rows' numbers and head words.
 QStringList TreeOutline(const TElXTree& tree) {
@@ -105,7 +93,15 @@ protected:
       glyph.fill(Qt::red);
       return glyph;
     };
-    List = std::make_unique<TWordList>(Dict.Dictionary, Services, Host, controls);
+    SetCardPromptTexts(Prompt);
+    controls.PromptDialog = &Prompt;
+    controls.DecodeSoundFile = [this](const QString& name, std::string& mp3) {
+      Recorder.Imported.append(name);
+      mp3 = Recorder.Sound;
+      return !name.isEmpty();
+    };
+    List = std::make_unique<TWordList>(State, Services, controls);
+    Record(*List, State, Recorder);
     Tree.OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) { List->ElXTree1TryEdit(item, section, allow); };
     Editor->OnBeforeOperation = [this](bool& conversion) { List->ElTreeInplaceEdit1BeforeOperation(conversion); };
     Editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
@@ -117,9 +113,23 @@ protected:
   QStringList Outline() const { return TreeOutline(Tree); }
   TElXTreeItem* CardRow(int letter, int card) const { return Tree.TopItem(letter)->Children(card); }
 
-  ListDictionary Dict;
+  // The prompts shown since the last call, by their texts.
+  QStringList TakePromptTexts() {
+    QStringList texts;
+    const auto& answered = TMessageBox::answered();
+    for (size_t i = FSeen; i < answered.size(); ++i)
+      texts.append(answered[i].Text);
+    FSeen = answered.size();
+    return texts;
+  }
+  TStoredCard Stored(int index) { return ReadStoredCard(Dict.Dictionary, index); }
+
+  TAppState State;
+  ListDictionary Dict{State.Quarrin1};
   TFakeServices Services;
-  TRecordingHost Host{Dict.Dictionary};
+  TElPromptDialog Prompt;
+  TRecorder Recorder;
+  size_t FSeen = 0;
   TElXTree Tree;
   TElTreeInplaceEdit* Editor = nullptr;
   TElToolbar Bar;
@@ -148,7 +158,8 @@ TEST_F(WordListTest, BuildGroupsConsecutiveCardsByFirstLetter) {
         QStringLiteral(u"\u03A9 \u03C9: 1=\u03C9u")}},
   };
   for (const TCase& c : cases) {
-    ListDictionary dict;
+    TAppState state;
+    ListDictionary dict(state.Quarrin1);
     dict.AddWords(c.Keys);
     TElXTree tree;
     TElBiProgressBar progress;
@@ -156,8 +167,7 @@ TEST_F(WordListTest, BuildGroupsConsecutiveCardsByFirstLetter) {
     controls.Tree = &tree;
     controls.ColumnMenu = &Menu;
     controls.ProgressBar = &progress;
-    TRecordingHost host(dict.Dictionary);
-    TWordList list(dict.Dictionary, Services, host, controls);
+    TWordList list(state, Services, controls);
     list.ElToolButton52Click();
     EXPECT_EQ(TreeOutline(tree), c.Outline);
     // Both progress captions end empty, the bar at 0.
@@ -293,8 +303,9 @@ TEST_F(WordListTest, EmptyDictionaryBuildsNothingAndHandlersWithoutFocusDoNothin
   List->ElToolButton54Click();
   List->ElToolButton55Click();
   List->ElToolButton35Click(0);
-  EXPECT_TRUE(Host.Shown.empty());
-  EXPECT_TRUE(Host.Saved.empty());
+  EXPECT_TRUE(Recorder.Shown.empty());
+  EXPECT_TRUE(TakePromptTexts().isEmpty());
+  EXPECT_EQ(Dict.Dictionary.RecordCount(), 0);
 }
 
 TEST_F(WordListTest, InPlaceEditsKeepTheColumnsLookAndSymbolsGoWhereTheCaretStood) {
@@ -347,11 +358,11 @@ TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
   qobject_cast<TElCellButton*>(dog->CellControl(5))->Click();
 
   // The row's card plays; none is shown.
-  EXPECT_EQ(Host.Played, std::vector<int>{1});
-  EXPECT_TRUE(Host.Shown.empty());
-  EXPECT_EQ(Host.MeterTree, &Tree);
-  EXPECT_EQ(Host.MeterColumn, 7);
-  EXPECT_EQ(Host.MeterRow, 3);
+  EXPECT_EQ(Recorder.Played, std::vector<int>{1});
+  EXPECT_TRUE(Recorder.Shown.empty());
+  EXPECT_EQ(Recorder.MeterTree, &Tree);
+  EXPECT_EQ(Recorder.MeterColumn, 7);
+  EXPECT_EQ(Recorder.MeterRow, 3);
   EXPECT_EQ(Services.Status[1], dog->CellText(2) + QLatin1Char(' ') + dog->CellText(3) + QLatin1Char(' ') +
                                     dog->CellText(4));
 
@@ -369,55 +380,62 @@ TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
   dog->SetData({});
   dog->SetCellText(2, QStringLiteral("<html><b>zzzzqqq</b>"));
   List->PlayIndexRowSound();
-  EXPECT_EQ(Host.Played.size(), 1u);
+  EXPECT_EQ(Recorder.Played.size(), 1u);
 }
 
 TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
   Dict.AddWords({u"cat"});
   Dict.Add({u"dog", QStringLiteral("dog tr"), u"[dog]", TestMp3()});
   List->ElToolButton52Click();
-  // No file chosen: the card keeps its own sound, not the one of the card shown last.
+  // No file chosen: the card keeps its own sound, not the one of the card shown last: the
+  // row asks to store the card as it is.
+  Dict.Dictionary.MoveTo(0);
+  State.CurrentCard.TakeCursorCard();
   Tree.SetItemFocused(CardRow(1, 0));
   List->ElToolButton62Click();
-  ASSERT_EQ(Host.Saved.size(), 1u);
-  EXPECT_EQ(Host.Saved[0].Sound, TestMp3());
-  Host.Saved.clear();
-  Host.Imported.clear();
+  EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Record already exists!")});
+  EXPECT_EQ(Stored(1).Segment(kSegSound), TestMp3());
+  Recorder.Imported.clear();
 
   TFileDialog::setNextFileName(QStringLiteral("/tmp/chosen.wav"));
   Tree.SetItemFocused(CardRow(1, 0));
   qobject_cast<TElCellButton*>(CardRow(1, 0)->CellControl(6))->Click();
-  EXPECT_EQ(Host.FileName, QStringLiteral("/tmp/chosen.wav"));
+  EXPECT_EQ(State.Sound.FileName, QStringLiteral("/tmp/chosen.wav"));
 
   // An existing head word updates its card, made the card on screen first.
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
   List->ElToolButton62Click();
-  ASSERT_EQ(Host.Saved.size(), 1u);
-  EXPECT_EQ(Host.Saved[0].Kind, QStringLiteral("update"));
-  EXPECT_EQ(Host.Saved[0].RecNo, 1);
-  EXPECT_EQ(Host.Saved[0].T, QStringLiteral("dog tr"));
-  EXPECT_EQ(Host.Saved[0].X, QStringLiteral("[dog]"));
-  EXPECT_EQ(Host.Saved[0].Sound, "card sound");
-  EXPECT_EQ(Host.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
+  EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Update record ''dog''?")});
+  ASSERT_EQ(Dict.Dictionary.RecordCount(), 2);
+  EXPECT_EQ(Recorder.Shown.back().RecNo, 1);
+  const TStoredCard dog = Stored(1);
+  EXPECT_EQ(dog.Key, u"dog");
+  EXPECT_EQ(dog.Segment(kSegTranslation), "dog tr");
+  EXPECT_EQ(CardTranscription(dog.Blob, dog.Offsets), u"[dog]");
+  EXPECT_EQ(dog.Segment(kSegSound), "card sound");
+  EXPECT_EQ(Recorder.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
 
   // A new head word adds a card, without the file, which went into the card it was
-  // chosen for; the letter row gives an empty one, which the host refuses.
-  TElXTreeItem* dog = CardRow(1, 0);
-  Tree.SetItemFocused(dog);
+  // chosen for; the letter row gives an empty one, which is refused.
+  TElXTreeItem* row = CardRow(1, 0);
+  Tree.SetItemFocused(row);
   Tree.SetFocusedSection(2);
-  ASSERT_TRUE(Tree.EditItem(dog, 2));
+  ASSERT_TRUE(Tree.EditItem(row, 2));
   Tree.InplaceEditor()->Editor()->setText(QStringLiteral("dove"));
   Tree.EndEdit(false);
   List->ElToolButton62Click();
-  EXPECT_EQ(Host.Saved[1].Kind, QStringLiteral("add"));
-  EXPECT_EQ(Host.Saved[1].H, QStringLiteral("dove"));
-  EXPECT_EQ(Host.Saved[1].T, QStringLiteral("dog tr"));
-  EXPECT_EQ(Host.Saved[1].Sound, "");
-  EXPECT_EQ(Host.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
+  EXPECT_TRUE(TakePromptTexts().isEmpty());
+  ASSERT_EQ(Dict.Dictionary.RecordCount(), 3);
+  const TStoredCard dove = Stored(2);
+  EXPECT_EQ(dove.Key, u"dove");
+  EXPECT_EQ(dove.Segment(kSegTranslation), "dog tr");
+  EXPECT_EQ(dove.Segment(kSegSound), "");
+  EXPECT_EQ(Recorder.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
   Tree.SetItemFocused(Tree.TopItem(0));
   List->ElToolButton62Click();
-  EXPECT_EQ(Host.Saved[2].Kind, QStringLiteral("add"));
-  EXPECT_EQ(Host.Saved[2].H, QString());
-  EXPECT_EQ(Host.Shown.back().Part, cpAll);
+  EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Attention!\r\nKey field is empty!")});
+  EXPECT_EQ(Dict.Dictionary.RecordCount(), 3);
+  EXPECT_EQ(Recorder.Shown.back().Part, cpAll);
 }
 
 TEST_F(WordListTest, RowsAreAddedAndRemovedInTheTreeOnly) {

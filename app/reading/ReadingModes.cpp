@@ -59,6 +59,9 @@ int ParagraphOfItem(TCustomRichView& Editor, int ItemNo) {
   return std::max(paragraph, 0);
 }
 
+// The menus of the editing mode.
+constexpr const char* kDocumentMenus[] = {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"};
+
 // Card texts go into HTML as text: a "<", ">" or "&" of theirs is no markup.
 QString AsHtml(const QString& Text) { return Text.toHtmlEscaped(); }
 
@@ -90,6 +93,14 @@ TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, const TR
   SetReadingFrame(rfFullPage);
   SetMode(rmIdle);
   SetTicks("miShowHints", "miHideHints");
+  // Idle reading: the text read-only without the editing mode's popup, ruler, card panel
+  // and document menus.
+  Editor()->setReadOnly(true);
+  Editor()->setContextMenuPolicy(Qt::NoContextMenu);
+  FPage->RVRuler1->hide();
+  FPage->ElPanel6->hide();
+  for (const char* name : kDocumentMenus)
+    Item(name)->SetEnabled(false);
   // The application's tool tips are switched off while a look-up runs.
   qApp->installEventFilter(this);
 }
@@ -223,10 +234,6 @@ void TReadingModes::SelectBackwards() {
 
 void TReadingModes::tbRedirectClick() {
   TRichViewEdit& editor = *Editor();
-  const QStringList documentMenus = {QStringLiteral("miFile"),   QStringLiteral("miEdit"),
-                                     QStringLiteral("miFont"),   QStringLiteral("miParagraph"),
-                                     QStringLiteral("miFormat"), QStringLiteral("miInsert"),
-                                     QStringLiteral("miTable")};
   if (FControls.Redirect->ImageIndex() == 1) {
     // Editing to reading.
     SetMode(rmIdle);
@@ -237,8 +244,8 @@ void TReadingModes::tbRedirectClick() {
     editor.setReadOnly(true);
     FControls.ReadingSheet->SetImageIndex(0);
     FControls.ReadingSheet->SetCaption(FServices.UIText(0));
-    for (const QString& name : documentMenus)
-      FControls.MenuItem(name)->SetEnabled(false);
+    for (const char* name : kDocumentMenus)
+      Item(name)->SetEnabled(false);
     editor.SetShowHint(true);
     editor.SetPopupMenu(nullptr);
     editor.setContextMenuPolicy(Qt::NoContextMenu);
@@ -274,8 +281,8 @@ void TReadingModes::tbRedirectClick() {
   editor.SetShowHint(false);
   FPage->RVRuler1->show();
   ShowProgress(0);
-  for (const QString& name : documentMenus)
-    FControls.MenuItem(name)->SetEnabled(true);
+  for (const char* name : kDocumentMenus)
+    Item(name)->SetEnabled(true);
   if (editor.SelectionExists()) {
     // A hovered word leaves the caret at its start.
     const int letters = static_cast<int>(StripNonLetters(editor.GetSelTextW()).size());

@@ -92,8 +92,8 @@ protected:
   std::vector<bool> Switches;
 };
 
-// The unit fills the sheet with its page and sets its own start: idle, the normal tempo,
-// the full page and hover hints, whatever the menus and the stored mode held.
+// The unit fills the sheet with its page and sets its own start: idle reading, the normal
+// tempo, the full page and hover hints, whatever the controls, menus and stored mode held.
 TEST_F(ReadingUnitTest, ANewUnitStartsIdleAtTheNormalTempoOnTheFullPageWithHints) {
   for (const char* item : {"smiQuick", "smiNormal", "smiSlow", "smiVSlow", "miCurPara", "miFullPage", "miShowHints",
                            "miHideHints"})
@@ -113,6 +113,13 @@ TEST_F(ReadingUnitTest, ANewUnitStartsIdleAtTheNormalTempoOnTheFullPageWithHints
                                  item == std::string_view("miShowHints"))
         << item;
   EXPECT_TRUE(AtTheStart());
+  // Idle reading looks it: the text read-only, no ruler, no card panel, no document menus.
+  EXPECT_TRUE(Editor->isReadOnly());
+  EXPECT_EQ(Editor->contextMenuPolicy(), Qt::NoContextMenu);
+  EXPECT_TRUE(Reading->Ruler()->isHidden());
+  EXPECT_TRUE(Reading->CardPanel()->isHidden());
+  for (const QString& menu : kDocumentMenus)
+    EXPECT_FALSE(Frame.MenuItem(menu)->Enabled()) << menu.toStdString();
 }
 
 // Editing begins in the middle of a stepping run: the stepping state starts over, the card

@@ -3,10 +3,7 @@
 
 #include "app/cards/CardPages.h"
 
-#include <QFont>
-#include <QFontMetrics>
 
-#include <QVBoxLayout>
 
 #include "app/base/CurrentCard.h"
 #include "app/core/CardBlob.h"
@@ -76,12 +73,6 @@ void TCardPages::MakePages() {
     // Grey pictures for the disabled buttons.
     FPanel->ElToolbar2->SetDisabledImages(MakeGrayImageList(FToolImages, 1).Pixmaps());
   });
-  // The sound page's form after the values of this one: it has values of its own.
-  if (FControls.SoundPage) {
-    auto* layout = new QVBoxLayout(FPanel->ElTabSheet3);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FControls.SoundPage);
-  }
   FButtons = {FPanel->tbExtendDB, FPanel->tbNewRec,  FPanel->tbAddRec,    FPanel->tbFirstRec, FPanel->tbPriorRec,
               FPanel->tbNextRec,  FPanel->tbLastRec, FPanel->tbUpdateRec, FPanel->tbDelRec,   FPanel->tbDelAllRecs};
   const std::array<TElTabSheet*, 3> sheets = {FPanel->ElTabSheet1, FPanel->ElTabSheet2, FPanel->ElTabSheet3};
@@ -115,10 +106,6 @@ TElHTMLLabel* TCardPages::SearchLabel() const { return FPanel->ElHTMLLabel1; }
 TElToolButton* TCardPages::Button(TCardButton Index) const { return FButtons[static_cast<size_t>(Index)]; }
 
 void TCardPages::ShowWordPage() {
-  if (FControls.SoundInfo)
-    FControls.SoundInfo->SetCaption(QString());
-  if (FControls.LevelBar)
-    FControls.LevelBar->SetValues(0, 0, 100, false);
   if (Pages()->ActivePage() != WordSheet())
     Pages()->SetActivePage(WordSheet());
 }
@@ -161,9 +148,8 @@ void TCardPages::ShowCard(TCardPart Part) {
       FTranscriptionPage->ElEdit3->SetText(current.IsStored() ? card.Transcription : QStringLiteral("[]"));
     if (all || Part == cpSound || Part == cpTranscriptionSound) {
       LoadCardSound(card.Sound);
-      if (Part != cpTranscriptionSound && FPanel->ElPageControl1 && FPanel->ElTabSheet3 &&
-          FPanel->ElPageControl1->ActivePage() == FPanel->ElTabSheet3)
-        ShowSoundInfo(FState.Player.CardSound());
+      if (Part != cpTranscriptionSound)
+        emit CardSoundShown();
     }
   } catch (...) {
     ShowRecordNumber();
@@ -198,48 +184,6 @@ void TCardPages::ShowRecordNumber() {
   FServices.SetStatusText(0, QStringLiteral("#%1").arg(count > 0 ? FState.Quarrin1.RecNo() + 1 : 0));
 }
 
-void TCardPages::ShowSoundInfo(TMemoryStream& Sound) {
-  if (Sound.Size() == 0) {
-    if (FControls.SoundInfo) FControls.SoundInfo->SetCaption(QString());
-    if (FControls.LevelBar) {
-      FControls.LevelBar->SetCaption(QString());
-      FControls.LevelBar->SetValues(0, 0, kLevelScale, false);
-    }
-    return;
-  }
-  // The decoder lets window messages run, and they may change the card sound meanwhile.
-  TMemoryStream copy;
-  SetBytes(copy, StreamBytes(Sound));
-  TMemoryStream wave;
-  DecodeStreamToWave(wave, copy, simOriginal, 0);
-  wave.SetPosition(0);
-  PCMWAVEFORMAT format{};
-  ReadWaveFormat(wave, format);
-  FSampleCount = static_cast<int>(GetWaveSampleCount(wave));
-  // A format without a rate has no length rather than an infinite one.
-  FDuration = format.nSamplesPerSec ? static_cast<double>(FSampleCount) / format.nSamplesPerSec : 0.0;
-  const QString line = QString::asprintf(
-      "%d Samples; %d Hz, %d Bits, Bitrate %d Kbps, %s; %.2f s", FSampleCount,
-      static_cast<int>(format.nSamplesPerSec), static_cast<int>(format.wBitsPerSample),
-      static_cast<int>(GetStreamBitRate(FState.Player.SoundChannel())), format.nChannels == 1 ? "MONO" : "STEREO", FDuration);
-  if (FControls.SoundInfo)
-    FControls.SoundInfo->SetCaption(
-        QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
-                       "size=\"14\"><img src=\"Image3\" width=\"16\" height=\"16\"> ") +
-        line + QStringLiteral("<br>") + FTranscriptionPage->ElEdit3->Text().toLower().toHtmlEscaped() +
-        QStringLiteral("</font></b></p>"));
-  if (FControls.SoundFile)
-    FControls.SoundFile->SetFileName(QString());
-  if (FControls.LevelBar) {
-    QFont font(QStringLiteral("Microsoft Sans Serif"));
-    font.setBold(true);
-    FControls.LevelBar->setFont(font);
-    // The head word on the bar keeps what reaches below its line.
-    FControls.LevelBar->setFixedHeight(std::max(FControls.LevelBar->height(), QFontMetrics(font).height() + 2));
-    FControls.LevelBar->SetCaption(FWordPage->ElEdit1->Text().toLower());
-  }
-}
-
 // --- Editing ---
 
 bool TCardPages::SetCardButtons(bool Normal) {
@@ -260,16 +204,9 @@ bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Tr
   Translation = FWordPage->ElEdit2->Text();
   Transcription = FTranscriptionPage->ElEdit3->Text();
   Sound.clear();
-  if (FControls.SoundFile && !FControls.SoundFile->FileName().isEmpty() && FControls.ImportSoundFile) {
-    const QString field = FControls.SoundFile->FileName();
-    QString& fileName = FState.Sound.FileName;
-    fileName = FControls.LongPathOf ? FControls.LongPathOf(field) : field;
-    // The import gives the card on screen its sound; a refused one has shown why.
-    const bool imported = FControls.ImportSoundFile(fileName, false);
-    FControls.SoundFile->SetFileName(QString());
-    if (!imported)
-      return false;
-  }
+  // The import of a chosen file gives the card on screen its sound.
+  if (FControls.ImportChosenSound && !FControls.ImportChosenSound())
+    return false;
   // The card's own sound, also when card sounds were off and it was not loaded; a new
   // card has only the sound chosen for it.
   Sound = FState.CurrentCard.Sound();

@@ -69,13 +69,9 @@ enum TCardButton : int {
 // What the window lends the card pages. The unit fills Panel with its card panel
 // (resources/forms/uorv_cardpanel.ui: the page control of the three card pages, the card
 // tool bar and the search box) and the head word and transcription pages with their forms;
-// the sound page's form comes from SoundPage. Null entries are skipped.
+// the sound page fills the third sheet. Null entries are skipped.
 struct TCardControls {
   QWidget* Panel = nullptr;      // ElPanel6 of the reading page
-  QWidget* SoundPage = nullptr;  // the sound page's form, put on ElTabSheet3
-  TElFileNameEdit* SoundFile = nullptr;  // ElFileNameEdit1 of the sound page
-  TElHTMLPanel* SoundInfo = nullptr;     // ElHTMLPanel3 of the sound page
-  TElBiProgressBar* LevelBar = nullptr;  // ElBiProgressBar2 of the sound page
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
   // The level meter and the end-of-sound watch: switched off whenever the card sound is
   // unloaded (also before one loads) and on when it plays while WordListSheet ("Indexed
@@ -83,18 +79,17 @@ struct TCardControls {
   TTimer* TimerVU = nullptr;
   TTimer* TimerPos = nullptr;
   QWidget* WordListSheet = nullptr;  // ElTabSheet5
-  // The sound import of the sound page: decodes the file at the path and leaves its MP3
-  // encoding as the card sound (ReplaceCardSound). Unset: the sound-file field is not read
-  // when a card is added or updated.
-  std::function<bool(const QString& Path, bool ShowInfo)> ImportSoundFile;
-  // The path in long names; unset gives the path itself.
-  std::function<QString(const QString& Path)> LongPathOf;
+  // The sound page imports the sound file chosen in its field as the card's sound: false
+  // when it refused (it has said why). Asked before a card is added or updated; unset: no
+  // file is ever chosen.
+  std::function<bool()> ImportChosenSound;
 };
 
-class TCardPages {
+class TCardPages : public QObject {
+  Q_OBJECT
 public:
   TCardPages(TAppState& State, TMainServices& Services, const TCardControls& Controls);
-  ~TCardPages();
+  ~TCardPages() override;
   TCardPages(const TCardPages&) = delete;
   TCardPages& operator=(const TCardPages&) = delete;
 
@@ -112,10 +107,6 @@ public:
   void ClearCard();
   // "#" + the card number from 1, "#0" for an empty dictionary, in status panel 0.
   void ShowRecordNumber();
-  // The sound page's information about Sound (an MP3 sound): samples, rate, bits, bit rate
-  // of the channel that plays, mono or stereo, seconds, and the transcription; the level
-  // bar's caption becomes the head word. An empty Sound empties both captions.
-  void ShowSoundInfo(TMemoryStream& Sound);
 
   // --- Editing ---
   // Normal: everything but tbAddRec enabled; new record: only tbAddRec. Returns true.
@@ -139,9 +130,6 @@ public:
   // The length in ms (rounded) of the sound of card Index, 0 when it has none. Leaves the
   // cursor on Index. The stepping modes wait that long plus their pause.
   int CardSoundMilliseconds(int Index);
-  // The measures of the sound shown last by ShowSoundInfo.
-  int SampleCount() const { return FSampleCount; }
-  double Duration() const { return FDuration; }
 
   // --- The controls of the card panel, by their design names ---
   TElEdit* HeadWordEdit() const;       // ElEdit1
@@ -155,8 +143,13 @@ public:
   TElToolButton* Button(TCardButton Index) const;
   // The pictures of the card tool bar (ImageList1).
   const TImageList& ToolImages() const { return FToolImages; }
-  // The editing mode begins: the head word page comes to the front, and no sound shows.
+  // The editing mode begins: the head word page comes to the front.
   void ShowWordPage();
+
+signals:
+  // The card on screen's sound was shown (cpAll, cpSound): the sound page shows its facts
+  // when it is the active card page.
+  void CardSoundShown();
 
 private:
   // Loads the card panel and the pages' forms and gives them the form's values.
@@ -180,7 +173,5 @@ private:
   std::array<TElToolButton*, kCardButtonCount> FButtons{};
   TImageList FToolImages;
   TCardEditor FEditor;
-  int FSampleCount = 0;
-  double FDuration = 0;
   QObject FContext;  // the receiver of the controls' and the card player's signals
 };

@@ -3,7 +3,13 @@
 
 #include "app/cardsound/CardSound.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+
 #include "app/cardsound/CardSoundEncoding.h"
+#include "app/graphics/uresource.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ScopedFlag.h"
 #include "app/trees/TreeRows.h"
@@ -12,6 +18,7 @@
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/md5.h"
 #include "platform/core/WideConv.h"
+#include "platform/ui/DesignedForm.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElFileNameEdit.h"
@@ -25,6 +32,7 @@
 #include "platform/ui/Timer.h"
 #include "sound/AudioEngine.h"
 #include "sound/WavFile.h"
+#include "ui_uorv_cardsound.h"
 
 const char* const kSoundFileFilter =
     "Windows PCM (*.wav)|*.wav|mp3PRO\xC2\xAE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
@@ -39,9 +47,22 @@ const char* const kUnknownFileType = "Error : Unknown file type.";
 }  // namespace
 
 TCardSound::TCardSound(TAppState& State, TMainServices& Services, const TCardSoundControls& Controls)
-    : FState(State), FServices(Services), FControls(Controls) {
-  if (FControls.SoundFile)
-    FControls.SoundFile->SetFilter(QString::fromUtf8(kSoundFileFilter));
+    : FState(State), FServices(Services), FControls(Controls), FPage(std::make_unique<Ui::CardSoundPage>()) {
+  FPage->setupUi(FControls.Sheet);
+  RunHandler([this] {
+    FToolImages = LoadImageListResource("ImageList1");
+    TDesignedResources resources;
+    resources.ImageLists = {{QStringLiteral("ImageList1"), FToolImages.Pixmaps()}};
+    resources.PopupMenu = [this](const QString& name) {
+      return FControls.ModeMenu && FControls.ModeMenu->objectName() == name ? FControls.ModeMenu : nullptr;
+    };
+    ApplyDesignedValues(FControls.Sheet, resources);
+  });
+  // Both lines of the sound's information show, smaller where the card pages are low.
+  FPage->ElHTMLPanel3->SetShrinkToFit(true);
+  FPage->ElBiProgressBar2->SetScale(kLevelScale);
+  FPage->ElFileNameEdit1->SetFilter(QString::fromUtf8(kSoundFileFilter));
+  FPage->ElFileNameEdit1->SetFileName(QString());
   // The original file's mode at every start.
   miWaveSter1Click(simOriginal);
   ConnectControls();
@@ -49,12 +70,11 @@ TCardSound::TCardSound(TAppState& State, TMainServices& Services, const TCardSou
 
 void TCardSound::ConnectControls() {
   const TWindowLife& life = FState.Life;
-  life.ConnectClick(FControls.AddSound, &FContext, this, &TCardSound::tbAddSoundClick);
-  life.ConnectClick(FControls.DelSound, &FContext, this, &TCardSound::tbDelSoundClick);
-  life.ConnectClick(FControls.SoundUp, &FContext, this, &TCardSound::tbSoundUpClick);
-  if (FControls.SoundFile)
-    QObject::connect(FControls.SoundFile, &TElFileNameEdit::DialogExecute, &FContext,
-                     life.Handler([this] { ElFileNameEdit1DialogExecute(); }));
+  life.ConnectClick(FPage->tbAddSound, &FContext, this, &TCardSound::tbAddSoundClick);
+  life.ConnectClick(FPage->tbDelSound, &FContext, this, &TCardSound::tbDelSoundClick);
+  life.ConnectClick(FPage->tbSoundUp, &FContext, this, &TCardSound::tbSoundUpClick);
+  QObject::connect(FPage->ElFileNameEdit1, &TElFileNameEdit::DialogExecute, &FContext,
+                   life.Handler([this] { ElFileNameEdit1DialogExecute(); }));
   for (int i = 0; i < 3; ++i)
     if (TElMenuItem* item = FControls.ModeItems[static_cast<size_t>(i)])
       QObject::connect(item, &TElMenuItem::Clicked, &FContext, life.Handler([this, i] { miWaveSter1Click(i); }));
@@ -136,12 +156,12 @@ bool TCardSound::Import(const QString& Path, bool ShowInfo, bool ToCard, std::st
     StreamMD5(cardSound, digest);
     FServices.LogLine(QStringLiteral("hashsum#1 = ") + QString::fromStdString(MD5ToHex(digest)));
   }
-  if (ShowInfo && FControls.SoundInfo) {
+  if (ShowInfo) {
     const QString line = QString::asprintf(
         "%d Samples; %d Hz, %d Bits, Bitrate %d Kbps, %s; %.2f s", FSampleCount,
         static_cast<int>(format.nSamplesPerSec), static_cast<int>(format.wBitsPerSample),
         static_cast<int>(GetStreamBitRate(FChannel)), format.nChannels == 1 ? "MONO" : "STEREO", FDuration);
-    FControls.SoundInfo->SetCaption(
+    FPage->ElHTMLPanel3->SetCaption(
         QStringLiteral("<html><p><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
                        "<img src=\"Image3\" width=\"16\" height=\"16\"> ") +
         line + QStringLiteral("</font></b></p>"));
@@ -150,20 +170,26 @@ bool TCardSound::Import(const QString& Path, bool ShowInfo, bool ToCard, std::st
 }
 
 void TCardSound::ElFileNameEdit1DialogExecute() {
-  if (FControls.SoundFile)
-    FControls.SoundFile->SetFileName(
-        QString::fromStdString(ShortPathOf(FControls.SoundFile->FileName().toStdString())));
+  TElFileNameEdit* field = FPage->ElFileNameEdit1;
+  field->SetFileName(QString::fromStdString(ShortPathOf(field->FileName().toStdString())));
 }
 
-void TCardSound::tbAddSoundClick() {
-  if (FImporting || !FControls.SoundFile || FControls.SoundFile->FileName().isEmpty())
-    return;
-  const QString fileName = QString::fromStdString(LongPathOf(FControls.SoundFile->FileName().toStdString()));
+bool TCardSound::ImportChosen(bool ShowInfo) {
+  TElFileNameEdit* field = FPage->ElFileNameEdit1;
+  const QString fileName = QString::fromStdString(LongPathOf(field->FileName().toStdString()));
   FState.Sound.FileName = fileName;
-  const bool imported = ImportSoundFile(fileName, true);
-  FControls.SoundFile->SetFileName(QString());
+  const bool imported = ImportSoundFile(fileName, ShowInfo);
+  field->SetFileName(QString());
+  return imported;
+}
+
+bool TCardSound::ImportChosenFile() { return FPage->ElFileNameEdit1->FileName().isEmpty() || ImportChosen(false); }
+
+void TCardSound::tbAddSoundClick() {
+  if (FImporting || FPage->ElFileNameEdit1->FileName().isEmpty())
+    return;
   // A refused import has said why; nothing is stored.
-  if (imported)
+  if (ImportChosen(true))
     emit UpdateCardFromFields();
 }
 
@@ -175,7 +201,7 @@ void TCardSound::tbDelSoundClick() {
 }
 
 void TCardSound::tbSoundUpClick() {
-  const QString text = FControls.HeadWord ? FControls.HeadWord->Text() : QString();
+  const QString text = FControls.HeadWord ? FControls.HeadWord() : QString();
   if (text.isEmpty())
     return;
   // The files of the dictionary that is open: its data file's name followed by "*.dbf".
@@ -214,11 +240,11 @@ void TCardSound::miWaveSter1Click(int Index) {
 void TCardSound::TimerVUTimer() {
   int right = 0, left = 0;
   GetChannelLevels(FState.Player.SoundChannel(), right, left);
-  for (TElTabSheet* sheet : FControls.LockedSheets)
+  for (TElTabSheet* sheet : LockedSheets())
     if (sheet && sheet->PageControl() && !sheet->isVisible())
       sheet->PageControl()->setTabEnabled(sheet->PageIndex(), false);
-  if (SoundPageActive() && FControls.LevelBar)
-    FControls.LevelBar->SetValues(left, right, kLevelScale, false);
+  if (SoundPageActive())
+    FPage->ElBiProgressBar2->SetValues(left, right, kLevelScale, false);
   AdvanceCellProgress(ShowingTree(), FPlayColumn, (left + right) / 2, FPlayRow);
 }
 
@@ -226,11 +252,11 @@ void TCardSound::TimerPosTimer() {
   if (BASS_ChannelIsActive(FState.Player.SoundChannel()) == BASS_ACTIVE_PLAYING)
     return;
   SetTimers(false);
-  for (TElTabSheet* sheet : FControls.LockedSheets)
+  for (TElTabSheet* sheet : LockedSheets())
     if (sheet && sheet->PageControl())
       sheet->PageControl()->setTabEnabled(sheet->PageIndex(), true);
-  if (SoundPageActive() && FControls.LevelBar)
-    FControls.LevelBar->SetValues(0, 0, kLevelScale, false);
+  if (SoundPageActive())
+    FPage->ElBiProgressBar2->SetValues(0, 0, kLevelScale, false);
   AdvanceCellProgress(ShowingTree(), FPlayColumn, 0, FPlayRow);
 }
 
@@ -248,16 +274,76 @@ TElXTree* TCardSound::ShowingTree() const {
   if (!pages)
     return nullptr;
   const TElTabSheet* active = pages->ActivePage();
-  if (active && active == FControls.LockedSheets[2])
+  if (active && active == FControls.MainSheets[1])
     return FControls.WordTree;
-  if (active && active == FControls.LockedSheets[3])
+  if (active && active == FControls.MainSheets[2])
     return FControls.DrillTree;
   return nullptr;
 }
 
 bool TCardSound::SoundPageActive() const {
-  return FControls.CardPages && FControls.LockedSheets[0] &&
-         FControls.CardPages->ActivePage() == FControls.LockedSheets[0];
+  const TElTabSheet* sheet = FControls.Sheet;
+  return sheet && sheet->PageControl() && sheet->PageControl()->ActivePage() == sheet;
+}
+
+std::array<TElTabSheet*, 4> TCardSound::LockedSheets() const {
+  return {FControls.Sheet, FControls.MainSheets[0], FControls.MainSheets[1], FControls.MainSheets[2]};
+}
+
+TElFileNameEdit* TCardSound::SoundFileEdit() const { return FPage->ElFileNameEdit1; }
+TElHTMLPanel* TCardSound::SoundInfo() const { return FPage->ElHTMLPanel3; }
+TElBiProgressBar* TCardSound::LevelBar() const { return FPage->ElBiProgressBar2; }
+
+void TCardSound::ShowCardSoundInfo() {
+  if (SoundPageActive())
+    ShowSoundInfo(FState.Player.CardSound());
+}
+
+void TCardSound::ClearSoundInfo() {
+  FPage->ElHTMLPanel3->SetCaption(QString());
+  FPage->ElBiProgressBar2->SetValues(0, 0, 100, false);
+}
+
+void TCardSound::ShowSoundInfo(TMemoryStream& Sound) {
+  TElHTMLPanel* info = FPage->ElHTMLPanel3;
+  TElBiProgressBar* level = FPage->ElBiProgressBar2;
+  if (Sound.Size() == 0) {
+    info->SetCaption(QString());
+    level->SetCaption(QString());
+    level->SetValues(0, 0, kLevelScale, false);
+    return;
+  }
+  // The decoder lets window messages run, and they may change the card sound meanwhile.
+  TMemoryStream copy;
+  copy.WriteBuffer(Sound.Memory(), Sound.Size());
+  copy.SetPosition(0);
+  TMemoryStream wave;
+  DecodeStreamToWave(wave, copy, simOriginal, 0);
+  wave.SetPosition(0);
+  PCMWAVEFORMAT format{};
+  ReadWaveFormat(wave, format);
+  FSampleCount = static_cast<int>(GetWaveSampleCount(wave));
+  // A format without a rate has no length rather than an infinite one.
+  FDuration = format.nSamplesPerSec ? static_cast<double>(FSampleCount) / format.nSamplesPerSec : 0.0;
+  const QString line = QString::asprintf(
+      "%d Samples; %d Hz, %d Bits, Bitrate %d Kbps, %s; %.2f s", FSampleCount,
+      static_cast<int>(format.nSamplesPerSec), static_cast<int>(format.wBitsPerSample),
+      static_cast<int>(GetStreamBitRate(FState.Player.SoundChannel())), format.nChannels == 1 ? "MONO" : "STEREO",
+      FDuration);
+  // The card on screen's texts, as the card pages show them.
+  const TCurrentCard& card = FState.CurrentCard;
+  const QString transcription = card.IsStored() ? card.Card().Transcription : QStringLiteral("[]");
+  info->SetCaption(QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" "
+                                  "size=\"14\"><img src=\"Image3\" width=\"16\" height=\"16\"> ") +
+                   line + QStringLiteral("<br>") + transcription.toLower().toHtmlEscaped() +
+                   QStringLiteral("</font></b></p>"));
+  FPage->ElFileNameEdit1->SetFileName(QString());
+  QFont font(QStringLiteral("Microsoft Sans Serif"));
+  font.setBold(true);
+  level->setFont(font);
+  // The head word on the bar keeps what reaches below its line.
+  level->setFixedHeight(std::max(level->height(), QFontMetrics(font).height() + 2));
+  level->SetCaption(card.HeadWord().toLower());
 }
 
 void TCardSound::SetTimers(bool On) {

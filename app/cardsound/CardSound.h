@@ -20,8 +20,11 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "app/graphics/ImageList.h"
 #include "platform/audio/Bass.h"
 #include "platform/core/Classes.h"
 #include "sound/DecodeSampleData.h"
@@ -33,6 +36,7 @@ class TElFileNameEdit;
 class TElHTMLPanel;
 class TElMenuItem;
 class TElPageControl;
+class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
 class TElToolButton;
@@ -41,30 +45,32 @@ class TMainServices;
 class TTimer;
 struct TAppState;
 
+namespace Ui {
+class CardSoundPage;
+}
+
 // The filter of the sound-file field's open dialog.
 extern const char* const kSoundFileFilter;
 
-
+// What the window lends the sound page. The unit fills Sheet (the card pages' "Sound
+// file..." tab) with its form, resources/forms/uorv_cardsound.ui.
 struct TCardSoundControls {
-  TElEdit* HeadWord = nullptr;           // ElEdit1
-  TElFileNameEdit* SoundFile = nullptr;  // ElFileNameEdit1
-  TElHTMLPanel* SoundInfo = nullptr;     // ElHTMLPanel3
-  TElBiProgressBar* LevelBar = nullptr;  // ElBiProgressBar2
-  TElPageControl* CardPages = nullptr;   // ElPageControl1
-  TElPageControl* MainPages = nullptr;   // ElPageControl2
-  // ElTabSheet3 "Sound file...", ElTabSheet4 "Original source", ElTabSheet5 "Indexed data",
-  // ElTabSheet6 "Card": the tabs the level meter locks.
-  std::array<TElTabSheet*, 4> LockedSheets{};
+  TElTabSheet* Sheet = nullptr;         // ElTabSheet3
+  TElPageControl* MainPages = nullptr;  // ElPageControl2
+  // ElTabSheet4 "Original source", ElTabSheet5 "Indexed data", ElTabSheet6 "Card": with
+  // the unit's own tab, the tabs the level meter locks.
+  std::array<TElTabSheet*, 3> MainSheets{};
   TElXTree* WordTree = nullptr;   // ElXTree1, on "Indexed data"
   TElXTree* DrillTree = nullptr;  // ElXTree2, on "Card"
-  // miWaveSter1, miWaveMono1, miWaveOrig1: the import modes 0, 1, 2.
+  // miWaveSter1, miWaveMono1, miWaveOrig1: the import modes 0, 1, 2, in the popup menu
+  // ElPopupMenu5 that tbAddSound pulls down.
   std::array<TElMenuItem*, 3> ModeItems{};
+  TElPopupMenu* ModeMenu = nullptr;
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
   TTimer* TimerVU = nullptr;                // 33 ms
   TTimer* TimerPos = nullptr;               // 20 ms
-  TElToolButton* AddSound = nullptr;        // tbAddSound
-  TElToolButton* DelSound = nullptr;        // tbDelSound
-  TElToolButton* SoundUp = nullptr;         // tbSoundUp
+  // The head word typed on the card pages: tbSoundUp plays its card.
+  std::function<QString()> HeadWord;
 };
 
 class TCardSound : public QObject {
@@ -98,6 +104,27 @@ public:
   void TimerVUTimer();
   void TimerPosTimer();
 
+  // A sound file chosen in the field is imported for the card on screen, without its facts,
+  // and the field emptied: false when the import was refused (it has said why), true when
+  // it gave the card its sound or no file was chosen. The card pages' add and update ask
+  // for it before they store the card.
+  bool ImportChosenFile();
+  // The facts of Sound (an MP3 sound) on the information panel: samples, rate, bits, bit
+  // rate of the channel that plays, mono or stereo, seconds, and the card on screen's
+  // transcription; the level bar's caption becomes its head word. An empty Sound empties
+  // both captions.
+  void ShowSoundInfo(TMemoryStream& Sound);
+  // The card pages showed the card on screen's sound: its facts show while this page is
+  // the active card page.
+  void ShowCardSoundInfo();
+  // No facts and no level: the editing mode begins.
+  void ClearSoundInfo();
+
+  // The controls of the page, by their design names.
+  TElFileNameEdit* SoundFileEdit() const;  // ElFileNameEdit1
+  TElHTMLPanel* SoundInfo() const;         // ElHTMLPanel3
+  TElBiProgressBar* LevelBar() const;      // ElBiProgressBar2
+
   // Runs the level meter and the end-of-sound watch for the sound that starts, advancing the
   // progress bar of the cell (Column, Row) of the tree that shows on "Indexed data" or
   // "Card" (the word list and the drill play a row's sound).
@@ -122,6 +149,9 @@ private:
   // The tree of the main page that shows, or null on "Original source".
   TElXTree* ShowingTree() const;
   bool SoundPageActive() const;
+  // Its own tab and the main pages' tabs.
+  std::array<TElTabSheet*, 4> LockedSheets() const;
+  bool ImportChosen(bool ShowInfo);
   void SetTimers(bool On);
   // The controls' events to the handlers, through the window's handler adapter.
   void ConnectControls();
@@ -129,6 +159,8 @@ private:
   TAppState& FState;
   TMainServices& FServices;
   TCardSoundControls FControls;
+  std::unique_ptr<Ui::CardSoundPage> FPage;
+  TImageList FToolImages;
   TLameCoder FLameCoder;
   TSoundImportMode FImportMode = simOriginal;
   TMemoryStream FImportedWave;

@@ -41,7 +41,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
-#include "ui_uorv_cardsound.h"
 #include "ui_uorv_drill.h"
 #include "ui_uorv_wordlist.h"
 
@@ -68,7 +67,6 @@ Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
     : FState(std::make_unique<TAppState>()),
       Quarrin1(FState->Quarrin1),
       ui(std::make_unique<Ui::frmorv>()),
-      uiCardSound(std::make_unique<Ui::CardSoundPage>()),
       uiWordList(std::make_unique<Ui::WordListPage>()),
       uiDrill(std::make_unique<Ui::DrillPage>()) {
   frmorv = this;
@@ -231,7 +229,6 @@ void Tfrmorv::MakeImages() {
 
 void Tfrmorv::SetUpControls() {
   ui->ConvBtn->setEnabled(false);
-  uiCardSound->ElFileNameEdit1->SetFileName(QString());
   FReading->CardPanel()->hide();
   // Grey pictures for the disabled buttons of three tool bars.
   RunHandler([this] {

@@ -83,7 +83,6 @@ class Tfrmorv;
 
 namespace Ui {
 class frmorv;
-class CardSoundPage;
 class WordListPage;
 class DrillPage;
 }
@@ -232,7 +231,6 @@ private:
   // The form and the controls of its pages, each page a form of its own loaded into its
   // tab sheet (resources/forms/uorv_*.ui).
   std::unique_ptr<Ui::frmorv> ui;
-  std::unique_ptr<Ui::CardSoundPage> uiCardSound;
   std::unique_ptr<Ui::WordListPage> uiWordList;
   std::unique_ptr<Ui::DrillPage> uiDrill;
   std::vector<std::unique_ptr<TElMenuItem>> FDesignedRoots;

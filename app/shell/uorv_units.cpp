@@ -38,7 +38,6 @@
 #include "ui_uorv.h"
 #include "platform/ui/ElEdit.h"
 #include "platform/ui/ElToolbar.h"
-#include "ui_uorv_cardsound.h"
 #include "platform/ui/ElFileNameEdit.h"
 #include "platform/ui/ElXTree.h"
 #include "platform/ui/Timer.h"
@@ -49,33 +48,13 @@ void Tfrmorv::MakeUnits() {
   // The reading page first: the card panel lies on it.
   MakeReadingModes();
   BindEditorActions();
-  // The sound page's form goes onto the card pages' sound sheet.
-  auto* soundPage = new QWidget;
-  uiCardSound->setupUi(soundPage);
-  // Both lines of the sound's information show, smaller where the card pages are low.
-  uiCardSound->ElHTMLPanel3->SetShrinkToFit(true);
-  uiCardSound->ElFileNameEdit1->SetFilter(QStringLiteral(
-      "Windows PCM (*.wav)|*.wav|mp3PRO\u00AE (FhG) (*.mp3)|*.mp3|Windows Media Audio (*.wma)|*.wma|"
-      "Ogg (*.ogg) <OggFile>|*.ogg|All Files (*.*)|*.*"));
-  uiCardSound->ElBiProgressBar2->SetScale(32768);
-  RunHandler([this, soundPage] {
-    TDesignedResources resources;
-    resources.ImageLists = {{QStringLiteral("ImageList1"), LoadImageListResource("ImageList1").Pixmaps()}};
-    resources.PopupMenu = [this](const QString& name) { return PopupMenu(name); };
-    ::ApplyDesignedValues(soundPage, resources);
-  });
   TCardControls cards;
   cards.Panel = FReading->CardPanel();
-  cards.SoundPage = soundPage;
-  cards.SoundFile = uiCardSound->ElFileNameEdit1;
-  cards.SoundInfo = uiCardSound->ElHTMLPanel3;
-  cards.LevelBar = uiCardSound->ElBiProgressBar2;
   cards.PromptDialog = ElPromptDialog1;
   cards.TimerVU = TimerVU;
   cards.TimerPos = TimerPos;
   cards.WordListSheet = ui->ElTabSheet5;
-  cards.ImportSoundFile = [this](const QString& Path, bool ShowInfo) { return FSoundPage->ImportSoundFile(Path, ShowInfo); };
-  cards.LongPathOf = [](const QString& Path) { return QString::fromStdString(LongPathOf(Path.toStdString())); };
+  cards.ImportChosenSound = [this] { return FSoundPage->ImportChosenFile(); };
   FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
   MakeSoundAndImportUnits();
 
@@ -125,12 +104,16 @@ void Tfrmorv::WireUnits() {
   connect(FReading.get(), &TReadingModes::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   TCardPlayer* player = &FState->Player;
   connect(FReading.get(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
-  // The editing mode: the import button works, the card pages start on the head word page.
+  // The editing mode: the import button works, the card pages start on the head word page
+  // with no sound facts.
+  TCardSound* soundPage = FSoundPage.get();
   QAbstractButton* convBtn = ui->ConvBtn;
-  connect(FReading.get(), &TReadingModes::EditingSwitched, this, [convBtn, cards](bool editing) {
+  connect(FReading.get(), &TReadingModes::EditingSwitched, this, [convBtn, cards, soundPage](bool editing) {
     convBtn->setEnabled(editing);
-    if (editing)
+    if (editing) {
+      soundPage->ClearSoundInfo();
       cards->ShowWordPage();
+    }
   });
   // Going to the tray hides the hover bubble.
   connect(FDesktop.get(), &TDesktopServices::HideHoverHint, FReading.get(), &TReadingModes::HideHint);
@@ -138,10 +121,11 @@ void Tfrmorv::WireUnits() {
   connect(FDictImport.get(), &TDictImport::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   // A sound added or removed on the sound page is stored by the card pages' update.
   connect(FSoundPage.get(), &TCardSound::UpdateCardFromFields, this, [cards] { cards->tbUpdateRecClick(); });
+  // A card's sound shown on the card pages shows its facts on the sound page.
+  connect(cards, &TCardPages::CardSoundShown, soundPage, &TCardSound::ShowCardSoundInfo);
   // The word list and the drill play their rows' cards (and the drill its word) on the card
   // player, with the sound page's level meter on the row; a saved row shows on the card
   // pages.
-  TCardSound* soundPage = FSoundPage.get();
   const auto meter = [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); };
   connect(FWordList.get(), &TWordList::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
   connect(FWordList.get(), &TWordList::PlayCard, player, &TCardPlayer::PlayCard);
@@ -181,7 +165,7 @@ void Tfrmorv::MakeDesktopUnits() {
   TDesktopServices* desktop = FDesktop.get();
   ui->ElStatusBar1->SetImageNeeded([desktop](const QString& name) { return desktop->ElStatusBar1HTMLImageNeeded(name); });
   FCardPages->SearchLabel()->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLLabel1ImageNeeded(name); });
-  uiCardSound->ElHTMLPanel3->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLPanel3ImageNeeded(name); });
+  FSoundPage->SoundInfo()->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLPanel3ImageNeeded(name); });
   const auto onClick = [this, &life](const char* name, std::function<void()> handler) {
     connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, life.Handler(std::move(handler)));
   };
@@ -231,13 +215,11 @@ void Tfrmorv::ShowOpenedDictionary() {
 
 void Tfrmorv::MakeSoundAndImportUnits() {
   TCardSoundControls sound;
-  sound.HeadWord = FCardPages->HeadWordEdit();
-  sound.SoundFile = uiCardSound->ElFileNameEdit1;
-  sound.SoundInfo = uiCardSound->ElHTMLPanel3;
-  sound.LevelBar = uiCardSound->ElBiProgressBar2;
-  sound.CardPages = FCardPages->Pages();
+  sound.Sheet = FCardPages->SoundSheet();
+  TElEdit* headWord = FCardPages->HeadWordEdit();
+  sound.HeadWord = [headWord] { return headWord->Text(); };
   sound.MainPages = ui->ElPageControl2;
-  sound.LockedSheets = {FCardPages->SoundSheet(), ui->ElTabSheet4, ui->ElTabSheet5, ui->ElTabSheet6};
+  sound.MainSheets = {ui->ElTabSheet4, ui->ElTabSheet5, ui->ElTabSheet6};
   sound.WordTree = qobject_cast<TElXTree*>(uiWordList->ElXTree1);
   sound.DrillTree = qobject_cast<TElXTree*>(uiDrill->ElXTree2);
   sound.ModeItems = {MenuItem(QStringLiteral("miWaveSter1")), MenuItem(QStringLiteral("miWaveMono1")),
@@ -245,9 +227,7 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   sound.PromptDialog = ElPromptDialog1;
   sound.TimerVU = TimerVU;
   sound.TimerPos = TimerPos;
-  sound.AddSound = uiCardSound->tbAddSound;
-  sound.DelSound = uiCardSound->tbDelSound;
-  sound.SoundUp = uiCardSound->tbSoundUp;
+  sound.ModeMenu = ElPopupMenu5;
   FSoundPage = std::make_unique<TCardSound>(*FState, *this, sound);
 
   TDictImportControls import;

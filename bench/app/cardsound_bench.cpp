@@ -14,7 +14,7 @@
 #include "app/cardsound/CardSound.h"
 #include "app/cardsound/CardSoundEncoding.h"
 #include "app/base/AppState.h"
-#include "platform/ui/ElHTMLPanel.h"
+#include "platform/ui/ElPageControl.h"
 #include "sound/DecodeSampleData.h"
 #include "sound/LameCoder.h"
 #include "tests/app/fake_services.h"
@@ -55,9 +55,9 @@ void BM_ImportSoundFile(benchmark::State& state) {
   const std::string& path = Wave(static_cast<int>(state.range(0)));
   TAppState appState;
   TFakeServices services;
-  TElHTMLPanel panel;
+  TElTabSheet sheet;
   TCardSoundControls controls;
-  controls.SoundInfo = &panel;
+  controls.Sheet = &sheet;
   TCardSound sound(appState, services, controls);
   for (auto _ : state)
     if (!sound.ImportSoundFile(QString::fromStdString(path), true)) state.SkipWithError("the import failed");

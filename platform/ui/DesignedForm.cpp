@@ -23,12 +23,6 @@ const QList<QPixmap>& ImageList(const TDesignedResources& resources, const QStri
   return found->second;
 }
 
-TElPopupMenu* PopupMenu(const TDesignedResources& resources, const QString& name) {
-  TElPopupMenu* menu = resources.PopupMenu ? resources.PopupMenu(name) : nullptr;
-  if (!menu)
-    throw std::out_of_range("The form names an unknown popup menu: " + name.toStdString());
-  return menu;
-}
 
 // Copies the items of a designed menu into target, keeping names, captions and checks,
 // and collects the designed actions for deletion.
@@ -71,8 +65,9 @@ void ApplyDesignedValues(QWidget* Root, const TDesignedResources& Resources) {
       button->SetImageIndex(image.toInt());
     button->SetHint(DesignedString(button, "Hint"));
     const QString pullDown = DesignedString(button, "PullDownMenu");
-    if (!pullDown.isEmpty())
-      button->SetPullDownMenu(PopupMenu(Resources, pullDown));
+    if (!pullDown.isEmpty() && Resources.PopupMenu)
+      if (TElPopupMenu* menu = Resources.PopupMenu(pullDown))
+        button->SetPullDownMenu(menu);
   }
   for (TElEdit* edit : Root->findChildren<TElEdit*>()) {
     edit->SetMultiline(edit->property("Multiline").toBool());

@@ -24,12 +24,12 @@ class TElPopupMenu;
 struct TDesignedResources {
   // The pictures of the image lists the form names.
   std::map<QString, QList<QPixmap>> ImageLists;
-  // The popup menu of that object name, null for none.
+  // The popup menu of that object name; null (or unset) leaves the button without one.
   std::function<TElPopupMenu*(const QString& Name)> PopupMenu;
 };
 
-// Applies the designed values to every control below Root. A named image list or popup
-// menu that Resources lacks raises std::out_of_range naming it.
+// Applies the designed values to every control below Root. A named image list that
+// Resources lacks raises std::out_of_range naming it.
 void ApplyDesignedValues(QWidget* Root, const TDesignedResources& Resources);
 
 // The menu items of a converted form by object name, in the order of the form.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/cardsound/CardSound.h"
 #include "app/cards/CardPages.h"
 #include "app/base/AppState.h"
 #include "dictionary/DBQuarrin.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/HTMLDocument.h"
 #include "platform/ui/Timer.h"
+#include "sound/DecodeSampleData.h"
+#include "sound/WavFile.h"
 #include "tests/app/card_unit_fixture.h"
 #include "tests/app/fake_services.h"
 #include "tests/platform/ui_test_app.h"
@@ -49,10 +52,15 @@ protected:
   }
 
   // The card pages on a panel of their own; the fixture's control pointers name theirs.
+  // The sound page fills the sound sheet and shows the facts of the card sounds shown, as
+  // the window wires it.
   void MakeCards(TCardControls controls) {
+    Sound.reset();
     Cards.reset();
     Panel = std::make_unique<QWidget>();
     controls.Panel = Panel.get();
+    if (!controls.ImportChosenSound)
+      controls.ImportChosenSound = [this] { return Sound->ImportChosenFile(); };
     Cards = std::make_unique<TCardPages>(State, Services, controls);
     HeadWord = Cards->HeadWordEdit();
     Translation = Cards->TranslationEdit();
@@ -62,17 +70,22 @@ protected:
     WordSheet = Cards->WordSheet();
     SoundSheet = Cards->SoundSheet();
     for (int i = 0; i < kCardButtonCount; ++i) Buttons[i] = Cards->Button(static_cast<TCardButton>(i));
+    TCardSoundControls sound;
+    sound.Sheet = SoundSheet;
+    Sound = std::make_unique<TCardSound>(State, Services, sound);
+    SoundFile = Sound->SoundFileEdit();
+    SoundInfo = Sound->SoundInfo();
+    LevelBar = Sound->LevelBar();
+    QObject::connect(Cards.get(), &TCardPages::CardSoundShown, Sound.get(), &TCardSound::ShowCardSoundInfo);
   }
   void TearDown() override {
+    Sound.reset();
     Cards.reset();
     CardUnitTest::TearDown();
   }
 
   TCardControls Controls() {
     TCardControls controls;
-    controls.SoundFile = &SoundFile;
-    controls.SoundInfo = &SoundInfo;
-    controls.LevelBar = &LevelBar;
     controls.PromptDialog = &Prompt;
     controls.TimerVU = &TimerVU;
     controls.TimerPos = &TimerPos;
@@ -103,14 +116,15 @@ protected:
   TElPageControl* Pages = nullptr;
   TElTabSheet* WordSheet = nullptr;
   TElTabSheet* SoundSheet = nullptr;
-  TElFileNameEdit SoundFile;
-  TElHTMLPanel SoundInfo;
-  TElBiProgressBar LevelBar;
+  TElFileNameEdit* SoundFile = nullptr;
+  TElHTMLPanel* SoundInfo = nullptr;
+  TElBiProgressBar* LevelBar = nullptr;
   TElToolButton* Buttons[kCardButtonCount] = {};
   TElPromptDialog Prompt;
   TTimer TimerVU, TimerPos;
   QWidget WordListSheet;
   std::unique_ptr<TCardPages> Cards;
+  std::unique_ptr<TCardSound> Sound;
 };
 
 TEST_F(CardPagesTest, ShowsThePartsAskedForAndTheCardNumber) {
@@ -151,14 +165,14 @@ TEST_F(CardPagesTest, EmptyDictionaryShowsEmptyPagesAndNumberZero) {
   Fill(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("[z]"));
   State.Sound.AutoPlay = true;
   Pages->SetActivePage(SoundSheet);
-  SoundInfo.SetCaption(QStringLiteral("old"));
+  SoundInfo->SetCaption(QStringLiteral("old"));
   Cards->ShowCard(cpAll);
   EXPECT_EQ(HeadWord->Text(), QString());
   EXPECT_EQ(Translation->Text(), QString());
   EXPECT_EQ(Transcription->Text(), QStringLiteral("[]"));
   EXPECT_EQ(State.Player.CardSound().Size(), 0);
   EXPECT_EQ(State.Player.SoundChannel(), 0u);
-  EXPECT_EQ(SoundInfo.Caption(), QString());
+  EXPECT_EQ(SoundInfo->Caption(), QString());
   EXPECT_EQ(Services.Status[0], QStringLiteral("#0"));
   State.CardLists.LoadWordLists();
   for (const QStringList& list : State.CardLists.WordLists()) EXPECT_TRUE(list.isEmpty());
@@ -215,7 +229,7 @@ TEST_F(CardPagesTest, SoundPageShowsTheSoundInformation) {
   AddSoundCard(u"Gamma", "g", Mp3("ref_stereo16_16k.mp3"));
   State.Sound.AutoPlay = true;
   Pages->SetActivePage(SoundSheet);
-  SoundFile.SetFileName(QStringLiteral("/tmp/x.wav"));
+  SoundFile->SetFileName(QStringLiteral("/tmp/x.wav"));
 
   const QRegularExpression info(QStringLiteral(
       "^<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">"
@@ -230,40 +244,40 @@ TEST_F(CardPagesTest, SoundPageShowsTheSoundInformation) {
   } const cases[] = {{0, 8000, "MONO", "[alpha]", "alpha"}, {1, 16000, "STEREO", "[gamma]", "gamma"}};
   for (const auto& c : cases) {
     Cards->ShowCardAt(c.Index, cpAll);
-    const auto match = info.match(SoundInfo.Caption());
-    ASSERT_TRUE(match.hasMatch()) << SoundInfo.Caption().toStdString();
+    const auto match = info.match(SoundInfo->Caption());
+    ASSERT_TRUE(match.hasMatch()) << SoundInfo->Caption().toStdString();
     EXPECT_EQ(match.captured(2).toInt(), c.Rate);
     // The rate of the source behind the playing channel, container bytes included.
     EXPECT_NEAR(match.captured(3).toInt(), 64, 2);
     EXPECT_EQ(match.captured(4), QLatin1String(c.Channels));
-    EXPECT_EQ(match.captured(1).toInt(), Cards->SampleCount());
-    EXPECT_EQ(match.captured(5), QString::number(double(Cards->SampleCount()) / c.Rate, 'f', 2));
-    EXPECT_GT(Cards->Duration(), 0.1);
+    EXPECT_EQ(match.captured(1).toInt(), Sound->SampleCount());
+    EXPECT_EQ(match.captured(5), QString::number(double(Sound->SampleCount()) / c.Rate, 'f', 2));
+    EXPECT_GT(Sound->Duration(), 0.1);
     // The transcription in lower case: the card's "[Alpha]" is stored as typed.
     EXPECT_EQ(match.captured(6), QLatin1String(c.Transcription));
-    EXPECT_EQ(LevelBar.Caption(), QLatin1String(c.Caption));
-    EXPECT_TRUE(LevelBar.font().bold());
-    EXPECT_EQ(SoundFile.FileName(), QString());
+    EXPECT_EQ(LevelBar->Caption(), QLatin1String(c.Caption));
+    EXPECT_TRUE(LevelBar->font().bold());
+    EXPECT_EQ(SoundFile->FileName(), QString());
   }
 
   // A transcription holding "<", ">" and "&" shows whole on the second line.
   AddSoundCard(u"r&d<x>", "rd", Mp3("ref_mono16_8k.mp3"));
   Cards->ShowCardAt(2, cpAll);
   THTMLDocument shown;
-  shown.SetText(SoundInfo.Caption());
-  EXPECT_TRUE(shown.toPlainText().endsWith(QStringLiteral("\n[r&d<x>]"))) << SoundInfo.Caption().toStdString();
+  shown.SetText(SoundInfo->Caption());
+  EXPECT_TRUE(shown.toPlainText().endsWith(QStringLiteral("\n[r&d<x>]"))) << SoundInfo->Caption().toStdString();
 
   // The transcription-and-sound part never shows it; an empty sound empties it.
-  SoundInfo.SetCaption(QStringLiteral("kept"));
+  SoundInfo->SetCaption(QStringLiteral("kept"));
   Cards->ShowCardAt(0, cpTranscriptionSound);
-  EXPECT_EQ(SoundInfo.Caption(), QStringLiteral("kept"));
-  LevelBar.SetValues(5, 6, 100, false);
+  EXPECT_EQ(SoundInfo->Caption(), QStringLiteral("kept"));
+  LevelBar->SetValues(5, 6, 100, false);
   TMemoryStream empty;
-  Cards->ShowSoundInfo(empty);
-  EXPECT_EQ(SoundInfo.Caption(), QString());
-  EXPECT_EQ(LevelBar.Caption(), QString());
-  EXPECT_EQ(LevelBar.LightValue() + LevelBar.DarkValue(), 0);
-  EXPECT_EQ(LevelBar.Scale(), 32768);
+  Sound->ShowSoundInfo(empty);
+  EXPECT_EQ(SoundInfo->Caption(), QString());
+  EXPECT_EQ(LevelBar->Caption(), QString());
+  EXPECT_EQ(LevelBar->LightValue() + LevelBar->DarkValue(), 0);
+  EXPECT_EQ(LevelBar->Scale(), 32768);
 }
 
 // A card added from the fields follows the blob convention.
@@ -470,26 +484,35 @@ TEST_F(CardPagesTest, UpdateKeepsTheStoredSoundWithCardSoundsOff) {
   EXPECT_EQ(Services.Log.filter(QStringLiteral("hashsum#2"))[0].size(), 12 + 32);
 }
 
-// The sound import of the sound page runs when the sound-file field holds a path.
+// The sound import of the sound page runs when the sound-file field holds a path: the
+// added card stores the sound that the import encoded.
 TEST_F(CardPagesTest, AddImportsTheSoundFileFieldFirst) {
-  const std::string sound = Mp3("tone_22k.mp3");
-  QStringList imported;
+  int imports = 0;
   TCardControls controls = Controls();
-  controls.LongPathOf = [](const QString& path) { return path + QStringLiteral(".long"); };
-  controls.ImportSoundFile = [&](const QString& path, bool showInfo) {
-    imported << path;
-    EXPECT_FALSE(showInfo);
-    State.Player.SetCardSound(sound);
-    return true;
+  controls.ImportChosenSound = [&] {
+    ++imports;
+    return Sound->ImportChosenFile();
   };
   MakeCards(controls);
-  SoundFile.SetFileName(QStringLiteral("/sounds/tone"));
+  const QString file = QStringLiteral(ORVANA_TEST_DATA "/sound/tone_22k.ogg");
+  SoundFile->SetFileName(file);
   Fill(QStringLiteral("tone"), QString(), QStringLiteral("[]"));
   Cards->tbAddRecClick();
-  EXPECT_EQ(imported, QStringList{QStringLiteral("/sounds/tone.long")});
-  EXPECT_EQ(State.Sound.FileName, QStringLiteral("/sounds/tone.long"));
-  EXPECT_EQ(SoundFile.FileName(), QString());
-  EXPECT_EQ(CardSegment(Read(0).Blob, Read(0).Offsets, kSegSound), sound);
+  EXPECT_EQ(imports, 1);
+  EXPECT_EQ(State.Sound.FileName, file);
+  EXPECT_EQ(SoundFile->FileName(), QString());
+  // The stored sound is the import's MP3 encoding: it decodes to the file's length.
+  TMemoryStream stored, wave;
+  const std::string bytes = CardSegment(Read(0).Blob, Read(0).Offsets, kSegSound);
+  ASSERT_FALSE(bytes.empty());
+  stored.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stored.SetPosition(0);
+  DecodeStreamToWave(wave, stored, simOriginal, 0);
+  wave.SetPosition(0);
+  PCMWAVEFORMAT format{};
+  ReadWaveFormat(wave, format);
+  ASSERT_GT(format.nSamplesPerSec, 0u);
+  EXPECT_NEAR(double(GetWaveSampleCount(wave)) / format.nSamplesPerSec, Sound->Duration(), 0.1);
 }
 
 TEST_F(CardPagesTest, ToolbarStatesNavigationAndRemoval) {
@@ -587,7 +610,7 @@ TEST_F(CardPagesTest, CardSoundLengthForTheSteppingInterval) {
   Pages->SetActivePage(SoundSheet);
   Cards->ShowCardAt(0, cpSound);
   const int ms = Cards->CardSoundMilliseconds(0);
-  EXPECT_NEAR(ms, Cards->Duration() * 1000, 60);
+  EXPECT_NEAR(ms, Sound->Duration() * 1000, 60);
   EXPECT_GT(ms, 100);
   EXPECT_EQ(Cards->CardSoundMilliseconds(1), 0);
   EXPECT_EQ(Dictionary().RecNo(), 1);

@@ -91,12 +91,11 @@ protected:
 
     TCardControls cards;
     cards.Panel = panel;
-    cards.SoundFile = &SoundFile;
     cards.PromptDialog = &Prompt;
     cards.TimerVU = &TimerVU;
     cards.TimerPos = &TimerPos;
     cards.WordListSheet = WordList;
-    cards.ImportSoundFile = [this](const QString& path, bool info) { return Sound->ImportSoundFile(path, info); };
+    cards.ImportChosenSound = [this] { return Sound->ImportChosenFile(); };
     Cards = std::make_unique<TCardPages>(State, Services, cards);
     Pages = Cards->Pages();
     SoundSheet = Cards->SoundSheet();
@@ -104,18 +103,19 @@ protected:
     Recorder.Cards = Cards.get();
 
     TCardSoundControls sound;
-    sound.HeadWord = HeadWord;
-    sound.SoundFile = &SoundFile;
-    sound.SoundInfo = &SoundInfo;
-    sound.LevelBar = &LevelBar;
-    sound.CardPages = Pages;
+    sound.Sheet = SoundSheet;
+    sound.HeadWord = [this] { return HeadWord->Text(); };
     sound.MainPages = Main;
-    sound.LockedSheets = {SoundSheet, Reading, WordList, Drill};
+    sound.MainSheets = {Reading, WordList, Drill};
     sound.ModeItems = {ModeItems[0], ModeItems[1], ModeItems[2]};
     sound.PromptDialog = &Prompt;
     sound.TimerVU = &TimerVU;
     sound.TimerPos = &TimerPos;
     Sound = std::make_unique<TCardSound>(State, Services, sound);
+    SoundFile = Sound->SoundFileEdit();
+    SoundInfo = Sound->SoundInfo();
+    LevelBar = Sound->LevelBar();
+    QObject::connect(Cards.get(), &TCardPages::CardSoundShown, Sound.get(), &TCardSound::ShowCardSoundInfo);
     QObject::connect(Sound.get(), &TCardSound::UpdateCardFromFields, [this] { Recorder.UpdateCardFromFields(); });
     TimerVU.SetInterval(33);
     TimerPos.SetInterval(20);
@@ -148,9 +148,9 @@ protected:
   TElPageControl* Pages = nullptr;
   TElTabSheet* SoundSheet = nullptr;
   TElEdit* HeadWord = nullptr;
-  TElFileNameEdit SoundFile;
-  TElHTMLPanel SoundInfo;
-  TElBiProgressBar LevelBar;
+  TElFileNameEdit* SoundFile = nullptr;
+  TElHTMLPanel* SoundInfo = nullptr;
+  TElBiProgressBar* LevelBar = nullptr;
   TElPromptDialog Prompt;
   TElPopupMenu ModeMenu;
   TElMenuItem* ModeItems[3] = {};
@@ -216,9 +216,9 @@ TEST_F(CardSoundTest, ImportsEachKindInEachMode) {
                                  .arg(GetStreamBitRate(State.Player.SoundChannel()))
                                  .arg(c.Channels == 1 ? QStringLiteral("MONO") : QStringLiteral("STEREO"))
                                  .arg(Sound->Duration(), 0, 'f', 2);
-    EXPECT_TRUE(SoundInfo.Caption().contains(QStringLiteral("<img src=\"Image3\" width=\"16\" height=\"16\"> ") +
+    EXPECT_TRUE(SoundInfo->Caption().contains(QStringLiteral("<img src=\"Image3\" width=\"16\" height=\"16\"> ") +
                                              expected + QStringLiteral("</font>")))
-        << SoundInfo.Caption().toStdString();
+        << SoundInfo->Caption().toStdString();
   }
   // The bit rate is the WAV image's: 16 kHz 16-bit stereo is 512 kbit/s and a little.
   Sound->ImportSoundFile(Fixture("wav_stereo16_16k.wav"), false);
@@ -232,7 +232,7 @@ TEST_F(CardSoundTest, BadFilesAreRefusedAndKeepTheCardSound) {
   ASSERT_TRUE(Sound->ImportSoundFile(Fixture("wav_mono16_8k.wav"), true));
   const int64_t soundSize = State.Player.CardSound().Size();
   const HSTREAM channel = State.Player.SoundChannel();
-  const QString info = SoundInfo.Caption();
+  const QString info = SoundInfo->Caption();
   const QString dir = FFolder.path() + QLatin1Char('/');
   QFile::copy(Fixture("wav_mono16_8k.wav"), dir + QStringLiteral("UPPER.WAV"));
   QFile(dir + QStringLiteral("empty.wav")).open(QIODevice::WriteOnly);
@@ -262,7 +262,7 @@ TEST_F(CardSoundTest, BadFilesAreRefusedAndKeepTheCardSound) {
     EXPECT_EQ(Sound->ImportedWave().Size(), c.ImageKept ? imageBefore : 0);
     EXPECT_EQ(State.Player.CardSound().Size(), soundSize);
     EXPECT_EQ(State.Player.SoundChannel(), channel);
-    EXPECT_EQ(SoundInfo.Caption(), info);
+    EXPECT_EQ(SoundInfo->Caption(), info);
   }
   // Not a file, or not a sound: the decoder leaves the image empty and reading it fails.
   EXPECT_ANY_THROW(Sound->ImportSoundFile(dir + QStringLiteral("missing.wav"), true));
@@ -278,12 +278,12 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   AddToneCard();
   State.DebugLevel = 1;
   Sound->miWaveSter1Click(simWaveStereo);
-  SoundFile.SetFileName(Fixture("wav_mono8_11k.wav"));
+  SoundFile->SetFileName(Fixture("wav_mono8_11k.wav"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbAddSoundClick();
   EXPECT_EQ(Recorder.Updates, 1);
   EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Update record ''tone''?")});
-  EXPECT_EQ(SoundFile.FileName(), QString());
+  EXPECT_EQ(SoundFile->FileName(), QString());
   EXPECT_EQ(State.Sound.FileName, Fixture("wav_mono8_11k.wav"));
 
   const std::string stored = StoredSound(0);
@@ -301,7 +301,7 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   EXPECT_EQ(Recorder.Updates, 1);
   // A file that is not there: its long path is the folder, refused as empty with one
   // message; nothing is stored.
-  SoundFile.SetFileName(FFolder.path() + QStringLiteral("/nothing.wav"));
+  SoundFile->SetFileName(FFolder.path() + QStringLiteral("/nothing.wav"));
   Sound->tbAddSoundClick();
   EXPECT_EQ(TakePromptTexts(), (QStringList{QStringLiteral("Error : Unrecognized Format.")}));
   EXPECT_EQ(Recorder.Updates, 1);
@@ -311,17 +311,17 @@ TEST_F(CardSoundTest, AddSoundStoresTheEncodedSoundOnTheCard) {
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write(QByteArray(3000, 'x'));
   junk.close();
-  SoundFile.SetFileName(junk.fileName());
+  SoundFile->SetFileName(junk.fileName());
   EXPECT_ANY_THROW(Sound->tbAddSoundClick());
   EXPECT_EQ(Recorder.Updates, 1);
-  EXPECT_EQ(SoundFile.FileName(), junk.fileName());
+  EXPECT_EQ(SoundFile->FileName(), junk.fileName());
   EXPECT_EQ(StoredSound(0), stored);
 }
 
 // Remove: the card loses its sound; a path left in the field is imported by the update.
 TEST_F(CardSoundTest, DelSoundRemovesOrReplacesTheCardSound) {
   AddToneCard();
-  SoundFile.SetFileName(Fixture("tone_22k.ogg"));
+  SoundFile->SetFileName(Fixture("tone_22k.ogg"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbAddSoundClick();
   ASSERT_FALSE(StoredSound(0).empty());
@@ -331,7 +331,7 @@ TEST_F(CardSoundTest, DelSoundRemovesOrReplacesTheCardSound) {
   EXPECT_TRUE(StoredSound(0).empty());
   EXPECT_EQ(State.Sound.FileName, QString());
 
-  SoundFile.SetFileName(Fixture("wav_mono16_8k.wav"));
+  SoundFile->SetFileName(Fixture("wav_mono16_8k.wav"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbDelSoundClick();
   TMemoryStream mp3;
@@ -352,7 +352,7 @@ TEST_F(CardSoundTest, DelSoundRemovesOrReplacesTheCardSound) {
 // while it plays and unlock when it ends.
 TEST_F(CardSoundTest, SoundUpPlaysWithTheLevelMeterAndTheTabLock) {
   AddToneCard();
-  SoundFile.SetFileName(Fixture("tone_22k.ogg"));
+  SoundFile->SetFileName(Fixture("tone_22k.ogg"));
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbAddSoundClick();
   State.Sound.AutoPlay = true;
@@ -375,18 +375,18 @@ TEST_F(CardSoundTest, SoundUpPlaysWithTheLevelMeterAndTheTabLock) {
   clock.start();
   while (TimerPos.Enabled() && clock.elapsed() < 5000) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
-    peak = std::max(peak, LevelBar.LightValue());
+    peak = std::max(peak, LevelBar->LightValue());
     locked = locked || (!Main->isTabEnabled(1) && !Main->isTabEnabled(2));
     EXPECT_TRUE(Main->isTabEnabled(0) && Pages->isTabEnabled(2)) << "the pages that show stay open";
   }
   EXPECT_GT(clock.elapsed(), 700) << "the second of sound plays in real time";
   EXPECT_FALSE(TimerVU.Enabled() || TimerPos.Enabled());
   EXPECT_GT(peak, 1000);
-  EXPECT_EQ(LevelBar.Scale(), 32768);
+  EXPECT_EQ(LevelBar->Scale(), 32768);
   EXPECT_TRUE(locked);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Main->isTabEnabled(i));
-  EXPECT_EQ(LevelBar.LightValue(), 0);
-  EXPECT_EQ(LevelBar.DarkValue(), 0);
+  EXPECT_EQ(LevelBar->LightValue(), 0);
+  EXPECT_EQ(LevelBar->DarkValue(), 0);
 }
 
 // A row's cell bar fills with the level and starts again once full; a bar left full goes
@@ -431,7 +431,7 @@ TEST_F(CardSoundTest, SecondImportDuringADecodeIsRefused) {
   static TElFileNameEdit* field = nullptr;
   static int refusals = 0;
   sound = Sound.get();
-  field = &SoundFile;
+  field = SoundFile;
   refusals = 0;
   ProcessMessagesHook = [] {
     field->SetFileName(Fixture("wav_mono16_8k.wav"));
@@ -443,7 +443,7 @@ TEST_F(CardSoundTest, SecondImportDuringADecodeIsRefused) {
   EXPECT_GT(refusals, 0);
   EXPECT_EQ(Recorder.Updates, 0);
   EXPECT_EQ(Sound->ImportedWave().Size(), 44 + 22050 * 2);
-  EXPECT_TRUE(SoundInfo.Caption().contains(QStringLiteral("22050 Hz")));
+  EXPECT_TRUE(SoundInfo->Caption().contains(QStringLiteral("22050 Hz")));
 }
 
 // A sound is for the card on screen when its import began: another card shown while the
@@ -462,7 +462,7 @@ TEST_F(CardSoundTest, ImportForACardThatLeftTheScreenGoesToNone) {
       cards->ShowCardAt(1, cpAll);
     }
   };
-  SoundFile.SetFileName(Fixture("wav_mono16_8k.wav"));
+  SoundFile->SetFileName(Fixture("wav_mono16_8k.wav"));
   Sound->tbAddSoundClick();
   ProcessMessagesHook = FSavedHook;
   EXPECT_EQ(State.CurrentCard.Key(), u"two");
@@ -478,15 +478,14 @@ TEST_F(CardSoundTest, ChosenFileShowsInItsShortForm) {
   const QString dir = FFolder.path() + QStringLiteral("/Sounds of Program Files/");
   QDir().mkpath(dir);
   QFile::copy(Fixture("wav_mono16_8k.wav"), dir + QStringLiteral("hello world.wav"));
-  QObject::connect(&SoundFile, &TElFileNameEdit::DialogExecute, [this] { Sound->ElFileNameEdit1DialogExecute(); });
   TFileDialog::setNextFileName(dir + QStringLiteral("hello world.wav"));
-  ASSERT_TRUE(SoundFile.Browse());
-  EXPECT_EQ(SoundFile.FileName(), dir + QStringLiteral("hello world.wav"));
+  ASSERT_TRUE(SoundFile->Browse());
+  EXPECT_EQ(SoundFile->FileName(), dir + QStringLiteral("hello world.wav"));
   EXPECT_EQ(TFileDialog::answered().back().Filter, QString::fromUtf8(kSoundFileFilter));
   // A file that went away meanwhile: its component reads empty.
   TFileDialog::setNextFileName(dir + QStringLiteral("gone.wav"));
-  ASSERT_TRUE(SoundFile.Browse());
-  EXPECT_EQ(SoundFile.FileName(), dir);
+  ASSERT_TRUE(SoundFile->Browse());
+  EXPECT_EQ(SoundFile->FileName(), dir);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopServices.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QScreen>
 #include <QWidget>
@@ -12,6 +13,8 @@
 #include "platform/core/Random.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CoolTrayIcon.h"
+#include "platform/ui/ElFolderDialog.h"
+#include "platform/ui/ElMenus.h"
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/HtmlHelp.h"
@@ -51,6 +54,39 @@ TDesktopServices::TDesktopServices(TAppState& State, TMainServices& Services, co
 
 // The flying rectangle is a window of its own: it goes with the services it belongs to.
 TDesktopServices::~TDesktopServices() { delete FAnimation; }
+
+void TDesktopServices::ConnectControls(const TDesktopCommands& Commands) {
+  const TWindowLife& life = FState.Life;
+  using Handler = void (TDesktopServices::*)();
+  const std::pair<const char*, Handler> items[] = {
+      {"miShowWindow", &TDesktopServices::miShowWindowClick},
+      {"miHideWindow", &TDesktopServices::miHideWindowClick},
+      {"miShowBalloonHint", &TDesktopServices::miShowBalloonHintClick},
+      {"smiOnline", &TDesktopServices::smiOnlineClick},
+      {"smiUpdates", &TDesktopServices::smiUpdatesClick},
+      {"smiTechSupp", &TDesktopServices::smiTechSuppClick},
+  };
+  for (const auto& [name, handler] : items)
+    if (TElMenuItem* item = Commands.MenuItem(QString::fromLatin1(name)))
+      connect(item, &TElMenuItem::Clicked, this, life.Handler([this, handler] { (this->*handler)(); }));
+  // Help opens at the topic of the control that asked.
+  std::vector<QObject*> helpers;
+  for (const char* name : {"smiTopics", "miHelp"})
+    helpers.push_back(Commands.MenuItem(QString::fromLatin1(name)));
+  for (QAbstractButton* button : Commands.HelpButtons)
+    helpers.push_back(button);
+  for (QObject* sender : helpers) {
+    if (auto* item = qobject_cast<TElMenuItem*>(sender))
+      connect(item, &TElMenuItem::Clicked, this, life.Handler([this, item] { smiTopicsClick(item); }));
+    else if (auto* button = qobject_cast<QAbstractButton*>(sender))
+      connect(button, &QAbstractButton::clicked, this, life.Handler([this, button] { smiTopicsClick(button); }));
+  }
+  if (Commands.FolderDialog)
+    connect(Commands.FolderDialog, &TElFolderDialog::CustomButtonClick, this,
+            life.Handler([this] { ElFolderDialog1CustomButtonClick(); }));
+  if (TApplication* app = TApplication::Instance())
+    connect(app, &TApplication::Hint, this, life.Handler([this](const QString& hint) { ApplicationEvents1Hint(hint); }));
+}
 
 TBalloon* TDesktopServices::Balloon() const { return FBalloon; }
 TTrayAnimation* TDesktopServices::Animation() const { return FAnimation; }

@@ -27,14 +27,18 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/WebCollection.h"
 
 class QObject;
+class QAbstractButton;
 class QWidget;
 class TBalloon;
 class TCoolTrayIcon;
 class TElHTMLHint;
+class TElFolderDialog;
+class TElMenuItem;
 class TElPopupMenu;
 class TElPromptDialog;
 class THelpWindow;
@@ -46,6 +50,17 @@ struct TDesktopControls {
   QWidget* Form = nullptr;                  // the main window
   TElPopupMenu* TrayMenu = nullptr;         // ElPopupMenu3
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1: prompt texts 6 and 7
+};
+
+// The window's controls whose commands the services carry out.
+struct TDesktopCommands {
+  // Menu items by object name: miShowWindow, miHideWindow, miShowBalloonHint, smiOnline,
+  // smiUpdates, smiTechSupp, smiTopics, miHelp.
+  std::function<TElMenuItem*(const QString&)> MenuItem;
+  // The help buttons of the main tool bar and the list pages (tbHelpMain, ElToolButton63,
+  // ElToolButton70).
+  std::vector<QAbstractButton*> HelpButtons;
+  TElFolderDialog* FolderDialog = nullptr;  // ElFolderDialog1, its Help button
 };
 
 class TDesktopServices : public QObject {
@@ -60,6 +75,10 @@ public:
   void AnimateTray(bool ToTray, bool ForceAnimation);
   void CoolTrayIcon1MinimizeToTray();
   void CoolTrayIcon1Click();
+  // Connects the commands' items and buttons, and the application's hints, to the handlers
+  // below through the window's handler adapter.
+  void ConnectControls(const TDesktopCommands& Commands);
+
   void miShowWindowClick();
   void miHideWindowClick();
   void miShowBalloonHintClick();

@@ -24,6 +24,7 @@
 #include "platform/richview/RVActionUtil.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/core/FileIO.h"
+#include "platform/core/Registry.h"
 #include "platform/richview/RVFileIO.h"
 #include "platform/richview/RVFormat.h"
 #include "platform/richview/RVPopupMenu.h"
@@ -31,6 +32,9 @@
 #include "platform/ui/ElPageControl.h"
 
 namespace {
+
+// The text shown when no document was read last.
+constexpr const char* kDefaultDocument = "Collection of clever thoughts.txt";
 
 QString AsciiUpper(QString text) {
   for (QChar& ch : text)
@@ -190,6 +194,33 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   if (OnDictionaryOpened)
     OnDictionaryOpened();
   return true;
+}
+
+void TDocuments::OpenLastDocument() {
+  std::string stored;
+  RunHandler([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
+  const QString path = QString::fromStdString(stored);
+  TAppState& state = FState;
+  TAttStudy& StudyState = state.StudyState;
+  QString& DocDir = state.DocDir;
+  QString& DictionaryPath = state.DictionaryPath;
+  StudyState.DocFileName = ExtractFileName(path);
+  DocDir = ExtractFilePath(path);
+  DictionaryPath = DocDir + QStringLiteral("Common (") +
+                   QString::fromStdString(LastFolderName(DocDir.toStdString())).toUpper() + QLatin1Char(')');
+  if (StudyState.DocFileName.isEmpty()) {
+    StudyState.DocFileName = QString::fromLatin1(kDefaultDocument);
+    DocDir = state.ExeDir + QStringLiteral("store/en/");
+    DictionaryPath = DocDir + QStringLiteral("Common (EN)");
+  }
+  const QString file = ExtractFilePath(DictionaryPath) + StudyState.DocFileName;
+  // Also a document that has gone stays the last one.
+  state.DocPath = file;
+  if (!QFileInfo(file).isFile())
+    return;
+  // In its own format: an .rvf or 8-bit text read as UTF-16 would show, and save, garbage.
+  RunHandler([this, &file] { LoadStartDocument(FState.TopEditor, file); });
+  RunHandler([this, &file] { OpenDictionaryFor(file); });
 }
 
 void TDocuments::LoadStartDocument(TCustomRichView* Editor, const QString& FileName) {

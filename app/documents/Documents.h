@@ -55,6 +55,10 @@ public:
   // of the file, the user is told. The file becomes the editor's current file. Raises
   // EInOutError with the system's reason when the file cannot be read or is a broken .rvf.
   void LoadTextDocument(TCustomRichView* Editor, const QString& FileName);
+  // At start-up: the document read last (the registry's "LastDoc"), else the starter text
+  // of store/en, becomes the document on screen with its language folder's dictionary;
+  // DocPath names it also when the file has gone. A failure is shown and the rest goes on.
+  void OpenLastDocument();
   // The last document at start-up: LoadTextDocument.
   void LoadStartDocument(TCustomRichView* Editor, const QString& FileName);
   // Opens the dictionary of the file's language folder in Quarrin1 (always under

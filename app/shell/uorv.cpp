@@ -52,8 +52,6 @@ using namespace uorv;
 
 namespace {
 
-constexpr const char* kDefaultDocument = "Collection of clever thoughts.txt";
-
 }  // namespace
 
 std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
@@ -136,15 +134,11 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   state.UILanguage = TIsLangID{};
   if (!StartAudio(options))
     return false;
-  // The document menus belong to the editing mode.
-  for (const char* name : {"miFile", "miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
-    MenuItem(QString::fromLatin1(name))->SetEnabled(false);
   RunHandler([this] { FLanguages->BuildLanguageMenu(); });
   ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
   state.ShowTipsAtStart = true;
   FUICodePage = 1252;
-  // The editor, read-only for idle reading.
   TCustomRichView* TopEditor = state.TopEditor = FReading->Editor()->TopLevelEditor();
   // A large text shows its loading in the status bar's bar, empty again when done.
   TopEditor->OnProgress = [this](int percent) {
@@ -152,8 +146,6 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
     ui->ElBiProgressBar1->repaint();
   };
   TopEditor->SetShowHint(true);
-  FReading->Editor()->setContextMenuPolicy(Qt::NoContextMenu);
-  FReading->Editor()->setReadOnly(true);
   RunHandler([this] { MakeImages(); });
   SetUpControls();
   RunHandler([this] { ReadSettings(); });
@@ -167,7 +159,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   });
   // Hover hints are on at every start, whatever the settings hold.
   state.StudyState.ShowHoverHints = true;
-  OpenLastDocument();
+  FDocuments->OpenLastDocument();
   RunHandler([this] { PrepareEditorActions(); });
   FReading->Ruler()->hide();
   static_cast<TRVRuler*>(FReading->Ruler())->UpdateRulerMargins();
@@ -229,7 +221,6 @@ void Tfrmorv::MakeImages() {
 
 void Tfrmorv::SetUpControls() {
   ui->ConvBtn->setEnabled(false);
-  FReading->CardPanel()->hide();
   // Grey pictures for the disabled buttons of three tool bars.
   RunHandler([this] {
     uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
@@ -273,34 +264,6 @@ void Tfrmorv::ReadSettings() {
   state.StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
   state.SavedSwitch = settings.SavedSwitch;
 }
-
-void Tfrmorv::OpenLastDocument() {
-  std::string stored;
-  RunHandler([&stored] { ReadRegString("LastDoc", "DirPath", stored); });
-  const QString path = QString::fromStdString(stored);
-  TAppState& state = *FState;
-  TAttStudy& StudyState = state.StudyState;
-  QString& DocDir = state.DocDir;
-  QString& DictionaryPath = state.DictionaryPath;
-  StudyState.DocFileName = ExtractFileName(path);
-  DocDir = ExtractFilePath(path);
-  DictionaryPath = DocDir + QStringLiteral("Common (") +
-                   QString::fromStdString(LastFolderName(DocDir.toStdString())).toUpper() + QLatin1Char(')');
-  if (StudyState.DocFileName.isEmpty()) {
-    StudyState.DocFileName = QString::fromLatin1(kDefaultDocument);
-    DocDir = state.ExeDir + QStringLiteral("store/en/");
-    DictionaryPath = DocDir + QStringLiteral("Common (EN)");
-  }
-  const QString file = ExtractFilePath(DictionaryPath) + StudyState.DocFileName;
-  // Also a document that has gone stays the last one.
-  state.DocPath = file;
-  if (!QFileInfo(file).isFile())
-    return;
-  // In its own format: an .rvf or 8-bit text read as UTF-16 would show, and save, garbage.
-  RunHandler([this, &file] { FDocuments->LoadStartDocument(FState->TopEditor, file); });
-  RunHandler([this, &file] { FDocuments->OpenDictionaryFor(file); });
-}
-
 
 void Tfrmorv::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

@@ -221,7 +221,6 @@ private:
   void BuildLanguageMenu();
   void CheckStartupLanguage();
   void ReadSettings();
-  void OpenLastDocument();
   void WriteSettings();
   // After a dictionary has opened: its word lists, then its first card or an empty one.
   void ShowOpenedDictionary();

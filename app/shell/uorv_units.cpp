@@ -159,40 +159,25 @@ void Tfrmorv::MakeDesktopUnits() {
   FDailyTip = std::make_unique<TfrmDailyTip>(*FState, [this](int index) { return Picture(index); }, this);
   FDesktop = std::make_unique<TDesktopServices>(*FState, *this,
                                                 TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
-  // The tray menu, the service menu and the help buttons reach the desktop services; the
-  // tip of the day and the about box are windows of their own.
-  const TWindowLife& life = FState->Life;
+  TDesktopCommands commands;
+  commands.MenuItem = [this](const QString& name) { return MenuItem(name); };
+  // The list pages' help buttons by their design names.
+  commands.HelpButtons = {ui->tbHelpMain, findChild<TElToolButton*>(QStringLiteral("ElToolButton63")),
+                          findChild<TElToolButton*>(QStringLiteral("ElToolButton70"))};
+  commands.FolderDialog = ElFolderDialog1;
+  FDesktop->ConnectControls(commands);
   TDesktopServices* desktop = FDesktop.get();
   ui->ElStatusBar1->SetImageNeeded([desktop](const QString& name) { return desktop->ElStatusBar1HTMLImageNeeded(name); });
   FCardPages->SearchLabel()->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLLabel1ImageNeeded(name); });
   FSoundPage->SoundInfo()->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLPanel3ImageNeeded(name); });
-  const auto onClick = [this, &life](const char* name, std::function<void()> handler) {
-    connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, life.Handler(std::move(handler)));
-  };
-  onClick("miShowWindow", [desktop] { desktop->miShowWindowClick(); });
-  onClick("miHideWindow", [desktop] { desktop->miHideWindowClick(); });
-  onClick("miShowBalloonHint", [desktop] { desktop->miShowBalloonHintClick(); });
-  onClick("smiOnline", [desktop] { desktop->smiOnlineClick(); });
-  onClick("smiUpdates", [desktop] { desktop->smiUpdatesClick(); });
-  onClick("smiTechSupp", [desktop] { desktop->smiTechSuppClick(); });
-  onClick("smiDailyTip", [this] { FDailyTip->Execute(); });
-  const auto showAbout = [this] { TfrmAboutUs(*FState, FDesktop->Links(), [this](int i) { return Picture(i); }).ShowAbout(); };
-  onClick("smiAboutUs", showAbout);
-  onClick("miAbout", showAbout);
-  connect(ui->tbAboutUs, &QAbstractButton::clicked, this, life.Handler(showAbout));
-  for (const char* name : {"smiTopics", "miHelp"}) {
-    TElMenuItem* item = MenuItem(QString::fromLatin1(name));
-    connect(item, &TElMenuItem::Clicked, this, life.Handler([desktop, item] { desktop->smiTopicsClick(item); }));
-  }
-  for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->tbHelpMain),
-                                  static_cast<QAbstractButton*>(uiWordList->ElToolButton63),
-                                  static_cast<QAbstractButton*>(uiDrill->ElToolButton70)})
-    connect(button, &QAbstractButton::clicked, this, life.Handler([desktop, button] { desktop->smiTopicsClick(button); }));
-  connect(ElFolderDialog1, &TElFolderDialog::CustomButtonClick, this,
-          life.Handler([desktop] { desktop->ElFolderDialog1CustomButtonClick(); }));
-  if (TApplication* app = TApplication::Instance())
-    connect(app, &TApplication::Hint, this,
-            life.Handler([desktop](const QString& hint) { desktop->ApplicationEvents1Hint(hint); }));
+  // The tip of the day and the about box are windows of their own.
+  const TWindowLife& life = FState->Life;
+  connect(MenuItem(QStringLiteral("smiDailyTip")), &TElMenuItem::Clicked, this, life.Handler([this] { FDailyTip->Execute(); }));
+  const auto showAbout = life.Handler(
+      [this] { TfrmAboutUs(*FState, FDesktop->Links(), [this](int i) { return Picture(i); }).ShowAbout(); });
+  for (const char* name : {"smiAboutUs", "miAbout"})
+    connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, showAbout);
+  connect(ui->tbAboutUs, &QAbstractButton::clicked, this, showAbout);
 }
 
 TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {

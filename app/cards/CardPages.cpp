@@ -105,6 +105,13 @@ TElTabSheet* TCardPages::SoundSheet() const { return FPanel->ElTabSheet3; }
 TElHTMLLabel* TCardPages::SearchLabel() const { return FPanel->ElHTMLLabel1; }
 TElToolButton* TCardPages::Button(TCardButton Index) const { return FButtons[static_cast<size_t>(Index)]; }
 
+void TCardPages::SetTabPictures(const TImageList& Pictures) {
+  Pages()->SetImages(Pictures.Pixmaps());
+  for (int i = 0; i < Pages()->count(); ++i)
+    if (auto* sheet = qobject_cast<TElTabSheet*>(Pages()->widget(i)))
+      sheet->SetImageIndex(i);
+}
+
 void TCardPages::ShowWordPage() {
   if (Pages()->ActivePage() != WordSheet())
     Pages()->SetActivePage(WordSheet());

@@ -143,6 +143,9 @@ public:
   TElToolButton* Button(TCardButton Index) const;
   // The pictures of the card tool bar (ImageList1).
   const TImageList& ToolImages() const { return FToolImages; }
+  // The three pages' tabs show Pictures 0, 1 and 2 (the language's flag, "TrWord",
+  // "SoundTab").
+  void SetTabPictures(const TImageList& Pictures);
   // The editing mode begins: the head word page comes to the front.
   void ShowWordPage();
 

@@ -136,7 +136,7 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   if (!QFileInfo(FileName).isFile())
     return false;
   const QString folder = FolderNameOf(FileName);
-  TImageList& images = *FControls.CardImages;
+  TImageList& images = FCardImages;
   // All three icons are read before the tabs change. A folder without a flag is no
   // language's: the document opens without a dictionary.
   std::vector<QImage> icons;
@@ -156,9 +156,8 @@ bool TDocuments::OpenDictionaryFor(const QString& FileName) {
   images.Clear();
   for (const QImage& icon : icons)
     images.Add(icon);
-  FControls.CardPages->SetImages(images.Pixmaps());
-  for (int i = 0; i < 3; ++i)
-    FControls.CardSheets[static_cast<size_t>(i)]->SetImageIndex(i);
+  if (OnCardTabPictures)
+    OnCardTabPictures(images);
 
   FState.DocDir = ExtractFilePath(FileName);
   TDBQuarrin& dictionary = FState.Quarrin1;

@@ -15,13 +15,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/graphics/ImageList.h"
+
 class QObject;
 class TCustomRVData;
 enum class TRVFileFormat;
 class TCustomRichView;
 class TElPageControl;
 class TElTabSheet;
-class TImageList;
 class TMainServices;
 class TRVAPopupMenu;
 class TRVStyle;
@@ -30,9 +31,6 @@ struct TAppState;
 // The window's parts that the documents unit changes.
 struct TDocumentControls {
   TRVStyle* Style = nullptr;                  // RVStyle1, the editor's style sheet
-  TElPageControl* CardPages = nullptr;        // ElPageControl1
-  std::array<TElTabSheet*, 3> CardSheets{};   // ElTabSheet1 to ElTabSheet3
-  TImageList* CardImages = nullptr;           // ImageList3: the flag, "TrWord", "SoundTab"
   TRVAPopupMenu* EditorPopup = nullptr;       // RVAPopupMenu1
   // Whether a command that lets messages run works on the dictionary (an import, the
   // extension, a sound decode, the word list's build); unset: never.
@@ -92,6 +90,10 @@ public:
 
   std::function<void()> OnDictionaryOpened;
   std::function<void()> OnDictionaryClosed;
+  // The card pages' tab pictures changed with the language folder (ImageList3: its flag,
+  // "TrWord", "SoundTab"; a folder of no language has a blank in place of the flag).
+  std::function<void(const TImageList& Pictures)> OnCardTabPictures;
+  const TImageList& CardTabPictures() const { return FCardImages; }
 
 private:
   // The code-page guess of the text in the editor, the text styles and the charset by it.
@@ -102,6 +104,7 @@ private:
   TAppState& FState;
   TMainServices& FServices;
   TDocumentControls FControls;
+  TImageList FCardImages;
 };
 
 // The single-byte code page of a text that is neither UTF-16 nor UTF-8: the code-page

@@ -34,8 +34,8 @@
 // MenuItem(name).
 // Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
 
+#include <QEvent>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -45,14 +45,12 @@
 #include <vector>
 
 #include "app/graphics/ImageList.h"
-#include "app/reading/ReadingEditor.h"
 #include "app/base/AppState.h"
 #include "app/base/CommonTypes.h"
 #include "app/base/MainServices.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/ui/DesignedForm.h"
-#include "platform/richview/RichView.h"
 #include "platform/ui/ElXTree.h"
 
 class TCardPages;
@@ -64,17 +62,14 @@ class TDocuments;
 class TDrill;
 class TElFolderDialog;
 class TElFormCaption;
-class TElHTMLHintWindow;
 class TElMainMenu;
 class TElMenuItem;
 class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
 class TElToolButton;
-class THelpWindow;
 class TfrmDailyTip;
 class TLanguages;
-class TMemoryStream;
 class TReadingModes;
 class TRVAPopupMenu;
 class TTimer;
@@ -122,7 +117,6 @@ public:
   // The sound library's error box: caption message text 0, Msg, then the error code.
   void ShowAudioError(const QString& Msg);
   void ShowAudioError(const QString& Msg, int ErrorCode);
-
 
   // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
   TWordList& WordList() const { return *FWordList; }
@@ -184,7 +178,6 @@ public:
   TTimer* TimerVU = nullptr;
   TTimer* TimerPos = nullptr;
   TTimer* TimerUpdate = nullptr;
-  TImageList ImageList3;    // the card pages' tabs: flag, "TrWord", "SoundTab"
   TImageList ImageList9;    // the word list's tool bar
   TImageList ElImageList1;  // the drill's tool bar
   TImageList ElImageList2;  // the drill's row marks
@@ -218,8 +211,6 @@ private:
   void StopAudio();
   void MakeImages();
   void SetUpControls();
-  void BuildLanguageMenu();
-  void CheckStartupLanguage();
   void ReadSettings();
   void WriteSettings();
   // After a dictionary has opened: its word lists, then its first card or an empty one.
@@ -232,7 +223,6 @@ private:
   std::unique_ptr<Ui::frmorv> ui;
   std::unique_ptr<Ui::WordListPage> uiWordList;
   std::unique_ptr<Ui::DrillPage> uiDrill;
-  std::vector<std::unique_ptr<TElMenuItem>> FDesignedRoots;
   TDesignedMenuItems FMenuItems;
 
   std::unique_ptr<TDocuments> FDocuments;

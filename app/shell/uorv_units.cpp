@@ -60,10 +60,6 @@ void Tfrmorv::MakeUnits() {
 
   TDocumentControls documents;
   documents.Style = &RVStyle1;
-  documents.CardPages = FCardPages->Pages();
-  documents.CardSheets = {FCardPages->WordSheet(), qobject_cast<TElTabSheet*>(FCardPages->Pages()->widget(1)),
-                          FCardPages->SoundSheet()};
-  documents.CardImages = &ImageList3;
   documents.EditorPopup = RVAPopupMenu1;
   documents.DictionaryBusy = [this] {
     return (FDictImport && FDictImport->Running()) || (FSoundPage && FSoundPage->Importing()) ||
@@ -71,6 +67,7 @@ void Tfrmorv::MakeUnits() {
   };
   FDocuments = std::make_unique<TDocuments>(*FState, *this, documents);
   FDocuments->OnDictionaryOpened = [this] { ShowOpenedDictionary(); };
+  FDocuments->OnCardTabPictures = [this](const TImageList& pictures) { FCardPages->SetTabPictures(pictures); };
   FDocuments->OnDictionaryClosed = [this] {
     FState->CardLists.ClearWordLists();
     FCardPages->ClearCard();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/cards/CardPages.h"
 #include "app/documents/Documents.h"
 #include "app/graphics/ImageList.h"
 #include "app/graphics/uresource.h"
@@ -35,15 +36,15 @@ protected:
     State.Quarrin1.SetRootDirStore(u"store/");
     Editor.SetStyle(&Style);
     State.TopEditor = &Editor;
-    for (TElTabSheet*& sheet : Sheets)
-      sheet = new TElTabSheet(&CardPages);
     TDocumentControls controls;
     controls.Style = &Style;
-    controls.CardPages = &CardPages;
-    controls.CardSheets = Sheets;
-    controls.CardImages = &CardImages;
     controls.EditorPopup = &Popup;
     Documents = std::make_unique<TDocuments>(State, Services, controls);
+    // The card pages show the tab pictures, as the window wires them.
+    TCardControls cards;
+    cards.Panel = &CardPanel;
+    Cards = std::make_unique<TCardPages>(State, Services, cards);
+    Documents->OnCardTabPictures = [this](const TImageList& pictures) { Cards->SetTabPictures(pictures); };
     Documents->OnDictionaryOpened = [this] { ++Opened; };
   }
 
@@ -51,12 +52,11 @@ protected:
   TAppState State;
   TRVStyle Style;
   TRichViewEdit Editor;
-  TElPageControl CardPages;
-  std::array<TElTabSheet*, 3> Sheets{};
-  TImageList CardImages;
+  QWidget CardPanel;
   TRVAPopupMenu Popup;
   TFakeServices Services;
   std::unique_ptr<TDocuments> Documents;
+  std::unique_ptr<TCardPages> Cards;
   int Opened = 0;
 };
 
@@ -77,8 +77,8 @@ TEST_F(DocumentsTest, OpeningATextGuessesItsCodePageAndOpensItsLanguagesDictiona
   EXPECT_TRUE(State.Quarrin1.Active());
   EXPECT_TRUE(QFile::exists(State.ExeDir + QStringLiteral("store/ru/Common (RU).dbf")));
   EXPECT_EQ(Opened, 1);
-  EXPECT_EQ(CardImages.Count(), 3);
-  EXPECT_EQ(Sheets[2]->ImageIndex(), 2);
+  EXPECT_EQ(Documents->CardTabPictures().Count(), 3);
+  EXPECT_EQ(Cards->SoundSheet()->ImageIndex(), 2);
 
   // Saving under a new name marks the caption; New gives the style the document's charset.
   Documents->rvActionSave1DocumentFileChange(&Editor, FFolder.path() + QStringLiteral("/notes.rvf"), true);
@@ -166,7 +166,7 @@ TEST_F(DocumentsTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
   EXPECT_TRUE(State.DictionaryPath.isEmpty());
   EXPECT_EQ(Services.Status[1], QStringLiteral("No dictionary: the folder \"docs\" is not a language code."));
   EXPECT_EQ(Services.Caption, QStringLiteral("Orvana - mydoc.txt"));
-  EXPECT_EQ(CardImages.Count(), 3);
+  EXPECT_EQ(Documents->CardTabPictures().Count(), 3);
 }
 
 // Bytes that are neither UTF-16 nor UTF-8 are Cyrillic when their letters read so.

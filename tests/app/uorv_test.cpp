@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, FolderThatIsNoLanguageOpensWithoutADictionary) {
   EXPECT_TRUE(Form->State().CardLists.WordLists()[0].isEmpty());
   EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("store/docs/"));
   EXPECT_TRUE(Form->State().DictionaryPath.isEmpty());
-  EXPECT_EQ(Form->ImageList3.Count(), 3);
+  EXPECT_EQ(Form->Documents().CardTabPictures().Count(), 3);
   EXPECT_FALSE(Form->Documents().OpenDictionaryFor(ExeDirPath + QStringLiteral("xx/none.txt")));
   EXPECT_TRUE(TMessageBox::answered().empty());
 }
@@ -529,7 +529,7 @@ TEST_F(MainWindowTest, FileMenuOpenSaveAsAndNewKeepTheCaption) {
   EXPECT_EQ(Form->State().DocDir, ExeDirPath + QStringLiteral("xx/"));
   EXPECT_TRUE(TMessageBox::answered().empty());
   EXPECT_EQ(Form->State().RecentList->Files().size(), 2u);
-  EXPECT_EQ(Form->ImageList3.Count(), 3);
+  EXPECT_EQ(Form->Documents().CardTabPictures().Count(), 3);
 
   // The File menu shows each recent document's full path as its tool tip.
   TElMenuItem* file = Form->MenuItem(QStringLiteral("miFile"));

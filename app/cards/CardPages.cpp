@@ -186,6 +186,22 @@ void TCardPages::ClearCard() {
   FTranscriptionPage->ElEdit3->SetText(QStringLiteral("[]"));
 }
 
+void TCardPages::ShowFirstCard() {
+  FState.CardLists.LoadWordLists();
+  if (FState.Quarrin1.RecordCount() > 0) {
+    FState.Quarrin1.MoveTo(0);
+    ShowCard(cpAll);
+  } else {
+    FState.CurrentCard.Clear();
+    ClearCard();
+  }
+}
+
+void TCardPages::DictionaryClosed() {
+  FState.CardLists.ClearWordLists();
+  ClearCard();
+}
+
 void TCardPages::ShowRecordNumber() {
   const int count = FState.Quarrin1.RecordCount();
   FServices.SetStatusText(0, QStringLiteral("#%1").arg(count > 0 ? FState.Quarrin1.RecNo() + 1 : 0));

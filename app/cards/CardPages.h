@@ -105,6 +105,11 @@ public:
   void ShowCardAt(int Index, TCardPart Part);
   // Empty head word and translation, transcription "[]".
   void ClearCard();
+  // A dictionary has opened: its word lists are to be read, and its first card shows, or
+  // an empty card when it has none.
+  void ShowFirstCard();
+  // The dictionary closed: no word lists, an empty card.
+  void DictionaryClosed();
   // "#" + the card number from 1, "#0" for an empty dictionary, in status panel 0.
   void ShowRecordNumber();
 

@@ -43,6 +43,8 @@ void CopySegment(const std::string& blob, int64_t from, int64_t length, TMemoryS
 TDictImport::TDictImport(TAppState& State, TMainServices& Services, const TDictImportControls& Controls)
     : FState(State), FServices(Services), FControls(Controls) {
   const TWindowLife& life = FState.Life;
+  // The import works in the editing mode only.
+  SetEditing(false);
   if (FControls.ConvBtn)
     QObject::connect(FControls.ConvBtn, &QAbstractButton::clicked, this, life.Handler([this] { ConvBtnClick(); }));
   if (FControls.ExtendDB)
@@ -51,6 +53,11 @@ TDictImport::TDictImport(TAppState& State, TMainServices& Services, const TDictI
 }
 
 TDictImport::~TDictImport() = default;
+
+void TDictImport::SetEditing(bool Editing) {
+  if (FControls.ConvBtn)
+    FControls.ConvBtn->setEnabled(Editing);
+}
 
 void TDictImport::ConvBtnClick() {
   if (FRunning || !FControls.FolderDialog)

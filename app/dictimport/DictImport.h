@@ -49,6 +49,8 @@ public:
 
   void ConvBtnClick();
   void tbExtendDBClick();
+  // The reading modes switched to editing (true) or reading: ConvBtn works while editing.
+  void SetEditing(bool Editing);
 
   bool Running() const { return FRunning; }
   // The source dictionary of the last import.

@@ -220,7 +220,6 @@ void Tfrmorv::MakeImages() {
 }
 
 void Tfrmorv::SetUpControls() {
-  ui->ConvBtn->setEnabled(false);
   // Grey pictures for the disabled buttons of three tool bars.
   RunHandler([this] {
     uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());

@@ -213,8 +213,6 @@ private:
   void SetUpControls();
   void ReadSettings();
   void WriteSettings();
-  // After a dictionary has opened: its word lists, then its first card or an empty one.
-  void ShowOpenedDictionary();
   // The sound page, the import modes, the two sound timers and the bulk commands.
   void MakeSoundAndImportUnits();
 

@@ -7,40 +7,26 @@
 #include "app/dialogs/uaboutus.h"
 #include "app/dialogs/udailytip.h"
 #include "app/dictimport/DictImport.h"
-#include "app/drill/Drill.h"
-#include "app/wordlist/WordList.h"
-#include "app/core/FileUtils.h"
 #include "app/documents/Documents.h"
 #include "app/documents/dmActions.h"
+#include "app/drill/Drill.h"
 #include "app/languages/Languages.h"
 #include "app/reading/ReadingModes.h"
-#include "app/core/CardBlob.h"
-#include "app/graphics/uresource.h"
-#include "platform/ui/DesignedForm.h"
-#include "platform/richview/RVPopupMenu.h"
-#include "platform/richview/RVRuler.h"
-#include "platform/ui/ElHTMLPanel.h"
-#include "platform/ui/ElPageControl.h"
-#include "platform/ui/ElToolbar.h"
-#include "platform/ui/ElTrackBar.h"
-#include "platform/ui/Timer.h"
 #include "app/shell/uorv.h"
 #include "app/text/AppLog.h"
+#include "app/wordlist/WordList.h"
+#include "platform/richview/RVPopupMenu.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ElBiProgressBar.h"
+#include "platform/ui/ElEdit.h"
 #include "platform/ui/ElFolderDialog.h"
 #include "platform/ui/ElFormCaption.h"
-#include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElStatusBar.h"
 #include "platform/ui/ElToolbar.h"
-#include "ui_uorv.h"
-#include "platform/ui/ElEdit.h"
-#include "platform/ui/ElToolbar.h"
-#include "platform/ui/ElFileNameEdit.h"
 #include "platform/ui/ElXTree.h"
-#include "platform/ui/Timer.h"
+#include "ui_uorv.h"
 #include "ui_uorv_drill.h"
 #include "ui_uorv_wordlist.h"
 
@@ -66,12 +52,6 @@ void Tfrmorv::MakeUnits() {
            (FWordList && FWordList->Building());
   };
   FDocuments = std::make_unique<TDocuments>(*FState, *this, documents);
-  FDocuments->OnDictionaryOpened = [this] { ShowOpenedDictionary(); };
-  FDocuments->OnCardTabPictures = [this](const TImageList& pictures) { FCardPages->SetTabPictures(pictures); };
-  FDocuments->OnDictionaryClosed = [this] {
-    FState->CardLists.ClearWordLists();
-    FCardPages->ClearCard();
-  };
 
   TLanguageControls languages;
   languages.Form = this;
@@ -96,35 +76,37 @@ void Tfrmorv::MakeUnits() {
 }
 
 void Tfrmorv::WireUnits() {
-  // The reading modes show the cards they look up on the card pages.
   TCardPages* cards = FCardPages.get();
-  connect(FReading.get(), &TReadingModes::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
-  TCardPlayer* player = &FState->Player;
-  connect(FReading.get(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
-  // The editing mode: the import button works, the card pages start on the head word page
-  // with no sound facts.
   TCardSound* soundPage = FSoundPage.get();
-  QAbstractButton* convBtn = ui->ConvBtn;
-  connect(FReading.get(), &TReadingModes::EditingSwitched, this, [convBtn, cards, soundPage](bool editing) {
-    convBtn->setEnabled(editing);
+  TCardPlayer* player = &FState->Player;
+  // The reading modes show the cards they look up on the card pages; in the editing mode
+  // the import button works and the card pages start on the head word page, no sound facts.
+  connect(FReading.get(), &TReadingModes::ShowCardPart, cards, &TCardPages::ShowCard);
+  connect(FReading.get(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
+  connect(FReading.get(), &TReadingModes::EditingSwitched, FDictImport.get(), &TDictImport::SetEditing);
+  connect(FReading.get(), &TReadingModes::EditingSwitched, cards, [cards, soundPage](bool editing) {
     if (editing) {
       soundPage->ClearSoundInfo();
       cards->ShowWordPage();
     }
   });
+  // A document's language folder gives the card tabs their pictures and the dictionary.
+  FDocuments->OnCardTabPictures = [cards](const TImageList& pictures) { cards->SetTabPictures(pictures); };
+  FDocuments->OnDictionaryOpened = [cards] { cards->ShowFirstCard(); };
+  FDocuments->OnDictionaryClosed = [cards] { cards->DictionaryClosed(); };
   // Going to the tray hides the hover bubble.
   connect(FDesktop.get(), &TDesktopServices::HideHoverHint, FReading.get(), &TReadingModes::HideHint);
   // After a bulk command the first card shows.
-  connect(FDictImport.get(), &TDictImport::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
-  // A sound added or removed on the sound page is stored by the card pages' update.
-  connect(FSoundPage.get(), &TCardSound::UpdateCardFromFields, this, [cards] { cards->tbUpdateRecClick(); });
-  // A card's sound shown on the card pages shows its facts on the sound page.
+  connect(FDictImport.get(), &TDictImport::ShowCardPart, cards, &TCardPages::ShowCard);
+  // A sound added or removed on the sound page is stored by the card pages' update; a
+  // card's sound shown on the card pages shows its facts on the sound page.
+  connect(soundPage, &TCardSound::UpdateCardFromFields, cards, &TCardPages::tbUpdateRecClick);
   connect(cards, &TCardPages::CardSoundShown, soundPage, &TCardSound::ShowCardSoundInfo);
   // The word list and the drill play their rows' cards (and the drill its word) on the card
   // player, with the sound page's level meter on the row; a saved row shows on the card
   // pages.
   const auto meter = [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); };
-  connect(FWordList.get(), &TWordList::ShowCardPart, this, [cards](TCardPart part) { cards->ShowCard(part); });
+  connect(FWordList.get(), &TWordList::ShowCardPart, cards, &TCardPages::ShowCard);
   connect(FWordList.get(), &TWordList::PlayCard, player, &TCardPlayer::PlayCard);
   connect(FWordList.get(), &TWordList::StartLevelMeter, soundPage, meter);
   connect(FDrill.get(), &TDrill::PlayCard, player, &TCardPlayer::PlayCard);
@@ -184,17 +166,6 @@ TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
   return FLanguages ? FLanguages->LanguageItem(name) : nullptr;
 }
 
-void Tfrmorv::ShowOpenedDictionary() {
-  FState->CardLists.LoadWordLists();
-  if (Quarrin1.RecordCount() > 0) {
-    Quarrin1.MoveTo(0);
-    FCardPages->ShowCard(cpAll);
-  } else {
-    FState->CurrentCard.Clear();
-    FCardPages->ClearCard();
-  }
-}
-
 void Tfrmorv::MakeSoundAndImportUnits() {
   TCardSoundControls sound;
   sound.Sheet = FCardPages->SoundSheet();
@@ -218,9 +189,7 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   import.ConvBtn = ui->ConvBtn;
   import.ExtendDB = FCardPages->Button(cbExtendDB);
   FDictImport = std::make_unique<TDictImport>(*FState, *this, import);
-
 }
-
 
 QImage Tfrmorv::Picture(int Index) const {
   return Index >= 0 && static_cast<size_t>(Index) < FState->Pictures.size() ? FState->Pictures[static_cast<size_t>(Index)] : QImage();

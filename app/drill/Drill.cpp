@@ -10,12 +10,17 @@
 #include "app/base/AppState.h"
 #include "app/base/WindowLife.h"
 #include "app/base/MainServices.h"
+#include "app/graphics/GraphicsConvert.h"
+#include "app/graphics/uresource.h"
 #include "app/text/WideStrUtils.h"
 #include "app/trees/TreeRows.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Random.h"
+#include "platform/ui/DesignedForm.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/VclColors.h"
+#include "ui_uorv_drill.h"
 
 namespace {
 
@@ -30,33 +35,68 @@ QString FontCell(const char* color, const QString& text) {
 }  // namespace
 
 TDrill::TDrill(TAppState& State, TMainServices& Services, const TDrillControls& Controls)
-    : FState(State), FServices(Services), FControls(Controls) {}
-
-TDrill::~TDrill() {
-  // The tree may outlive the unit.
-  if (FControls.Tree)
-    FControls.Tree->OnCellDraw = nullptr;
+    : FState(State), FServices(Services), FControls(Controls), FPage(std::make_unique<Ui::DrillPage>()) {
+  MakePage();
+  ConnectControls();
 }
 
-void TDrill::ConnectControls(const TWindowLife& Life) {
+void TDrill::MakePage() {
+  FPage->setupUi(FControls.Sheet);
+  TElXTree* tree = FPage->ElXTree2;
+  RunHandler([this, tree] {
+    FToolImages = LoadImageListResource("ElImageList1");
+    FRowMarks = LoadImageListResource("ElImageList2");
+    TElPopupMenu* columns = FControls.ColumnMenu;
+    ApplyDesignedValues(FControls.Sheet,
+                        {{{QStringLiteral("ElImageList1"), FToolImages.Pixmaps()}},
+                         [columns](const QString& name) {
+                           return name == QLatin1String("ElPopupMenu7") ? columns : nullptr;
+                         }});
+    // Grey pictures for the disabled buttons.
+    FPage->ElToolbar7->SetDisabledImages(MakeGrayImageList(FToolImages, 1).Pixmaps());
+    tree->SetImages(FRowMarks.Pixmaps());
+  });
+  SetUpTree(tree, VclColorToQColor(QStringLiteral("clBtnHighlight")));
+  tree->SetLinkColor(QColor(0x80, 0x00, 0x80));
+  FButtons = {FPage->ElToolButton64, FPage->ElToolButton65, FPage->ElToolButton66,
+              FPage->ElToolButton67, FPage->ElToolButton68, FPage->ElToolButton69};
+  // Only "start" works before the first drill.
+  EnableDrillButtons(false);
+}
+
+TElXTree* TDrill::Tree() const { return FPage->ElXTree2; }
+TElToolButton* TDrill::HelpButton() const { return FPage->ElToolButton70; }
+
+TDrill::~TDrill() {
+  // The page stays in the window's sheet after the unit.
+  Tree()->OnCellDraw = nullptr;
+}
+
+void TDrill::ConnectControls() {
+  const TWindowLife& life = FState.Life;
   using Handler = void (TDrill::*)();
   const Handler buttons[] = {
       &TDrill::ElToolButton64Click, &TDrill::ElToolButton65Click, &TDrill::ElToolButton66Click,
       &TDrill::ElToolButton67Click, &TDrill::ElToolButton68Click, &TDrill::ElToolButton69Click,
   };
-  for (size_t n = 0; n < FControls.Buttons.size(); ++n)
-    Life.ConnectClick(FControls.Buttons[n], &FContext, this, buttons[n]);
+  for (size_t n = 0; n < FButtons.size(); ++n)
+    life.ConnectClick(FButtons[n], &FContext, this, buttons[n]);
   if (FControls.TimerUpdate)
-    QObject::connect(FControls.TimerUpdate, &TTimer::Timer, &FContext, Life.Handler([this] { TimerUpdateTimer(); }));
-  if (TElXTree* tree = FControls.Tree) {
-    tree->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
-      ElXTree2CellDraw(item, section, rect, canvas);
-    };
-    QObject::connect(tree, &TElXTree::ItemSelectedChange, &FContext,
-                     Life.Handler([this](TElXTreeItem* item) { ElXTree2ItemSelectedChange(item); }));
-    QObject::connect(tree, &TElXTree::AfterSelectionChange, &FContext,
-                     Life.Handler([this] { ElXTree2AfterSelectionChange(); }));
-  }
+    QObject::connect(FControls.TimerUpdate, &TTimer::Timer, &FContext, life.Handler([this] { TimerUpdateTimer(); }));
+  TElXTree* tree = Tree();
+  tree->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+    ElXTree2CellDraw(item, section, rect, canvas);
+  };
+  QObject::connect(tree, &TElXTree::ItemSelectedChange, &FContext,
+                   life.Handler([this](TElXTreeItem* item) { ElXTree2ItemSelectedChange(item); }));
+  QObject::connect(tree, &TElXTree::AfterSelectionChange, &FContext,
+                   life.Handler([this] { ElXTree2AfterSelectionChange(); }));
+}
+
+void TDrill::EnableDrillButtons(bool Started) {
+  for (size_t i = 0; i < FButtons.size(); ++i)
+    if (FButtons[i])
+      FButtons[i]->setEnabled((i == 0) != Started);
 }
 
 bool TDrill::DrawWord() {
@@ -78,9 +118,9 @@ bool TDrill::DrawWord() {
 }
 
 void TDrill::Refill() {
-  FControls.Tree->ClearItems();
+  Tree()->ClearItems();
   FillDrillTree();
-  if (TElXTreeItem* top = FControls.Tree->Item(0))
+  if (TElXTreeItem* top = Tree()->Item(0))
     top->Expand(true);
 }
 
@@ -90,7 +130,7 @@ void TDrill::ElToolButton64Click() {
   FPickHigh = 9;
   if (!DrawWord())
     return;
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   BuildDrillHeader();
   FillDrillTree();
   if (TElXTreeItem* top = tree->Item(0))
@@ -98,9 +138,7 @@ void TDrill::ElToolButton64Click() {
   tree->Section(kTranscriptionSection)->SetVisible(false);
   BuildColumnMenu(FControls.ColumnMenu, tree, tree->SectionCount() - 3, FDrillColumns,
                   [this](TElMenuItem* item) { ToggleDrillColumn(item); });
-  for (size_t i = 0; i < FControls.Buttons.size(); ++i)
-    if (FControls.Buttons[i])
-      FControls.Buttons[i]->setEnabled(i != 0);
+  EnableDrillButtons(true);
 }
 
 void TDrill::NextDrillWord() {
@@ -114,14 +152,14 @@ void TDrill::BuildDrillHeader() {
       {"ID", 20}, {"Number", 20}, {"Translate", 90}, {"Transcription", 90}, {"Articulation", 100}, {"Progress Bar...", 100},
   };
   for (const auto& [caption, width] : columns)
-    AddTreeColumn(FControls.Tree, QString::fromLatin1(caption), width);
-  FControls.Tree->SetShowColumns(true);
+    AddTreeColumn(Tree(), QString::fromLatin1(caption), width);
+  Tree()->SetShowColumns(true);
 }
 
 void TDrill::FillDrillTree() {
   if (FGlyph.isNull() && FControls.PlayGlyph)
     FGlyph = PlayButtonGlyph(FControls.PlayGlyph());
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   const auto& lists = FState.CardLists.WordLists();
   tree->BeginUpdate();
   TElXTreeItem* top = AddTreeRow(tree, nullptr, FontCell("#00455C", FDrillWord.toUpper()), {}, {}, {}, {});
@@ -138,7 +176,7 @@ void TDrill::FillDrillTree() {
 }
 
 bool TDrill::AttachDrillRowControls(int Row, int LastColumn) {
-  TElXTreeItem* row = FControls.Tree->Item(Row);
+  TElXTreeItem* row = Tree()->Item(Row);
   if (!row || LastColumn < 1)
     return false;
   TElCellButton* play = MakePlayButton(FGlyph);
@@ -149,7 +187,7 @@ bool TDrill::AttachDrillRowControls(int Row, int LastColumn) {
 }
 
 bool TDrill::FocusedIsRight() const {
-  const TElXTreeItem* row = FControls.Tree->ItemFocused();
+  const TElXTreeItem* row = Tree()->ItemFocused();
   const auto& lists = FState.CardLists.WordLists();
   const int right = static_cast<int>(lists[0].indexOf(FDrillWord));
   if (!row || right < 0 || right >= lists[1].size())
@@ -158,7 +196,7 @@ bool TDrill::FocusedIsRight() const {
 }
 
 void TDrill::ElXTree2AfterSelectionChange() {
-  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  TElXTreeItem* row = Tree()->ItemFocused();
   if (!row || row->Level() == 0)
     return;
   if (FocusedIsRight()) {
@@ -171,7 +209,7 @@ void TDrill::ElXTree2AfterSelectionChange() {
 }
 
 void TDrill::TimerUpdateTimer() {
-  const TElXTreeItem* row = FControls.Tree->ItemFocused();
+  const TElXTreeItem* row = Tree()->ItemFocused();
   if (!row || row->Level() == 0)
     return;
   NextDrillWord();
@@ -180,7 +218,7 @@ void TDrill::TimerUpdateTimer() {
 }
 
 void TDrill::PlayDrillRowSound() {
-  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  TElXTreeItem* row = Tree()->ItemFocused();
   const int count = FState.Quarrin1.RecordCount();
   if (count == 0 || !row)
     return;
@@ -194,9 +232,9 @@ void TDrill::PlayDrillRowSound() {
   FServices.SetStatusHtml(QStringLiteral("<html><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">") +
                           lists[0][n].toHtmlEscaped() + QStringLiteral("</font></b>") + QLatin1Char(' ') + row->CellText(3) +
                           QLatin1Char(' ') + row->CellText(2));
-  FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
+  FPlayColumn = SectionByCaption(Tree(), QStringLiteral("Progress Bar..."));
   FPlayRow = row->AbsoluteIndex();
-  emit StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
+  emit StartLevelMeter(Tree(), FPlayColumn, FPlayRow);
 }
 
 void TDrill::ElToolButton66Click() {
@@ -221,24 +259,22 @@ void TDrill::ElToolButton67Click() {
 }
 
 void TDrill::ElToolButton65Click() {
-  ClearTree(FControls.Tree);
-  for (size_t i = 0; i < FControls.Buttons.size(); ++i)
-    if (FControls.Buttons[i])
-      FControls.Buttons[i]->setEnabled(i == 0);
+  ClearTree(Tree());
+  EnableDrillButtons(false);
 }
 
 void TDrill::ToggleDrillColumn(TElMenuItem* Item) { ToggleColumn(Item, FDrillColumns); }
-void TDrill::ElToolButton68Click() { HideCheckedColumns(FControls.Tree, FDrillColumns); }
-void TDrill::ElToolButton69Click() { ShowUncheckedColumns(FControls.Tree, FDrillColumns); }
+void TDrill::ElToolButton68Click() { HideCheckedColumns(Tree(), FDrillColumns); }
+void TDrill::ElToolButton69Click() { ShowUncheckedColumns(Tree(), FDrillColumns); }
 
 void TDrill::ElXTree2ItemSelectedChange(TElXTreeItem* Item) {
-  const TElXTreeItem* focused = FControls.Tree->ItemFocused();
+  const TElXTreeItem* focused = Tree()->ItemFocused();
   Item->SetDrawStyle(Item->Selected() && focused && focused->Level() > 0 ? TElDrawStyle::OwnerDraw
                                                                           : TElDrawStyle::Text);
 }
 
 void TDrill::ElXTree2CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas) {
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   const TElXTreeItem* focused = tree->ItemFocused();
   QRect text = Rect;
   if (Section == tree->MainTreeColumn())

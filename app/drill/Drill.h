@@ -9,7 +9,9 @@
 // drawn from the word lists (the study state's TCardLists), so it names one of their
 // entries however the dictionary changed since it was opened. Sounds play on the card
 // player and the level meter runs on the sound page: the unit asks for both by its signals.
-// Everything runs on the window thread; the study state, services and controls must
+// The unit loads its page form into the sheet the window lends, gives it the form's values
+// and connects its controls (through the study state's window life) as it is made.
+// Everything runs on the window thread; the study state, services and lent controls must
 // outlive the unit.
 
 #include <QImage>
@@ -19,14 +21,16 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/drill/DynamicArray.h"
+#include "app/graphics/ImageList.h"
 
 class QPainter;
 class QRect;
-class TWindowLife;
+class QWidget;
 class TElMenuItem;
 class TElPopupMenu;
 class TElToolButton;
@@ -36,10 +40,15 @@ class TMainServices;
 class TTimer;
 struct TAppState;
 
+namespace Ui {
+class DrillPage;
+}
+
+// What the window lends the drill. The unit fills Sheet with its page form
+// (resources/forms/uorv_drill.ui: the drill tool bar and the tree ElXTree2).
 struct TDrillControls {
-  TElXTree* Tree = nullptr;                  // ElXTree2
-  std::array<TElToolButton*, 6> Buttons{};   // ElToolButton64 .. ElToolButton69
-  TElPopupMenu* ColumnMenu = nullptr;        // ElPopupMenu7
+  QWidget* Sheet = nullptr;                  // ElTabSheet6 "Card"
+  TElPopupMenu* ColumnMenu = nullptr;        // ElPopupMenu7, ElToolButton68 pulls it down
   TTimer* TimerUpdate = nullptr;             // the next word after a right choice
   std::function<QImage()> PlayGlyph;  // "ImgBtn1", made after the unit
 };
@@ -48,12 +57,22 @@ class TDrill : public QObject {
   Q_OBJECT
 public:
   static constexpr int kTranscriptionSection = 3;
+  static constexpr int kDrillButtonCount = 6;
 
   TDrill(TAppState& State, TMainServices& Services, const TDrillControls& Controls);
   ~TDrill() override;
-  // Connects the tree, the tool bar and the update timer to the handlers below, through the
-  // window's adapter.
-  void ConnectControls(const TWindowLife& Life);
+  TDrill(const TDrill&) = delete;
+  TDrill& operator=(const TDrill&) = delete;
+
+  // --- The controls of the page, by their design names ---
+  TElXTree* Tree() const;  // ElXTree2
+  // ElToolButton64 .. ElToolButton69, the drill tool bar but its help button.
+  const std::array<TElToolButton*, kDrillButtonCount>& DrillButtons() const { return FButtons; }
+  TElToolButton* HelpButton() const;  // ElToolButton70
+  // The pictures of the drill tool bar (ElImageList1) and the rows' marks (ElImageList2:
+  // not chosen yet, right, wrong).
+  const TImageList& ToolImages() const { return FToolImages; }
+  const TImageList& RowMarks() const { return FRowMarks; }
 
   void ElToolButton64Click();  // start
   void ElToolButton65Click();  // clear
@@ -92,6 +111,13 @@ signals:
   void StartLevelMeter(TElXTree* Tree, int Column, int Row);
 
 private:
+  // Loads the page form and gives it the form's values, the tree's look and the buttons'
+  // first states.
+  void MakePage();
+  // The tree, the tool bar and the update timer to the handlers above, through the
+  // window's handler adapter.
+  void ConnectControls();
+  void EnableDrillButtons(bool Started);
   // Draws the drill word and its candidates; false when the lists are empty.
   bool DrawWord();
   void Refill();
@@ -101,6 +127,10 @@ private:
   TAppState& FState;
   TMainServices& FServices;
   TDrillControls FControls;
+  std::unique_ptr<Ui::DrillPage> FPage;
+  std::array<TElToolButton*, kDrillButtonCount> FButtons{};
+  TImageList FToolImages;
+  TImageList FRowMarks;
   int FPickHigh = 9;
   ta FPicks;
   int FCandidates = 0;

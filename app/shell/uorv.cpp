@@ -41,8 +41,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
-#include "ui_uorv_drill.h"
-#include "ui_uorv_wordlist.h"
 
 namespace uorv {
 Tfrmorv* frmorv = nullptr;
@@ -64,9 +62,7 @@ std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
 Tfrmorv::Tfrmorv(const TfrmorvOptions& options)
     : FState(std::make_unique<TAppState>()),
       Quarrin1(FState->Quarrin1),
-      ui(std::make_unique<Ui::frmorv>()),
-      uiWordList(std::make_unique<Ui::WordListPage>()),
-      uiDrill(std::make_unique<Ui::DrillPage>()) {
+      ui(std::make_unique<Ui::frmorv>()) {
   frmorv = this;
   FState->ExeDir = options.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                             : options.ExeDir;
@@ -220,27 +216,9 @@ void Tfrmorv::MakeImages() {
 }
 
 void Tfrmorv::SetUpControls() {
-  // Grey pictures for the disabled buttons of three tool bars.
-  RunHandler([this] {
-    uiWordList->ElToolbar4->SetDisabledImages(MakeGrayImageList(ImageList9, 1).Pixmaps());
-    uiDrill->ElToolbar7->SetDisabledImages(MakeGrayImageList(ElImageList1, 1).Pixmaps());
-  });
   FState->ProgressPercent = 0;
   ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
   FState->SavedSwitch = true;
-  // The list pages' tool buttons by name, and their symbol keyboards' captions.
-  for (int n = 18; n <= 70; ++n) {
-    TElToolButton* button = findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(n));
-    FToolButtons[static_cast<size_t>(n)] = button;
-    if (button && n <= 51) button->SetShadowedText(true);
-    if (button && ((n >= 53 && n <= 62) || (n >= 65 && n <= 69)))
-      button->setEnabled(false);
-  }
-  for (int i = 0; i < kSymbolCount; ++i) {
-    const QString ipa = SymbolCaption(IpaSymbols[static_cast<size_t>(i)]);
-    FToolButtons[static_cast<size_t>(35 + i)]->SetCaption(ipa);
-    FToolButtons[static_cast<size_t>(18 + i)]->SetCaption(SymbolCaption(LatinSymbols[static_cast<size_t>(i)]));
-  }
   for (int n = 4; n <= 6; ++n) {
     TElTabSheet* sheet = findChild<TElTabSheet*>(QStringLiteral("ElTabSheet%1").arg(n));
     FTabSheets[static_cast<size_t>(n)] = sheet;

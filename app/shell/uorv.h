@@ -78,8 +78,6 @@ class Tfrmorv;
 
 namespace Ui {
 class frmorv;
-class WordListPage;
-class DrillPage;
 }
 
 namespace uorv {
@@ -118,7 +116,7 @@ public:
   void ShowAudioError(const QString& Msg);
   void ShowAudioError(const QString& Msg, int ErrorCode);
 
-  // --- Word list and drill (TWordList, TDrill; uorv_lists.cpp) ---
+  // --- Word list and drill (TWordList, TDrill) ---
   TWordList& WordList() const { return *FWordList; }
   TDrill& Drill() const { return *FDrill; }
   // Picture Index of the seven, a null image when there is none.
@@ -178,9 +176,6 @@ public:
   TTimer* TimerVU = nullptr;
   TTimer* TimerPos = nullptr;
   TTimer* TimerUpdate = nullptr;
-  TImageList ImageList9;    // the word list's tool bar
-  TImageList ElImageList1;  // the drill's tool bar
-  TImageList ElImageList2;  // the drill's row marks
 
 protected:
   bool event(QEvent* event) override;
@@ -216,11 +211,9 @@ private:
   // The sound page, the import modes, the two sound timers and the bulk commands.
   void MakeSoundAndImportUnits();
 
-  // The form and the controls of its pages, each page a form of its own loaded into its
-  // tab sheet (resources/forms/uorv_*.ui).
+  // The form; each page is a form of its own that its unit loads into its tab sheet
+  // (resources/forms/uorv_*.ui).
   std::unique_ptr<Ui::frmorv> ui;
-  std::unique_ptr<Ui::WordListPage> uiWordList;
-  std::unique_ptr<Ui::DrillPage> uiDrill;
   TDesignedMenuItems FMenuItems;
 
   std::unique_ptr<TDocuments> FDocuments;
@@ -229,7 +222,7 @@ private:
   std::unique_ptr<TReadingModes> FReading;
   std::unique_ptr<TWordList> FWordList;
   std::unique_ptr<TDrill> FDrill;
-  // The word list's and drill's trees and units (uorv_lists.cpp).
+  // The word list and the drill on their tab sheets.
   void MakeListUnits();
   std::unique_ptr<TfrmDailyTip> FDailyTip;
   std::unique_ptr<TDesktopServices> FDesktop;
@@ -240,7 +233,6 @@ private:
   bool FAudioStarted = false;
   int FDailyTipRequests = 0;
 
-  std::array<TElToolButton*, 71> FToolButtons{};  // 1..70
   std::array<TElTabSheet*, 7> FTabSheets{};       // 1..6
 
   // Settings kept in "misc.ini".

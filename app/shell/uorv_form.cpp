@@ -20,8 +20,6 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/Timer.h"
 #include "ui_uorv.h"
-#include "ui_uorv_drill.h"
-#include "ui_uorv_wordlist.h"
 
 using namespace uorv;
 
@@ -48,10 +46,7 @@ constexpr const char* kPromptTexts[TElPromptDialog::kTextCount] = {
 
 void Tfrmorv::SetUpForm() {
   ui->setupUi(this);
-  // The list pages' controls come from forms of their own; the reading modes and the card
-  // pages load theirs.
-  uiWordList->setupUi(ui->ElTabSheet5);
-  uiDrill->setupUi(ui->ElTabSheet6);
+  // The pages' controls come from forms of their own, which their units load.
   setObjectName(QStringLiteral("frmorv"));
   ConvertDesignedMenus();
 
@@ -183,15 +178,8 @@ void Tfrmorv::ConvertDesignedMenus() {
 }
 
 void Tfrmorv::ApplyDesignedValues() {
-  ImageList9 = LoadImageListResource("ImageList9");
-  ElImageList1 = LoadImageListResource("ElImageList1");
-  ElImageList2 = LoadImageListResource("ElImageList2");
   TDesignedResources resources;
-  resources.ImageLists = {
-      {QStringLiteral("ImageList9"), ImageList9.Pixmaps()},
-      {QStringLiteral("ElImageList1"), ElImageList1.Pixmaps()},
-      {QStringLiteral("MainToolbar"), LoadImageListResource("MainToolbar").Pixmaps()},
-  };
+  resources.ImageLists = {{QStringLiteral("MainToolbar"), LoadImageListResource("MainToolbar").Pixmaps()}};
   resources.PopupMenu = [this](const QString& name) { return PopupMenu(name); };
   ::ApplyDesignedValues(this, resources);
 }

@@ -27,8 +27,6 @@
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/ElXTree.h"
 #include "ui_uorv.h"
-#include "ui_uorv_drill.h"
-#include "ui_uorv_wordlist.h"
 
 void Tfrmorv::MakeUnits() {
   // The reading page first: the card panel lies on it.
@@ -42,6 +40,7 @@ void Tfrmorv::MakeUnits() {
   cards.WordListSheet = ui->ElTabSheet5;
   cards.ImportChosenSound = [this] { return FSoundPage->ImportChosenFile(); };
   FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
+  MakeListUnits();
   MakeSoundAndImportUnits();
 
   TDocumentControls documents;
@@ -70,7 +69,6 @@ void Tfrmorv::MakeUnits() {
   };
   FLanguages = std::make_unique<TLanguages>(*FState, languages);
 
-  MakeListUnits();
   MakeDesktopUnits();
   WireUnits();
 }
@@ -114,6 +112,22 @@ void Tfrmorv::WireUnits() {
   connect(FDrill.get(), &TDrill::StartLevelMeter, soundPage, meter);
 }
 
+void Tfrmorv::MakeListUnits() {
+  const auto glyph = [this] { return Picture(5); };
+  TWordListControls list;
+  list.Sheet = ui->ElTabSheet5;
+  list.ColumnMenu = ElPopupMenu6;
+  list.ProgressBar = ui->ElBiProgressBar1;
+  list.PlayGlyph = glyph;
+  list.DialogParent = this;
+  list.PromptDialog = ElPromptDialog1;
+  // A row's sound file is decoded as the sound page imports one, without showing its
+  // facts, for the row's card only.
+  list.DecodeSoundFile = [this](const QString& path, std::string& mp3) { return FSoundPage->DecodeSoundFile(path, mp3); };
+  FWordList = std::make_unique<TWordList>(*FState, *this, list);
+  FDrill = std::make_unique<TDrill>(*FState, *this, TDrillControls{ui->ElTabSheet6, ElPopupMenu7, TimerUpdate, glyph});
+}
+
 void Tfrmorv::MakeReadingModes() {
   TReadingControls reading;
   reading.ReadingSheet = ui->ElTabSheet4;
@@ -140,9 +154,8 @@ void Tfrmorv::MakeDesktopUnits() {
                                                 TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
   TDesktopCommands commands;
   commands.MenuItem = [this](const QString& name) { return MenuItem(name); };
-  // The list pages' help buttons by their design names.
-  commands.HelpButtons = {ui->tbHelpMain, findChild<TElToolButton*>(QStringLiteral("ElToolButton63")),
-                          findChild<TElToolButton*>(QStringLiteral("ElToolButton70"))};
+  // The help buttons of the main tool bar and the list pages.
+  commands.HelpButtons = {ui->tbHelpMain, FWordList->HelpButton(), FDrill->HelpButton()};
   commands.FolderDialog = ElFolderDialog1;
   FDesktop->ConnectControls(commands);
   TDesktopServices* desktop = FDesktop.get();
@@ -173,8 +186,8 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   sound.HeadWord = [headWord] { return headWord->Text(); };
   sound.MainPages = ui->ElPageControl2;
   sound.MainSheets = {ui->ElTabSheet4, ui->ElTabSheet5, ui->ElTabSheet6};
-  sound.WordTree = qobject_cast<TElXTree*>(uiWordList->ElXTree1);
-  sound.DrillTree = qobject_cast<TElXTree*>(uiDrill->ElXTree2);
+  sound.WordTree = FWordList->Tree();
+  sound.DrillTree = FDrill->Tree();
   sound.ModeItems = {MenuItem(QStringLiteral("miWaveSter1")), MenuItem(QStringLiteral("miWaveMono1")),
                      MenuItem(QStringLiteral("miWaveOrig1"))};
   sound.PromptDialog = ElPromptDialog1;

@@ -138,6 +138,20 @@ void ShowUncheckedColumns(TElXTree* Tree, const std::vector<int>& Columns) {
       section->SetVisible(true);
 }
 
+void SetUpTree(TElXTree* Tree, const QColor& EvenRows) {
+  Tree->SetStripedItems(true);
+  Tree->SetStripedOddColor(QColor(0xF7, 0xF7, 0xF7));
+  Tree->SetStripedEvenColor(EvenRows);
+  Tree->SetHorizontalLines(true);
+  Tree->SetVerticalLines(true);
+  Tree->SetLineHeight(19);
+  Tree->SetHeaderHeight(19);
+  Tree->SetItemIndent(18);
+  Tree->SetStickySections(true);
+  Tree->SetGutterWidth(15);
+  Tree->SetLinesColor(QColor(0x80, 0x00, 0x80));
+}
+
 void ClearTree(TElXTree* Tree) {
   Tree->ClearItems();
   for (int n = Tree->SectionCount(); n > 0; --n)

@@ -71,6 +71,10 @@ void ShowUncheckedColumns(TElXTree* Tree, const std::vector<int>& Columns);
 // Deletes every row, then every header section.
 void ClearTree(TElXTree* Tree);
 
+// The look both list pages give their trees: striped rows (odd rows light grey, even rows
+// EvenRows), both kinds of lines in purple, 19-pixel rows and header, sticky sections.
+void SetUpTree(TElXTree* Tree, const QColor& EvenRows);
+
 // The outline of a selected owner-drawn cell: filled with Fill (when valid) inside a
 // frame of clBtnFace, the plain text of Html centred in bold window colour within Text.
 void DrawSelectedCellFrame(QPainter& Canvas, const QRect& Rect, const QColor& Fill);

@@ -11,12 +11,17 @@
 #include "app/base/CurrentCard.h"
 #include "app/base/WindowLife.h"
 #include "app/base/MainServices.h"
+#include "app/graphics/GraphicsConvert.h"
+#include "app/graphics/uresource.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/HelperRoutines.h"
+#include "platform/ui/DesignedForm.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/VclColors.h"
+#include "ui_uorv_wordlist.h"
 
 namespace {
 
@@ -75,22 +80,70 @@ TWordList::TWordList(TAppState& State, TMainServices& Services, const TWordListC
       FDictionary(State.Quarrin1),
       FServices(Services),
       FControls(Controls),
-      FEditor(State, Services, Controls.PromptDialog) {}
+      FPage(std::make_unique<Ui::WordListPage>()),
+      FEditor(State, Services, Controls.PromptDialog) {
+  MakePage();
+  ConnectControls();
+}
 
-TWordList::~TWordList() {
-  // The tree and its editor may outlive the unit.
-  if (FControls.Tree) {
-    FControls.Tree->OnTryEdit = nullptr;
-    FControls.Tree->OnCellDraw = nullptr;
-    FControls.Tree->OnMakeCellControls = nullptr;
-  }
-  if (FControls.Editor) {
-    FControls.Editor->OnBeforeOperation = nullptr;
-    FControls.Editor->OnAfterOperation = nullptr;
+void TWordList::MakePage() {
+  FPage->setupUi(FControls.Sheet);
+  RunHandler([this] {
+    FToolImages = LoadImageListResource("ImageList9");
+    TElPopupMenu* columns = FControls.ColumnMenu;
+    ApplyDesignedValues(FControls.Sheet,
+                        {{{QStringLiteral("ImageList9"), FToolImages.Pixmaps()}},
+                         [columns](const QString& name) {
+                           return name == QLatin1String("ElPopupMenu6") ? columns : nullptr;
+                         }});
+    // Grey pictures for the disabled buttons.
+    FPage->ElToolbar4->SetDisabledImages(MakeGrayImageList(FToolImages, 1).Pixmaps());
+  });
+  TElXTree* tree = FPage->ElXTree1;
+  SetUpTree(tree, VclColorToQColor(QStringLiteral("clWindow")));
+  tree->SetQuickEditMode(true);
+  tree->SetEditorDelay(100);
+  tree->SetDraggableSections(true);
+  FTreeEditor = new TElTreeInplaceEdit(tree);
+  FTreeEditor->setObjectName(QStringLiteral("ElTreeInplaceEdit1"));
+  FButtons = {FPage->ElToolButton52, FPage->ElToolButton53, FPage->ElToolButton54, FPage->ElToolButton55,
+              FPage->ElToolButton56, FPage->ElToolButton57, FPage->ElToolButton58, FPage->ElToolButton59,
+              FPage->ElToolButton60, FPage->ElToolButton61, FPage->ElToolButton62};
+  // Only "build" works before the first build.
+  EnableTreeButtons(false);
+  // The Latin keyboard (buttons 18 to 34) and the IPA keyboard (35 to 51): button k + i
+  // shows the symbol it types.
+  for (int i = 0; i < kSymbolCount; ++i) {
+    const std::pair<int, char16_t> keys[] = {{18 + i, LatinSymbols[static_cast<size_t>(i)]},
+                                             {35 + i, IpaSymbols[static_cast<size_t>(i)]}};
+    for (const auto& [number, symbol] : keys)
+      if (TElToolButton* button = SymbolButton(number)) {
+        button->SetShadowedText(true);
+        button->SetCaption(SymbolCaption(symbol));
+      }
   }
 }
 
-void TWordList::ConnectControls(const TWindowLife& Life) {
+TElToolButton* TWordList::SymbolButton(int Number) const {
+  return FControls.Sheet->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(Number));
+}
+
+TElXTree* TWordList::Tree() const { return FPage->ElXTree1; }
+TElTreeInplaceEdit* TWordList::TreeEditor() const { return FTreeEditor; }
+TElToolButton* TWordList::HelpButton() const { return FPage->ElToolButton63; }
+
+TWordList::~TWordList() {
+  // The page stays in the window's sheet after the unit.
+  TElXTree* tree = Tree();
+  tree->OnTryEdit = nullptr;
+  tree->OnCellDraw = nullptr;
+  tree->OnMakeCellControls = nullptr;
+  FTreeEditor->OnBeforeOperation = nullptr;
+  FTreeEditor->OnAfterOperation = nullptr;
+}
+
+void TWordList::ConnectControls() {
+  const TWindowLife& life = FState.Life;
   using Handler = void (TWordList::*)();
   const Handler buttons[] = {
       &TWordList::ElToolButton52Click, &TWordList::ElToolButton53Click, &TWordList::ElToolButton54Click,
@@ -98,31 +151,25 @@ void TWordList::ConnectControls(const TWindowLife& Life) {
       &TWordList::ElToolButton58Click, &TWordList::ElToolButton59Click, &TWordList::ElToolButton60Click,
       &TWordList::ElToolButton61Click, &TWordList::ElToolButton62Click,
   };
-  for (size_t n = 0; n < FControls.Buttons.size(); ++n)
-    Life.ConnectClick(FControls.Buttons[n], &FContext, this, buttons[n]);
-  TElXTree* tree = FControls.Tree;
-  if (!tree)
-    return;
-  // The Latin keyboard (buttons 18 to 34) and the IPA keyboard (35 to 51) of the page.
-  const QWidget* page = tree->window();
+  for (size_t n = 0; n < FButtons.size(); ++n)
+    life.ConnectClick(FButtons[n], &FContext, this, buttons[n]);
   for (int i = 0; i < kSymbolCount; ++i) {
-    if (auto* latin = page->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(18 + i)))
-      QObject::connect(latin, &QAbstractButton::clicked, &FContext, Life.Handler([this, i] { ElToolButton18Click(i); }));
-    if (auto* ipa = page->findChild<TElToolButton*>(QStringLiteral("ElToolButton%1").arg(35 + i)))
-      QObject::connect(ipa, &QAbstractButton::clicked, &FContext, Life.Handler([this, i] { ElToolButton35Click(i); }));
+    if (TElToolButton* latin = SymbolButton(18 + i))
+      QObject::connect(latin, &QAbstractButton::clicked, &FContext, life.Handler([this, i] { ElToolButton18Click(i); }));
+    if (TElToolButton* ipa = SymbolButton(35 + i))
+      QObject::connect(ipa, &QAbstractButton::clicked, &FContext, life.Handler([this, i] { ElToolButton35Click(i); }));
   }
+  TElXTree* tree = Tree();
   tree->OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) { ElXTree1TryEdit(item, section, allow); };
   tree->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
     ElXTree1CellDraw(item, section, rect, canvas);
   };
   QObject::connect(tree, &TElXTree::ItemSelectedChange, &FContext,
-                   Life.Handler([this](TElXTreeItem* item) { ElXTree1ItemSelectedChange(item); }));
-  if (TElTreeInplaceEdit* editor = FControls.Editor) {
-    editor->OnBeforeOperation = [this](bool& conversion) { ElTreeInplaceEdit1BeforeOperation(conversion); };
-    editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
-      ElTreeInplaceEdit1AfterOperation(accepted, conversion);
-    };
-  }
+                   life.Handler([this](TElXTreeItem* item) { ElXTree1ItemSelectedChange(item); }));
+  FTreeEditor->OnBeforeOperation = [this](bool& conversion) { ElTreeInplaceEdit1BeforeOperation(conversion); };
+  FTreeEditor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
+    ElTreeInplaceEdit1AfterOperation(accepted, conversion);
+  };
 }
 
 void TWordList::ShowProgress(const QString& Caption, int P) {
@@ -139,9 +186,9 @@ void TWordList::ShowProgress(const QString& Caption, int P) {
 }
 
 void TWordList::EnableTreeButtons(bool Built) {
-  for (size_t i = 0; i < FControls.Buttons.size(); ++i)
-    if (FControls.Buttons[i])
-      FControls.Buttons[i]->setEnabled(i == 0 ? !Built : Built);
+  for (size_t i = 0; i < FButtons.size(); ++i)
+    if (FButtons[i])
+      FButtons[i]->setEnabled(i == 0 ? !Built : Built);
 }
 
 void TWordList::ElToolButton52Click() {
@@ -174,7 +221,7 @@ void TWordList::ElToolButton52Click() {
     ShowProgress(QStringLiteral("Indexing of the records Database... %1").arg(d), count > 0 ? Percent(d, count) : 100);
     a = d;
   }
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   tree->BeginUpdate();
   BuildIndexHeader();
   FillIndexTree();
@@ -190,7 +237,7 @@ void TWordList::ElToolButton52Click() {
 }
 
 void TWordList::BuildIndexHeader() {
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   const std::pair<const char*, int> columns[] = {
       {"ID", 20},         {"Number", 20}, {"Name", 90},          {"Translate", 90},
       {"Transcription", 90}, {"Sound", 100}, {"Open WaveFile", 100}, {"Progress Bar...", 100},
@@ -203,7 +250,7 @@ void TWordList::BuildIndexHeader() {
 void TWordList::FillIndexTree() {
   if (FGlyph.isNull() && FControls.PlayGlyph)
     FGlyph = PlayButtonGlyph(FControls.PlayGlyph());
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   const int cursor = FDictionary.RecNo();
   // The rows' buttons and bars are made when first shown or used: a large dictionary's
   // list holds them only for the rows seen.
@@ -239,7 +286,7 @@ void TWordList::FillIndexTree() {
 }
 
 bool TWordList::AttachIndexRowControls(int Row, int LastColumn) {
-  TElXTreeItem* row = FControls.Tree->Item(Row);
+  TElXTreeItem* row = Tree()->Item(Row);
   if (!row || LastColumn < 2)
     return false;
   AttachRowControls(row, LastColumn);
@@ -267,7 +314,7 @@ void TWordList::AttachRowControls(TElXTreeItem* row, int LastColumn) {
 }
 
 void TWordList::PlayIndexRowSound() {
-  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  TElXTreeItem* row = Tree()->ItemFocused();
   const int count = FDictionary.RecordCount();
   if (count == 0 || !row)
     return;
@@ -280,9 +327,9 @@ void TWordList::PlayIndexRowSound() {
   emit PlayCard(r);
   FServices.SetStatusHtml(row->CellText(2) + QLatin1Char(' ') + row->CellText(3) + QLatin1Char(' ') +
                           row->CellText(4));
-  FPlayColumn = SectionByCaption(FControls.Tree, QStringLiteral("Progress Bar..."));
+  FPlayColumn = SectionByCaption(Tree(), QStringLiteral("Progress Bar..."));
   FPlayRow = row->AbsoluteIndex();
-  emit StartLevelMeter(FControls.Tree, FPlayColumn, FPlayRow);
+  emit StartLevelMeter(Tree(), FPlayColumn, FPlayRow);
 }
 
 void TWordList::PickSoundFile() {
@@ -294,7 +341,7 @@ void TWordList::PickSoundFile() {
     return;
   FState.Sound.FileName = name;
   // The file is for the row whose button was pressed, once.
-  if (TElXTreeItem* row = FControls.Tree->ItemFocused(); row && row->Level() == 1) {
+  if (TElXTreeItem* row = Tree()->ItemFocused(); row && row->Level() == 1) {
     QVariantMap data = RowData(row);
     data[kRowFile] = name;
     row->SetData(data);
@@ -307,14 +354,14 @@ void TWordList::ElXTree1TryEdit(TElXTreeItem* Item, int Section, bool& Allow) {
 
 void TWordList::ElTreeInplaceEdit1BeforeOperation(bool& DefaultConversion) {
   DefaultConversion = false;
-  TElTreeInplaceEdit* editor = FControls.Editor;
+  TElTreeInplaceEdit* editor = FTreeEditor;
   FEditCaret = editor->Editor()->cursorPosition();
   if (TElXTreeItem* item = editor->Item())
     editor->Editor()->setText(HtmlToPlainText(item->CellText(editor->Section())));
 }
 
 void TWordList::ElTreeInplaceEdit1AfterOperation(bool& Accepted, bool&) {
-  TElTreeInplaceEdit* editor = FControls.Editor;
+  TElTreeInplaceEdit* editor = FTreeEditor;
   TElXTreeItem* item = editor->Item();
   const int section = editor->Section();
   // Escape keeps the cell as it was.
@@ -332,11 +379,11 @@ void TWordList::ElTreeInplaceEdit1AfterOperation(bool& Accepted, bool&) {
 }
 
 void TWordList::InsertSymbol(QChar Symbol) {
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   TElXTreeItem* row = tree->ItemFocused();
-  if (!row || !FControls.Editor || !tree->EditItem(row, tree->FocusedSection()))
+  if (!row || !FTreeEditor || !tree->EditItem(row, tree->FocusedSection()))
     return;
-  QLineEdit* editor = FControls.Editor->Editor();
+  QLineEdit* editor = FTreeEditor->Editor();
   editor->deselect();
   editor->setCursorPosition(FEditCaret);
   editor->insert(QString(Symbol));
@@ -353,7 +400,7 @@ void TWordList::ElToolButton35Click(int Place) {
 }
 
 void TWordList::ElToolButton62Click() {
-  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  TElXTreeItem* row = Tree()->ItemFocused();
   if (!row)
     return;
   QVariantMap data = RowData(row);
@@ -400,17 +447,17 @@ void TWordList::ElToolButton62Click() {
 }
 
 void TWordList::ElToolButton54Click() {
-  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  TElXTreeItem* row = Tree()->ItemFocused();
   if (!row || row->Level() != 0)
     return;
-  AddTreeRow(FControls.Tree, row, {}, {}, {}, {}, {});
-  AttachIndexRowControls(row->AbsoluteIndex() + row->Count(), FControls.Tree->SectionCount() - 1);
+  AddTreeRow(Tree(), row, {}, {}, {}, {}, {});
+  AttachIndexRowControls(row->AbsoluteIndex() + row->Count(), Tree()->SectionCount() - 1);
 }
 
 void TWordList::ElToolButton55Click() {
-  TElXTreeItem* row = FControls.Tree->ItemFocused();
+  TElXTreeItem* row = Tree()->ItemFocused();
   if (row && row->Level() != 0)
-    FControls.Tree->DeleteItem(row);
+    Tree()->DeleteItem(row);
 }
 
 void TWordList::ShowRowProgress(int Done, int Rows) {
@@ -420,7 +467,7 @@ void TWordList::ShowRowProgress(int Done, int Rows) {
 }
 
 void TWordList::ElToolButton56Click() {
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   for (int i = 0; i < tree->TopCount(); ++i) {
     if (TElXTreeItem* row = tree->TopItem(i); row && row->Expanded())
       row->Collapse(true);
@@ -430,7 +477,7 @@ void TWordList::ElToolButton56Click() {
 }
 
 void TWordList::ElToolButton57Click() {
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   for (int i = 0; i < tree->TopCount(); ++i) {
     if (TElXTreeItem* row = tree->TopItem(i); row && !row->Expanded())
       row->Expand(true);
@@ -440,32 +487,32 @@ void TWordList::ElToolButton57Click() {
 }
 
 void TWordList::ElToolButton53Click() {
-  ClearTree(FControls.Tree);
+  ClearTree(Tree());
   EnableTreeButtons(false);
 }
 
 void TWordList::ToggleIndexColumn(TElMenuItem* Item) { ToggleColumn(Item, FIndexColumns); }
-void TWordList::ElToolButton58Click() { HideCheckedColumns(FControls.Tree, FIndexColumns); }
-void TWordList::ElToolButton59Click() { ShowUncheckedColumns(FControls.Tree, FIndexColumns); }
+void TWordList::ElToolButton58Click() { HideCheckedColumns(Tree(), FIndexColumns); }
+void TWordList::ElToolButton59Click() { ShowUncheckedColumns(Tree(), FIndexColumns); }
 
 void TWordList::ElToolButton60Click() {
-  if (TElHeaderSection* section = FControls.Tree->Section(kSoundFileSection))
+  if (TElHeaderSection* section = Tree()->Section(kSoundFileSection))
     section->SetVisible(true);
 }
 
 void TWordList::ElToolButton61Click() {
-  if (TElHeaderSection* section = FControls.Tree->Section(kSoundFileSection))
+  if (TElHeaderSection* section = Tree()->Section(kSoundFileSection))
     section->SetVisible(false);
 }
 
 void TWordList::ElXTree1ItemSelectedChange(TElXTreeItem* Item) {
-  const TElXTreeItem* focused = FControls.Tree->ItemFocused();
+  const TElXTreeItem* focused = Tree()->ItemFocused();
   Item->SetDrawStyle(Item->Selected() && focused && focused->Level() != 0 ? TElDrawStyle::OwnerDraw
                                                                            : TElDrawStyle::Text);
 }
 
 void TWordList::ElXTree1CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas) {
-  TElXTree* tree = FControls.Tree;
+  TElXTree* tree = Tree();
   Canvas.fillRect(Rect, tree->FocusedSelectColor());
   QRect text = Rect;
   if (Section == tree->MainTreeColumn())

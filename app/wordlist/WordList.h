@@ -11,9 +11,11 @@
 // row the unit asks for by its signals (the card pages, the card player and the sound
 // page answer). A row's sound file is decoded by DecodeSoundFile of the controls.
 //
+// The unit loads its page form into the sheet the window lends, gives it the form's values
+// and connects its controls (through the study state's window life) as it is made.
 // A build lets pending messages run after each letter group; a second build asked for
 // meanwhile is refused. Everything runs on the window thread. The study state (working
-// dictionary, card on screen, the sound file chosen last), services and controls must
+// dictionary, card on screen, the sound file chosen last), services and lent controls must
 // outlive the unit.
 
 #include <QFont>
@@ -25,12 +27,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/base/CardEditor.h"
 #include "app/base/CommonTypes.h"
+#include "app/graphics/ImageList.h"
 #include "app/trees/TreeRows.h"
 
 class QPainter;
@@ -46,15 +50,19 @@ class TElXTree;
 class TElXTreeItem;
 class TElPromptDialog;
 class TMainServices;
-class TWindowLife;
 struct TAppState;
 
+namespace Ui {
+class WordListPage;
+}
+
+// What the window lends the word list. The unit fills Sheet with its page form
+// (resources/forms/uorv_wordlist.ui: the Latin and IPA keyboards, the tree tool bar and
+// the tree ElXTree1).
 struct TWordListControls {
-  TElXTree* Tree = nullptr;                        // ElXTree1
-  TElTreeInplaceEdit* Editor = nullptr;            // ElTreeInplaceEdit1, bound to Tree
-  std::array<TElToolButton*, 11> Buttons{};        // ElToolButton52 .. ElToolButton62
-  TElPopupMenu* ColumnMenu = nullptr;              // ElPopupMenu6
-  TElBiProgressBar* ProgressBar = nullptr;         // ElBiProgressBar1, for its caption
+  QWidget* Sheet = nullptr;                        // ElTabSheet5 "Indexed data"
+  TElPopupMenu* ColumnMenu = nullptr;              // ElPopupMenu6, ElToolButton58 pulls it down
+  TElBiProgressBar* ProgressBar = nullptr;         // the status bar's, for its caption
   std::function<QImage()> PlayGlyph;  // "ImgBtn1", made after the unit
   QWidget* DialogParent = nullptr;
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1, the card editing's prompts
@@ -70,11 +78,21 @@ public:
   // Sections of the tree.
   static constexpr int kSoundFileSection = 6;
 
+  static constexpr int kTreeButtonCount = 11;
+
   TWordList(TAppState& State, TMainServices& Services, const TWordListControls& Controls);
   ~TWordList() override;
-  // Connects the tree, its in-place editor, the tool bar and the two keyboards (found by
-  // their names in the tree's window) to the handlers below, through the window's adapter.
-  void ConnectControls(const TWindowLife& Life);
+  TWordList(const TWordList&) = delete;
+  TWordList& operator=(const TWordList&) = delete;
+
+  // --- The controls of the page, by their design names ---
+  TElXTree* Tree() const;                  // ElXTree1
+  TElTreeInplaceEdit* TreeEditor() const;  // ElTreeInplaceEdit1, the tree's in-place editor
+  // ElToolButton52 .. ElToolButton62, the tree tool bar but its help button.
+  const std::array<TElToolButton*, kTreeButtonCount>& TreeButtons() const { return FButtons; }
+  TElToolButton* HelpButton() const;       // ElToolButton63
+  // The pictures of the tree tool bar (ImageList9).
+  const TImageList& ToolImages() const { return FToolImages; }
 
   // The tree tool bar.
   void ElToolButton52Click();  // build
@@ -126,6 +144,14 @@ signals:
   void StartLevelMeter(TElXTree* Tree, int Column, int Row);
 
 private:
+  // Loads the page form and gives it the form's values, the tree's look and the buttons'
+  // first states.
+  void MakePage();
+  // The tree, its in-place editor, the tool bar and the two keyboards to the handlers
+  // above, through the window's handler adapter.
+  void ConnectControls();
+  // The keyboards' button of that design number (ElToolButton18 .. ElToolButton51).
+  TElToolButton* SymbolButton(int Number) const;
   void InsertSymbol(QChar Symbol);
   void ShowProgress(const QString& Caption, int Percent);
   // The collapse and expand walks: Done of Rows letter rows.
@@ -136,6 +162,10 @@ private:
   TDBQuarrin& FDictionary;  // the study state's
   TMainServices& FServices;
   TWordListControls FControls;
+  std::unique_ptr<Ui::WordListPage> FPage;
+  TElTreeInplaceEdit* FTreeEditor = nullptr;
+  std::array<TElToolButton*, kTreeButtonCount> FButtons{};
+  TImageList FToolImages;
   TCardEditor FEditor;
   QStringList FIndexLetters;
   std::vector<int> FIndexColumns;

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -89,15 +90,17 @@ void BuildWordList(benchmark::State& state) {
   double growth = 0;
   double held = 0;
   for (auto _ : state) {
-    TElXTree tree;
-    tree.resize(900, 600);
-    tree.show();
+    // The list on its page in a sheet as the window lends it, its tree 900 pixels wide.
+    QWidget sheet;
+    sheet.resize(904, 700);
     TElPopupMenu menu;
     TFakeServices services;
     TWordListControls controls;
-    controls.Tree = &tree;
+    controls.Sheet = &sheet;
     controls.ColumnMenu = &menu;
     TWordList list(app, services, controls);
+    sheet.show();
+    TElXTree& tree = *list.Tree();
     const double before = ResidentMegabytes();
     // A timer that fires whenever messages run measures the longest wait between them.
     QElapsedTimer clock;

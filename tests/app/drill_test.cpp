@@ -1,6 +1,7 @@
-// The translation drill on its own tree, tool buttons, column menu and timer, with the
-// study state's word lists read from a dictionary of its own, recording services and a
-// recorder of what the drill asks of the card player and the sound page.
+// The translation drill on its own page, made as the window makes it on a frame of the
+// window's controls (its tab sheet, column menu and update timer), with the study state's
+// word lists read from a dictionary of its own, recording services and a recorder of what
+// the drill asks of the card player and the sound page.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "platform/ui/Timer.h"
 #include "tests/app/fake_services.h"
 #include "tests/app/list_fixtures.h"
+#include "tests/app/unit_frame.h"
 #include "tests/platform/ui_test_app.h"
 
 namespace {
@@ -38,25 +40,13 @@ protected:
   }
   void SetUp() override {
     UiTest::SetUp();
-    TDrillControls controls;
-    controls.Tree = &Tree;
-    for (size_t i = 0; i < Buttons.size(); ++i) {
-      Buttons[i] = new TElToolButton(&Bar);
-      Buttons[i]->setEnabled(i == 0);
-      controls.Buttons[i] = Buttons[i];
-    }
-    controls.ColumnMenu = &Menu;
-    controls.TimerUpdate = &Timer;
-    Timer.SetInterval(1000);
-    Timer.SetEnabled(false);
-    Drill = std::make_unique<TDrill>(State, Services, controls);
+    Drill = std::make_unique<TDrill>(State, Services, Frame.DrillControls());
+    Tree = Drill->Tree();
+    Buttons = Drill->DrillButtons();
     QObject::connect(Drill.get(), &TDrill::PlayCard, [this](int index) { Recorder.Shown.emplace_back(cpSound, index); });
     QObject::connect(Drill.get(), &TDrill::PlaySound, [this](const std::string& mp3) { Recorder.Played.push_back(mp3); });
     QObject::connect(Drill.get(), &TDrill::StartLevelMeter,
                      [this](TElXTree*, int column, int row) { Recorder.Meter = {column, row}; });
-    QObject::connect(&Tree, &TElXTree::AfterSelectionChange, [this] {
-      if (Drill) Drill->ElXTree2AfterSelectionChange();
-    });
     RandSeed(7);
   }
 
@@ -78,14 +68,14 @@ protected:
   }
   QStringList Candidates() const {
     QStringList out;
-    TElXTreeItem* top = Tree.Item(0);
+    TElXTreeItem* top = Tree->Item(0);
     for (int k = 0; top && k < top->Count(); ++k)
       out.append(HtmlToPlainText(top->Children(k)->CellText(2)));
     return out;
   }
   QString RightTranslation() { return Lists()[1][Lists()[0].indexOf(Drill->DrillWord())]; }
   TElXTreeItem* Candidate(const QString& translation, bool right) const {
-    TElXTreeItem* top = Tree.Item(0);
+    TElXTreeItem* top = Tree->Item(0);
     for (int k = 0; k < top->Count(); ++k) {
       const bool same = HtmlToPlainText(top->Children(k)->CellText(2)) == translation;
       if (same == right)
@@ -98,12 +88,13 @@ protected:
   ListDictionary Dict{State.Quarrin1};
   TFakeServices Services;
   TRecorder Recorder;
-  TElXTree Tree;
-  TElToolbar Bar;
-  std::array<TElToolButton*, 6> Buttons{};
-  TElPopupMenu Menu;
-  TTimer Timer;
+  TUnitFrame Frame;
+  TElPopupMenu& Menu = Frame.DrillColumnMenu;
+  TTimer& Timer = Frame.TimerUpdate;
   std::unique_ptr<TDrill> Drill;
+  // The drill's own controls.
+  TElXTree* Tree = nullptr;
+  std::array<TElToolButton*, TDrill::kDrillButtonCount> Buttons{};
 };
 
 TEST_F(DrillTest, StartShowsTheWordAndTenCandidatesWithItsOwnTranslation) {
@@ -113,9 +104,9 @@ TEST_F(DrillTest, StartShowsTheWordAndTenCandidatesWithItsOwnTranslation) {
     Drill->ElToolButton65Click();
     Drill->ElToolButton64Click();
     SCOPED_TRACE(seed);
-    ASSERT_EQ(Tree.SectionCount(), 6);
-    ASSERT_EQ(Tree.Item(0)->Count(), 10);
-    EXPECT_EQ(HtmlToPlainText(Tree.Item(0)->CellText(0)), Drill->DrillWord().toUpper());
+    ASSERT_EQ(Tree->SectionCount(), 6);
+    ASSERT_EQ(Tree->Item(0)->Count(), 10);
+    EXPECT_EQ(HtmlToPlainText(Tree->Item(0)->CellText(0)), Drill->DrillWord().toUpper());
     // Never the last card (the draw stops one short of the card count).
     EXPECT_NE(Drill->DrillWord(), QStringLiteral("w29"));
     const QStringList candidates = Candidates();
@@ -123,14 +114,14 @@ TEST_F(DrillTest, StartShowsTheWordAndTenCandidatesWithItsOwnTranslation) {
     // Distinct picks, except that the right one may stand twice.
     EXPECT_GE(QSet<QString>(candidates.begin(), candidates.end()).size(), 9);
   }
-  TElXTreeItem* row = Tree.Item(0)->Children(4);
+  TElXTreeItem* row = Tree->Item(0)->Children(4);
   EXPECT_EQ(row->CellText(1), QStringLiteral("5"));
   EXPECT_EQ(row->ImageIndex(), 0);
   EXPECT_TRUE(row->CellText(3).contains(QStringLiteral("color=\"#00689E\"")));
   EXPECT_NE(qobject_cast<TElCellButton*>(row->CellControl(4)), nullptr);
   EXPECT_EQ(qobject_cast<TElCellProgressBar*>(row->CellControl(5))->MaxValue(), 32768);
-  EXPECT_TRUE(Tree.Item(0)->Expanded());
-  EXPECT_FALSE(Tree.Section(3)->Visible());
+  EXPECT_TRUE(Tree->Item(0)->Expanded());
+  EXPECT_FALSE(Tree->Section(3)->Visible());
   ASSERT_EQ(Menu.Items()->Count(), 6);
   EXPECT_EQ(Drill->DrillColumns(), (std::vector<int>{-1, -1, -1, 3, -1, -1}));
   EXPECT_FALSE(Buttons[0]->isEnabled());
@@ -185,28 +176,28 @@ TEST_F(DrillTest, ChoosingMarksRightAndWrongAndARightChoiceBringsTheNextWord) {
   Drill->ElToolButton64Click();
   const QString first = Drill->DrillWord();
   TElXTreeItem* wrong = Candidate(RightTranslation(), false);
-  Tree.SetItemFocused(wrong);
+  Tree->SetItemFocused(wrong);
   EXPECT_EQ(wrong->ImageIndex(), 2);
   EXPECT_FALSE(Timer.Enabled());
 
   TElXTreeItem* right = Candidate(RightTranslation(), true);
-  Tree.SetItemFocused(right);
+  Tree->SetItemFocused(right);
   EXPECT_EQ(right->ImageIndex(), 1);
   EXPECT_TRUE(Timer.Enabled());
   // A wrong choice within the second is marked, and the next word still follows.
-  Tree.SetItemFocused(Candidate(RightTranslation(), false));
-  EXPECT_EQ(Tree.ItemFocused()->ImageIndex(), 2);
+  Tree->SetItemFocused(Candidate(RightTranslation(), false));
+  EXPECT_EQ(Tree->ItemFocused()->ImageIndex(), 2);
   Drill->TimerUpdateTimer();
   EXPECT_FALSE(Timer.Enabled());
-  ASSERT_EQ(Tree.Item(0)->Count(), 10);
+  ASSERT_EQ(Tree->Item(0)->Count(), 10);
   for (int k = 0; k < 10; ++k)
-    EXPECT_EQ(Tree.Item(0)->Children(k)->ImageIndex(), 0);
+    EXPECT_EQ(Tree->Item(0)->Children(k)->ImageIndex(), 0);
   EXPECT_TRUE(Candidates().contains(RightTranslation()));
-  EXPECT_EQ(Tree.SectionCount(), 6);
+  EXPECT_EQ(Tree->SectionCount(), 6);
   Q_UNUSED(first);
 
   // The top row chosen: no mark, and the timer's tick waits for a candidate.
-  Tree.SetItemFocused(Tree.Item(0));
+  Tree->SetItemFocused(Tree->Item(0));
   Timer.SetEnabled(true);
   const QString word = Drill->DrillWord();
   Drill->TimerUpdateTimer();
@@ -223,8 +214,8 @@ TEST_F(DrillTest, CandidatesThatShareTheRightTranslationAreAllRight) {
   Drill->ElToolButton64Click();
   ASSERT_EQ(Candidates(), (QStringList{"large", "large"}));
   for (int k = 0; k < 2; ++k) {
-    Tree.SetItemFocused(Tree.Item(0)->Children(k));
-    EXPECT_EQ(Tree.Item(0)->Children(k)->ImageIndex(), 1);
+    Tree->SetItemFocused(Tree->Item(0)->Children(k));
+    EXPECT_EQ(Tree->Item(0)->Children(k)->ImageIndex(), 1);
   }
 }
 
@@ -235,8 +226,8 @@ TEST_F(DrillTest, PlayButtonsPlayTheCandidatesCardAndTheDrillWordsSound) {
   Dict.Add({u"zz", QStringLiteral("silent"), u"[z]", {}});
   LoadLists();
   Drill->ElToolButton64Click();
-  TElXTreeItem* row = Tree.Item(0)->Children(2);
-  Tree.SetItemFocused(row);
+  TElXTreeItem* row = Tree->Item(0)->Children(2);
+  Tree->SetItemFocused(row);
   qobject_cast<TElCellButton*>(row->CellControl(4))->Click();
   const int card = static_cast<int>(Lists()[1].indexOf(HtmlToPlainText(row->CellText(2))));
   ASSERT_EQ(Recorder.Shown.size(), 1u);
@@ -267,7 +258,7 @@ TEST_F(DrillTest, ReshuffleKeepsWordAndCandidatesAndClearEmptiesTheTree) {
   Drill->ElToolButton64Click();
   const QString word = Drill->DrillWord();
   QStringList before = Candidates();
-  Tree.SetItemFocused(Tree.Item(0)->Children(0));
+  Tree->SetItemFocused(Tree->Item(0)->Children(0));
   Drill->ElToolButton67Click();
   QStringList after = Candidates();
   EXPECT_EQ(Drill->DrillWord(), word);
@@ -275,33 +266,33 @@ TEST_F(DrillTest, ReshuffleKeepsWordAndCandidatesAndClearEmptiesTheTree) {
   after.sort();
   EXPECT_EQ(before, after);
   for (int k = 0; k < 10; ++k)
-    EXPECT_EQ(Tree.Item(0)->Children(k)->ImageIndex(), 0);
+    EXPECT_EQ(Tree->Item(0)->Children(k)->ImageIndex(), 0);
 
   // Column menu: check "Number", hide the checked, show the others.
   Menu.Items()->Items(1)->Click();
   Drill->ElToolButton68Click();
-  EXPECT_FALSE(Tree.Section(1)->Visible());
-  EXPECT_FALSE(Tree.Section(3)->Visible());
+  EXPECT_FALSE(Tree->Section(1)->Visible());
+  EXPECT_FALSE(Tree->Section(3)->Visible());
   Menu.Items()->Items(3)->Click();
   Drill->ElToolButton69Click();
-  EXPECT_TRUE(Tree.Section(3)->Visible());
-  EXPECT_FALSE(Tree.Section(1)->Visible());
+  EXPECT_TRUE(Tree->Section(3)->Visible());
+  EXPECT_FALSE(Tree->Section(1)->Visible());
 
   Drill->ElToolButton65Click();
-  EXPECT_EQ(Tree.ItemCount(), 0);
-  EXPECT_EQ(Tree.SectionCount(), 0);
+  EXPECT_EQ(Tree->ItemCount(), 0);
+  EXPECT_EQ(Tree->SectionCount(), 0);
   EXPECT_TRUE(Buttons[0]->isEnabled());
   EXPECT_FALSE(Buttons[1]->isEnabled());
 }
 
 TEST_F(DrillTest, EmptyListsStartNothing) {
   Drill->ElToolButton64Click();
-  EXPECT_EQ(Tree.SectionCount(), 0);
+  EXPECT_EQ(Tree->SectionCount(), 0);
   EXPECT_TRUE(Buttons[0]->isEnabled());
   Drill->NextDrillWord();
   Drill->PlayDrillRowSound();
   Drill->ElToolButton66Click();
-  EXPECT_EQ(Tree.ItemCount(), 0);
+  EXPECT_EQ(Tree->ItemCount(), 0);
   EXPECT_TRUE(Recorder.Shown.empty());
 }
 
@@ -311,27 +302,23 @@ namespace {
 
 TEST_F(DrillTest, ChosenCandidateIsOwnerDrawnWithItsMark) {
   AddNumbered(12);
-  QObject::connect(&Tree, &TElXTree::ItemSelectedChange, [this](TElXTreeItem* item) {
-    if (Drill) Drill->ElXTree2ItemSelectedChange(item);
-  });
   int drawn = 0;
-  Tree.OnCellDraw = [&](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+  Tree->OnCellDraw = [&](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
     ++drawn;
     Drill->ElXTree2CellDraw(item, section, rect, canvas);
   };
   QPixmap mark(16, 16);
   mark.fill(Qt::green);
-  Tree.SetImages({mark, mark, mark});
-  Tree.resize(800, 400);
-  Tree.show();
+  Tree->SetImages({mark, mark, mark});
+  Frame.ShowPage(Frame.DrillSheet);
   Drill->ElToolButton64Click();
   TElXTreeItem* row = Candidate(RightTranslation(), false);
-  Tree.SetItemFocused(row);
+  Tree->SetItemFocused(row);
   EXPECT_EQ(row->DrawStyle(), TElDrawStyle::OwnerDraw);
-  const QImage shot = Tree.viewport()->grab().toImage();
+  const QImage shot = Tree->viewport()->grab().toImage();
   EXPECT_GT(drawn, 0);
-  const QRect cell = Tree.CellRect(row, 2);
-  EXPECT_EQ(shot.pixelColor(cell.left() + 2, cell.top() + 2), Tree.FocusedSelectColor());
+  const QRect cell = Tree->CellRect(row, 2);
+  EXPECT_EQ(shot.pixelColor(cell.left() + 2, cell.top() + 2), Tree->FocusedSelectColor());
   Timer.SetEnabled(false);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The parts of the main window that the feature units borrow, made without the window: a
-// plain widget holding the reading page's tab sheet in a page control, the reading buttons
-// on a tool bar, the stepping timers, the status bar's progress bar, the style sheet, the
-// editor's popup, and the main menu and popup menus whose items carry the design's object
-// names (resources/forms/uorv.ui). A test makes a unit on it with the constructor and the
+// plain widget holding the reading, word list and drill pages' tab sheets in a page
+// control, the reading buttons on a tool bar, the stepping and drill timers, the status
+// bar's progress bar, the style sheet, the editor's popup, the list pages' column menus,
+// and the main menu and popup menus whose items carry the design's object names
+// (resources/forms/uorv.ui). A test makes a unit on it with the constructor and the
 // controls struct the window uses, and reaches every control the unit was lent. The units
 // made on a frame must go before it.
 
@@ -15,8 +16,10 @@
 #include <initializer_list>
 
 #include "app/base/AppState.h"
+#include "app/drill/Drill.h"
 #include "app/languages/Languages.h"
 #include "app/reading/ReadingModes.h"
+#include "app/wordlist/WordList.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElFolderDialog.h"
@@ -46,6 +49,10 @@ public:
     Pages->setObjectName(QStringLiteral("ElPageControl2"));
     ReadingSheet = new TElTabSheet(Pages, QStringLiteral("ElTabSheet4"));
     ReadingSheet->setObjectName(QStringLiteral("ElTabSheet4"));
+    ListSheet = new TElTabSheet(Pages, QStringLiteral("Indexed data"));
+    ListSheet->setObjectName(QStringLiteral("ElTabSheet5"));
+    DrillSheet = new TElTabSheet(Pages, QStringLiteral("Card"));
+    DrillSheet->setObjectName(QStringLiteral("ElTabSheet6"));
     layout->addWidget(Pages, 1);
     Progress = new TElBiProgressBar(&Window);
     Progress->setObjectName(QStringLiteral("ElBiProgressBar1"));
@@ -55,7 +62,8 @@ public:
     FolderDialog = new TElFolderDialog(&Window);
     PromptDialog = new TElPromptDialog(&Window);
     // As the window makes them: off, at the design's intervals.
-    for (auto [timer, interval] : {std::pair{&TimerStep, 33}, std::pair{&TimerReplay, 1000}}) {
+    for (auto [timer, interval] :
+         {std::pair{&TimerStep, 33}, std::pair{&TimerReplay, 1000}, std::pair{&TimerUpdate, 1000}}) {
       timer->SetEnabled(false);
       timer->SetInterval(interval);
     }
@@ -116,6 +124,31 @@ public:
     return controls;
   }
 
+  // What the window lends the word list and the drill (Tfrmorv::MakeListUnits), but the play
+  // glyph and the sound files' decoding, which the test decides.
+  TWordListControls WordListControls() {
+    TWordListControls controls;
+    controls.Sheet = ListSheet;
+    controls.ColumnMenu = &ListColumnMenu;
+    controls.ProgressBar = Progress;
+    controls.DialogParent = &Window;
+    controls.PromptDialog = PromptDialog;
+    return controls;
+  }
+  TDrillControls DrillControls() {
+    TDrillControls controls;
+    controls.Sheet = DrillSheet;
+    controls.ColumnMenu = &DrillColumnMenu;
+    controls.TimerUpdate = &TimerUpdate;
+    return controls;
+  }
+
+  // Shows the frame with Sheet the page on screen, as a person sees it.
+  void ShowPage(TElTabSheet* Sheet) {
+    Pages->SetActivePage(Sheet);
+    Window.show();
+  }
+
   TElToolButton* AddButton(const char* Name, int ImageIndex = -1) {
     auto* button = new TElToolButton(Toolbar);
     button->setObjectName(QString::fromLatin1(Name));
@@ -132,17 +165,22 @@ public:
   TElToolButton* ReadStop = nullptr;
   TElPageControl* Pages = nullptr;
   TElTabSheet* ReadingSheet = nullptr;
+  TElTabSheet* ListSheet = nullptr;   // ElTabSheet5, the word list's
+  TElTabSheet* DrillSheet = nullptr;  // ElTabSheet6, the drill's
   TElBiProgressBar* Progress = nullptr;
   TElHTMLLabel* SearchLabel = nullptr;
   TElFolderDialog* FolderDialog = nullptr;
   TElPromptDialog* PromptDialog = nullptr;
   TTimer TimerStep;
   TTimer TimerReplay;
+  TTimer TimerUpdate;
   TRVStyle Style;
   QMenu EditorPopup;
   TElPopupMenu ReadingMenu;  // ElPopupMenu2, the reading button's
   TElPopupMenu TrayMenu;     // ElPopupMenu3
   TElPopupMenu HintsMenu;    // ElPopupMenu4, the redirect button's
+  TElPopupMenu ListColumnMenu;   // ElPopupMenu6, the word list's columns
+  TElPopupMenu DrillColumnMenu;  // ElPopupMenu7, the drill's columns
 
 private:
   static TElMenuItem* AddItem(TElMenuItem* Parent, const char* Name) {

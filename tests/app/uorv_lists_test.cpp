@@ -58,7 +58,7 @@ TEST_F(WindowListsTest, TreeOfTheStarterDictionaryPlaysARowWithItsProgressBarMov
     EXPECT_EQ(t->GutterWidth(), 15);
     EXPECT_EQ(t->ItemIndent(), 18);
   }
-  EXPECT_EQ(drill->Images().size(), Form->ElImageList2.Pixmaps().size());
+  EXPECT_EQ(drill->Images().size(), Form->Drill().RowMarks().Pixmaps().size());
 
   // The "Indexed data" page is the one on screen, as when a person uses it: the level meter
   // locks the pages that do not show.

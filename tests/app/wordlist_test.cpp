@@ -1,7 +1,8 @@
-// The indexed word list on its own tree, tool buttons and column menu, with a study state
-// over a dictionary of its own, recording services, the real card editing with its prompts
-// answered through the message boxes' seam, and a recorder of what the list asks of the
-// card pages, the card player, the sound page and the sound decoding.
+// The indexed word list on its own page, made as the window makes it on a frame of the
+// window's controls (its tab sheet, column menu, progress bar and prompt dialog), with a
+// study state over a dictionary of its own, recording services, the real card editing with
+// its prompts answered through the message boxes' seam, and a recorder of what the list
+// asks of the card pages, the card player, the sound page and the sound decoding.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "tests/app/app_fixtures.h"
 #include "tests/app/fake_services.h"
 #include "tests/app/list_fixtures.h"
+#include "tests/app/unit_frame.h"
 #include "tests/platform/ui_test_app.h"
 
 namespace {
@@ -78,23 +80,13 @@ protected:
   }
   void SetUp() override {
     UiTest::SetUp();
-    Editor = new TElTreeInplaceEdit(&Tree);
-    TWordListControls controls;
-    controls.Tree = &Tree;
-    controls.Editor = Editor;
-    for (size_t i = 0; i < Buttons.size(); ++i) {
-      Buttons[i] = new TElToolButton(&Bar);
-      controls.Buttons[i] = Buttons[i];
-    }
-    controls.ColumnMenu = &Menu;
-    controls.ProgressBar = &Progress;
+    TWordListControls controls = Frame.WordListControls();
     controls.PlayGlyph = [] {
       QImage glyph(32, 32, QImage::Format_ARGB32);
       glyph.fill(Qt::red);
       return glyph;
     };
-    SetCardPromptTexts(Prompt);
-    controls.PromptDialog = &Prompt;
+    SetCardPromptTexts(*Frame.PromptDialog);
     controls.DecodeSoundFile = [this](const QString& name, std::string& mp3) {
       Recorder.Imported.append(name);
       mp3 = Recorder.Sound;
@@ -102,16 +94,14 @@ protected:
     };
     List = std::make_unique<TWordList>(State, Services, controls);
     Record(*List, State, Recorder);
-    Tree.OnTryEdit = [this](TElXTreeItem* item, int section, bool& allow) { List->ElXTree1TryEdit(item, section, allow); };
-    Editor->OnBeforeOperation = [this](bool& conversion) { List->ElTreeInplaceEdit1BeforeOperation(conversion); };
-    Editor->OnAfterOperation = [this](bool& accepted, bool& conversion) {
-      List->ElTreeInplaceEdit1AfterOperation(accepted, conversion);
-    };
-    Tree.resize(900, 400);
+    Tree = List->Tree();
+    Editor = List->TreeEditor();
+    Buttons = List->TreeButtons();
+    Tree->resize(900, 400);
   }
 
-  QStringList Outline() const { return TreeOutline(Tree); }
-  TElXTreeItem* CardRow(int letter, int card) const { return Tree.TopItem(letter)->Children(card); }
+  QStringList Outline() const { return TreeOutline(*Tree); }
+  TElXTreeItem* CardRow(int letter, int card) const { return Tree->TopItem(letter)->Children(card); }
 
   // The prompts shown since the last call, by their texts.
   QStringList TakePromptTexts() {
@@ -127,16 +117,16 @@ protected:
   TAppState State;
   ListDictionary Dict{State.Quarrin1};
   TFakeServices Services;
-  TElPromptDialog Prompt;
   TRecorder Recorder;
   size_t FSeen = 0;
-  TElXTree Tree;
-  TElTreeInplaceEdit* Editor = nullptr;
-  TElToolbar Bar;
-  std::array<TElToolButton*, 11> Buttons{};
-  TElPopupMenu Menu;
-  TElBiProgressBar Progress;
+  TUnitFrame Frame;
+  TElPopupMenu& Menu = Frame.ListColumnMenu;
+  TElBiProgressBar& Progress = *Frame.Progress;
   std::unique_ptr<TWordList> List;
+  // The list's own controls.
+  TElXTree* Tree = nullptr;
+  TElTreeInplaceEdit* Editor = nullptr;
+  std::array<TElToolButton*, TWordList::kTreeButtonCount> Buttons{};
 };
 
 TEST_F(WordListTest, BuildGroupsConsecutiveCardsByFirstLetter) {
@@ -161,18 +151,13 @@ TEST_F(WordListTest, BuildGroupsConsecutiveCardsByFirstLetter) {
     TAppState state;
     ListDictionary dict(state.Quarrin1);
     dict.AddWords(c.Keys);
-    TElXTree tree;
-    TElBiProgressBar progress;
-    TWordListControls controls;
-    controls.Tree = &tree;
-    controls.ColumnMenu = &Menu;
-    controls.ProgressBar = &progress;
-    TWordList list(state, Services, controls);
+    TUnitFrame frame;
+    TWordList list(state, Services, frame.WordListControls());
     list.ElToolButton52Click();
-    EXPECT_EQ(TreeOutline(tree), c.Outline);
+    EXPECT_EQ(TreeOutline(*list.Tree()), c.Outline);
     // Both progress captions end empty, the bar at 0.
-    EXPECT_EQ(progress.Caption(), QString());
-    EXPECT_EQ(progress.LightValue(), 0);
+    EXPECT_EQ(frame.Progress->Caption(), QString());
+    EXPECT_EQ(frame.Progress->LightValue(), 0);
     EXPECT_EQ(Services.Progress, 0);
   }
 }
@@ -183,17 +168,17 @@ TEST_F(WordListTest, BuiltTreeShowsTheCardTextsControlsColumnsAndButtons) {
   Dict.Add({u"got", QStringLiteral("got"), u"", {}});
   List->ElToolButton52Click();
 
-  ASSERT_EQ(Tree.SectionCount(), 8);
+  ASSERT_EQ(Tree->SectionCount(), 8);
   QStringList captions;
   for (int i = 0; i < 8; ++i)
-    captions.append(Tree.Section(i)->Caption());
+    captions.append(Tree->Section(i)->Caption());
   EXPECT_EQ(captions, (QStringList{"ID", "Number", "Name", "Translate", "Transcription", "Sound", "Open WaveFile",
                                    "Progress Bar..."}));
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(Tree.Section(i)->Editable(), i >= 2 && i <= 4) << i;
-    EXPECT_EQ(Tree.Section(i)->Visible(), i != 6) << i;
+    EXPECT_EQ(Tree->Section(i)->Editable(), i >= 2 && i <= 4) << i;
+    EXPECT_EQ(Tree->Section(i)->Visible(), i != 6) << i;
   }
-  EXPECT_EQ(Tree.TopItem(0)->CellText(0),
+  EXPECT_EQ(Tree->TopItem(0)->CellText(0),
             QStringLiteral("<html><p align=\"center\"><b><font name=\"Microsoft Sans Serif\" color=\"#000000\" "
                            "size=\"14\">G g</font></b></p>"));
   TElXTreeItem* go = CardRow(0, 0);
@@ -217,7 +202,7 @@ TEST_F(WordListTest, BuiltTreeShowsTheCardTextsControlsColumnsAndButtons) {
   EXPECT_EQ(bar->MaxValue(), 32768);
   EXPECT_EQ(bar->Value(), 0);
   EXPECT_GE(bar->BarColor().blue(), 0xFE);
-  EXPECT_EQ(Tree.TopItem(0)->CellControl(5), nullptr);
+  EXPECT_EQ(Tree->TopItem(0)->CellControl(5), nullptr);
 
   // The column menu: eight items, the sound-file column's checked.
   ASSERT_EQ(Menu.Items()->Count(), 8);
@@ -231,12 +216,12 @@ TEST_F(WordListTest, BuiltTreeShowsTheCardTextsControlsColumnsAndButtons) {
 
   // Clearing returns to the first state; a new build gives the same tree.
   List->ElToolButton53Click();
-  EXPECT_EQ(Tree.ItemCount(), 0);
-  EXPECT_EQ(Tree.SectionCount(), 0);
+  EXPECT_EQ(Tree->ItemCount(), 0);
+  EXPECT_EQ(Tree->SectionCount(), 0);
   EXPECT_TRUE(Buttons[0]->isEnabled());
   EXPECT_FALSE(Buttons[10]->isEnabled());
   List->ElToolButton52Click();
-  EXPECT_EQ(Tree.ItemCount(), 4);
+  EXPECT_EQ(Tree->ItemCount(), 4);
 }
 
 TEST_F(WordListTest, ASecondBuildWhileOneRunsIsRefused) {
@@ -250,7 +235,7 @@ TEST_F(WordListTest, ASecondBuildWhileOneRunsIsRefused) {
   List->ElToolButton52Click();
   EXPECT_TRUE(nestedSawBuild);
   EXPECT_FALSE(List->Building());
-  EXPECT_EQ(Tree.SectionCount(), 8);
+  EXPECT_EQ(Tree->SectionCount(), 8);
   EXPECT_EQ(Outline(), (QStringList{"A a: 1=apple", "B b: 1=bee", "C c: 1=cat"}));
 }
 
@@ -260,7 +245,7 @@ TEST_F(WordListTest, ClearingAndRemovingWhileTheTreeFillsEndsTheBuildSafely) {
   QTimer clicks;
   clicks.setInterval(0);
   QObject::connect(&clicks, &QTimer::timeout, [this] {
-    Tree.SetItemFocused(Tree.Item(Tree.ItemCount() - 1));
+    Tree->SetItemFocused(Tree->Item(Tree->ItemCount() - 1));
     List->ElToolButton55Click();
     List->ElToolButton53Click();
   });
@@ -286,7 +271,7 @@ TEST_F(WordListTest, ClearingWhileCollapsingOrExpandingLeavesNoNumberInTheCaptio
       List->ElToolButton56Click();
     else
       List->ElToolButton57Click();
-    EXPECT_EQ(Tree.TopCount(), 0);
+    EXPECT_EQ(Tree->TopCount(), 0);
     EXPECT_EQ(Progress.Caption(), QString());
     EXPECT_EQ(Progress.LightValue(), 0);
     EXPECT_EQ(Progress.DarkValue(), 0);
@@ -296,7 +281,7 @@ TEST_F(WordListTest, ClearingWhileCollapsingOrExpandingLeavesNoNumberInTheCaptio
 
 TEST_F(WordListTest, EmptyDictionaryBuildsNothingAndHandlersWithoutFocusDoNothing) {
   List->ElToolButton52Click();
-  EXPECT_EQ(Tree.SectionCount(), 0);
+  EXPECT_EQ(Tree->SectionCount(), 0);
   EXPECT_TRUE(Buttons[0]->isEnabled());
   List->PlayIndexRowSound();
   List->ElToolButton62Click();
@@ -312,41 +297,41 @@ TEST_F(WordListTest, InPlaceEditsKeepTheColumnsLookAndSymbolsGoWhereTheCaretStoo
   Dict.AddWords({u"dom"});
   List->ElToolButton52Click();
   TElXTreeItem* row = CardRow(0, 0);
-  Tree.SetItemFocused(row);
+  Tree->SetItemFocused(row);
 
   // Letter rows and other sections cannot be edited.
-  EXPECT_FALSE(Tree.EditItem(Tree.TopItem(0), 2));
-  EXPECT_FALSE(Tree.EditItem(row, 1));
+  EXPECT_FALSE(Tree->EditItem(Tree->TopItem(0), 2));
+  EXPECT_FALSE(Tree->EditItem(row, 1));
 
-  ASSERT_TRUE(Tree.EditItem(row, 3));
+  ASSERT_TRUE(Tree->EditItem(row, 3));
   EXPECT_EQ(Editor->Editor()->text(), QStringLiteral("dom tr"));
   Editor->Editor()->setText(QStringLiteral("house"));
-  Tree.EndEdit(false);
+  Tree->EndEdit(false);
   EXPECT_EQ(row->CellText(3),
             QStringLiteral("<html><font name=\"Microsoft Sans Serif\" color=\"clBlue\" size=\"14\"><b>house</b></font>"));
 
   // A transcription edit left with the caret after "[d".
-  Tree.SetFocusedSection(4);
-  ASSERT_TRUE(Tree.EditItem(row, 4));
+  Tree->SetFocusedSection(4);
+  ASSERT_TRUE(Tree->EditItem(row, 4));
   EXPECT_EQ(Editor->Editor()->text(), QStringLiteral("[dom]"));
   Editor->Editor()->setCursorPosition(2);
-  Tree.EndEdit(false);
+  Tree->EndEdit(false);
   EXPECT_TRUE(row->CellText(4).contains(QStringLiteral("color=\"clMaroon\"")));
 
   // The IPA button for U+0254 inserts it there; the Latin one for U+00E9 where that edit left off.
   List->ElToolButton35Click(0);
   EXPECT_EQ(Editor->Editor()->text(), QStringLiteral("[d\u0254om]"));
-  Tree.EndEdit(false);
+  Tree->EndEdit(false);
   EXPECT_EQ(HtmlToPlainText(row->CellText(4)), QStringLiteral("[d\u0254om]"));
   EXPECT_TRUE(row->CellText(4).contains(QStringLiteral("color=\"clMaroon\"")));
   List->ElToolButton18Click(1);
-  Tree.EndEdit(false);
+  Tree->EndEdit(false);
   EXPECT_EQ(HtmlToPlainText(row->CellText(4)), QStringLiteral("[d\u0254\u00E9om]"));
 
   // Symbol buttons on a letter row do nothing.
-  Tree.SetItemFocused(Tree.TopItem(0));
+  Tree->SetItemFocused(Tree->TopItem(0));
   List->ElToolButton35Click(0);
-  EXPECT_FALSE(Tree.IsEditing());
+  EXPECT_FALSE(Tree->IsEditing());
 }
 
 TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
@@ -354,13 +339,13 @@ TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
   Dict.Add({u"dog", QStringLiteral("Hund"), u"[d\u0252g]", TestMp3()});
   List->ElToolButton52Click();
   TElXTreeItem* dog = CardRow(1, 0);
-  Tree.SetItemFocused(dog);
+  Tree->SetItemFocused(dog);
   qobject_cast<TElCellButton*>(dog->CellControl(5))->Click();
 
   // The row's card plays; none is shown.
   EXPECT_EQ(Recorder.Played, std::vector<int>{1});
   EXPECT_TRUE(Recorder.Shown.empty());
-  EXPECT_EQ(Recorder.MeterTree, &Tree);
+  EXPECT_EQ(Recorder.MeterTree, Tree);
   EXPECT_EQ(Recorder.MeterColumn, 7);
   EXPECT_EQ(Recorder.MeterRow, 3);
   EXPECT_EQ(Services.Status[1], dog->CellText(2) + QLatin1Char(' ') + dog->CellText(3) + QLatin1Char(' ') +
@@ -368,12 +353,12 @@ TEST_F(WordListTest, PlayButtonPlaysTheRowsCardAndStartsItsProgressBar) {
 
   // The meter's steps climb and wrap at the bar's maximum; other cells take nothing.
   auto* bar = qobject_cast<TElCellProgressBar*>(dog->CellControl(7));
-  AdvanceCellProgress(&Tree, 7, 20000, 3);
+  AdvanceCellProgress(Tree, 7, 20000, 3);
   EXPECT_EQ(bar->Value(), 20000);
-  AdvanceCellProgress(&Tree, 7, 12768, 3);
+  AdvanceCellProgress(Tree, 7, 12768, 3);
   EXPECT_EQ(bar->Value(), 0);
-  AdvanceCellProgress(&Tree, 7, 5, 99);
-  AdvanceCellProgress(&Tree, 2, 5, 3);
+  AdvanceCellProgress(Tree, 7, 5, 99);
+  AdvanceCellProgress(Tree, 2, 5, 3);
   EXPECT_EQ(bar->Value(), 0);
 
   // A row added on the page plays the card its head word resembles: none here.
@@ -391,14 +376,14 @@ TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
   // row asks to store the card as it is.
   Dict.Dictionary.MoveTo(0);
   State.CurrentCard.TakeCursorCard();
-  Tree.SetItemFocused(CardRow(1, 0));
+  Tree->SetItemFocused(CardRow(1, 0));
   List->ElToolButton62Click();
   EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Record already exists!")});
   EXPECT_EQ(Stored(1).Segment(kSegSound), TestMp3());
   Recorder.Imported.clear();
 
   TFileDialog::setNextFileName(QStringLiteral("/tmp/chosen.wav"));
-  Tree.SetItemFocused(CardRow(1, 0));
+  Tree->SetItemFocused(CardRow(1, 0));
   qobject_cast<TElCellButton*>(CardRow(1, 0)->CellControl(6))->Click();
   EXPECT_EQ(State.Sound.FileName, QStringLiteral("/tmp/chosen.wav"));
 
@@ -418,11 +403,11 @@ TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
   // A new head word adds a card, without the file, which went into the card it was
   // chosen for; the letter row gives an empty one, which is refused.
   TElXTreeItem* row = CardRow(1, 0);
-  Tree.SetItemFocused(row);
-  Tree.SetFocusedSection(2);
-  ASSERT_TRUE(Tree.EditItem(row, 2));
-  Tree.InplaceEditor()->Editor()->setText(QStringLiteral("dove"));
-  Tree.EndEdit(false);
+  Tree->SetItemFocused(row);
+  Tree->SetFocusedSection(2);
+  ASSERT_TRUE(Tree->EditItem(row, 2));
+  Tree->InplaceEditor()->Editor()->setText(QStringLiteral("dove"));
+  Tree->EndEdit(false);
   List->ElToolButton62Click();
   EXPECT_TRUE(TakePromptTexts().isEmpty());
   ASSERT_EQ(Dict.Dictionary.RecordCount(), 3);
@@ -431,7 +416,7 @@ TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
   EXPECT_EQ(dove.Segment(kSegTranslation), "dog tr");
   EXPECT_EQ(dove.Segment(kSegSound), "");
   EXPECT_EQ(Recorder.Imported, QStringList{QStringLiteral("/tmp/chosen.wav")});
-  Tree.SetItemFocused(Tree.TopItem(0));
+  Tree->SetItemFocused(Tree->TopItem(0));
   List->ElToolButton62Click();
   EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Attention!\r\nKey field is empty!")});
   EXPECT_EQ(Dict.Dictionary.RecordCount(), 3);
@@ -442,23 +427,23 @@ TEST_F(WordListTest, RowsAreAddedAndRemovedInTheTreeOnly) {
   Dict.AddWords({u"apple", u"axe", u"bee"});
   List->ElToolButton52Click();
   // A card row is not a letter row: nothing is added under it.
-  Tree.SetItemFocused(CardRow(0, 0));
+  Tree->SetItemFocused(CardRow(0, 0));
   List->ElToolButton54Click();
-  EXPECT_EQ(Tree.ItemCount(), 5);
+  EXPECT_EQ(Tree->ItemCount(), 5);
 
-  Tree.SetItemFocused(Tree.TopItem(0));
+  Tree->SetItemFocused(Tree->TopItem(0));
   List->ElToolButton54Click();
-  ASSERT_EQ(Tree.TopItem(0)->Count(), 3);
+  ASSERT_EQ(Tree->TopItem(0)->Count(), 3);
   TElXTreeItem* added = CardRow(0, 2);
   EXPECT_EQ(added->AbsoluteIndex(), 3);
   EXPECT_NE(qobject_cast<TElCellProgressBar*>(added->CellControl(7)), nullptr);
   EXPECT_EQ(CardRow(0, 1)->CellControl(7) != nullptr, true);
-  EXPECT_EQ(Tree.TopItem(1)->CellControl(7), nullptr);
+  EXPECT_EQ(Tree->TopItem(1)->CellControl(7), nullptr);
 
   // Letter rows are not removed; card rows are, from the tree only.
   List->ElToolButton55Click();
-  EXPECT_EQ(Tree.ItemCount(), 6);
-  Tree.SetItemFocused(CardRow(0, 0));
+  EXPECT_EQ(Tree->ItemCount(), 6);
+  Tree->SetItemFocused(CardRow(0, 0));
   List->ElToolButton55Click();
   EXPECT_EQ(Outline(), (QStringList{"A a: 2=axe =", "B b: 1=bee"}));
   EXPECT_EQ(Dict.Dictionary.RecordCount(), 3);
@@ -475,24 +460,24 @@ TEST_F(WordListTest, ColumnMenuHidesAndShowsColumnsAndAllLettersFoldTogether) {
   Menu.Items()->Items(5)->Click();
   EXPECT_EQ(List->IndexColumns(), (std::vector<int>{-1, -1, 2, -1, -1, 5, 6, -1}));
   List->ElToolButton60Click();
-  EXPECT_TRUE(Tree.Section(6)->Visible());
+  EXPECT_TRUE(Tree->Section(6)->Visible());
   List->ElToolButton58Click();
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(Tree.Section(i)->Visible(), i != 2 && i != 5 && i != 6) << i;
+    EXPECT_EQ(Tree->Section(i)->Visible(), i != 2 && i != 5 && i != 6) << i;
   // With every item unchecked, showing the others shows every column.
   for (int i : {2, 5, 6})
     Menu.Items()->Items(i)->Click();
   EXPECT_EQ(List->IndexColumns(), std::vector<int>(8, -1));
   List->ElToolButton59Click();
   for (int i = 0; i < 8; ++i)
-    EXPECT_TRUE(Tree.Section(i)->Visible()) << i;
+    EXPECT_TRUE(Tree->Section(i)->Visible()) << i;
   List->ElToolButton61Click();
-  EXPECT_FALSE(Tree.Section(6)->Visible());
+  EXPECT_FALSE(Tree->Section(6)->Visible());
 
   List->ElToolButton57Click();
-  EXPECT_TRUE(Tree.TopItem(0)->Expanded() && Tree.TopItem(1)->Expanded());
+  EXPECT_TRUE(Tree->TopItem(0)->Expanded() && Tree->TopItem(1)->Expanded());
   List->ElToolButton56Click();
-  EXPECT_FALSE(Tree.TopItem(0)->Expanded() || Tree.TopItem(1)->Expanded());
+  EXPECT_FALSE(Tree->TopItem(0)->Expanded() || Tree->TopItem(1)->Expanded());
   EXPECT_EQ(Progress.Caption(), QString());
 }
 
@@ -503,29 +488,26 @@ namespace {
 TEST_F(WordListTest, SelectedCardRowIsOwnerDrawnInTheHighlightColour) {
   Dict.AddWords({u"apple", u"axe"});
   List->ElToolButton52Click();
-  QObject::connect(&Tree, &TElXTree::ItemSelectedChange, [this](TElXTreeItem* item) {
-    if (List) List->ElXTree1ItemSelectedChange(item);
-  });
   int drawn = 0;
-  Tree.OnCellDraw = [&](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
+  Tree->OnCellDraw = [&](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
     ++drawn;
     List->ElXTree1CellDraw(item, section, rect, canvas);
   };
-  Tree.show();
-  Tree.TopItem(0)->Expand(true);
+  Frame.ShowPage(Frame.ListSheet);
+  Tree->TopItem(0)->Expand(true);
   TElXTreeItem* row = CardRow(0, 1);
-  Tree.SetItemFocused(row);
+  Tree->SetItemFocused(row);
   EXPECT_EQ(row->DrawStyle(), TElDrawStyle::OwnerDraw);
-  const QImage shot = Tree.viewport()->grab().toImage();
+  const QImage shot = Tree->viewport()->grab().toImage();
   EXPECT_GT(drawn, 0);
-  const QRect cell = Tree.CellRect(row, 3);
-  EXPECT_EQ(shot.pixelColor(cell.left() + 3, cell.center().y()), Tree.FocusedSelectColor());
-  EXPECT_EQ(Tree.LinesColor(), QColor(0x80, 0x00, 0x80));
+  const QRect cell = Tree->CellRect(row, 3);
+  EXPECT_EQ(shot.pixelColor(cell.left() + 3, cell.center().y()), Tree->FocusedSelectColor());
+  EXPECT_EQ(Tree->LinesColor(), QColor(0x80, 0x00, 0x80));
 
   // A letter row and the card row it leaves are drawn as plain text.
-  Tree.SetItemFocused(Tree.TopItem(0));
+  Tree->SetItemFocused(Tree->TopItem(0));
   EXPECT_EQ(row->DrawStyle(), TElDrawStyle::Text);
-  EXPECT_EQ(Tree.TopItem(0)->DrawStyle(), TElDrawStyle::Text);
+  EXPECT_EQ(Tree->TopItem(0)->DrawStyle(), TElDrawStyle::Text);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "app/reading/ReadingModes.h"
 #include "app/start/UnitRecentList.h"
 #include "app/text/AppLog.h"
-#include "app/text/WideStrUtils.h"
 #include "app/wordlist/WordList.h"
 #include "dictionary/DBQuarrin.h"
 #include "dictionary/HelperRoutines.h"
@@ -33,13 +32,9 @@
 #include "platform/richview/RVRuler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ElFolderDialog.h"
-#include "platform/ui/ElFormCaption.h"
-#include "platform/ui/ElHTMLHint.h"
-#include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/HtmlHelp.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Timer.h"
 #include "ui_uorv.h"
 
 namespace uorv {
@@ -47,10 +42,6 @@ Tfrmorv* frmorv = nullptr;
 }  // namespace uorv
 
 using namespace uorv;
-
-namespace {
-
-}  // namespace
 
 std::unique_ptr<Tfrmorv> Tfrmorv::Create(const TfrmorvOptions& options) {
   std::unique_ptr<Tfrmorv> form(new Tfrmorv(options));

@@ -35,6 +35,7 @@ bool TCardPlayer::LoadCardSound(const std::string& Mp3) {
   BASS_ChannelSetFlags(FSoundChannel, 0);
   BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
   SetBytes(FCardSound, Mp3);
+  emit CardSoundPlays();
   return true;
 }
 

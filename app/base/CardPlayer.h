@@ -63,6 +63,8 @@ signals:
   // The card sound was unloaded (also just before one loads): the level meter that follows
   // it stops.
   void CardSoundUnloaded();
+  // A card's sound was loaded and plays: the level meter may follow it.
+  void CardSoundPlays();
 
 private:
   TDBQuarrin& FDictionary;

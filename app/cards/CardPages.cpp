@@ -59,7 +59,6 @@ TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardCon
       FEditor(State, Services, Controls.PromptDialog) {
   MakePages();
   // The level meter follows the card sound.
-  QObject::connect(&FState.Player, &TCardPlayer::CardSoundUnloaded, &FContext, [this] { SetTimers(false); });
   ConnectControls();
 }
 
@@ -176,8 +175,6 @@ void TCardPages::LoadCardSound(const std::string& Sound) {
   if (!player.LoadCardSound(Sound))
     return;
   FEditor.LogDigest("hashsum#3", player.CardSound());
-  if (FControls.WordListSheet && FControls.WordListSheet->isVisible())
-    SetTimers(true);
 }
 
 void TCardPages::ClearCard() {
@@ -359,8 +356,3 @@ int TCardPages::CardSoundMilliseconds(int Index) {
 
 // --- Helpers ---
 
-void TCardPages::SetTimers(bool On) {
-  for (TTimer* timer : {FControls.TimerVU, FControls.TimerPos})
-    if (timer)
-      timer->SetEnabled(On);
-}

@@ -73,12 +73,6 @@ enum TCardButton : int {
 struct TCardControls {
   QWidget* Panel = nullptr;      // ElPanel6 of the reading page
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
-  // The level meter and the end-of-sound watch: switched off whenever the card sound is
-  // unloaded (also before one loads) and on when it plays while WordListSheet ("Indexed
-  // data") shows.
-  TTimer* TimerVU = nullptr;
-  TTimer* TimerPos = nullptr;
-  QWidget* WordListSheet = nullptr;  // ElTabSheet5
   // The sound page imports the sound file chosen in its field as the card's sound: false
   // when it refused (it has said why). Asked before a card is added or updated; unset: no
   // file is ever chosen.
@@ -170,7 +164,6 @@ private:
   // Steps 1..5 of the add and update handlers: false when the translation needs more than
   // one code page or a chosen sound file does not import (message shown).
   bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, std::string& Sound);
-  void SetTimers(bool On);
 
   TAppState& FState;
   TMainServices& FServices;

@@ -78,10 +78,16 @@ void TCardSound::ConnectControls() {
   for (int i = 0; i < 3; ++i)
     if (TElMenuItem* item = FControls.ModeItems[static_cast<size_t>(i)])
       QObject::connect(item, &TElMenuItem::Clicked, &FContext, life.Handler([this, i] { miWaveSter1Click(i); }));
-  if (FControls.TimerVU)
-    QObject::connect(FControls.TimerVU, &TTimer::Timer, &FContext, life.Handler([this] { TimerVUTimer(); }));
-  if (FControls.TimerPos)
-    QObject::connect(FControls.TimerPos, &TTimer::Timer, &FContext, life.Handler([this] { TimerPosTimer(); }));
+  QObject::connect(&FTimerVU, &TTimer::Timer, &FContext, life.Handler([this] { TimerVUTimer(); }));
+  QObject::connect(&FTimerPos, &TTimer::Timer, &FContext, life.Handler([this] { TimerPosTimer(); }));
+  // The meter follows a card sound that starts while "Indexed data" shows, and stops when
+  // the card sound is unloaded.
+  TCardPlayer* player = &FState.Player;
+  QObject::connect(player, &TCardPlayer::CardSoundUnloaded, &FContext, [this] { SetTimers(false); });
+  QObject::connect(player, &TCardPlayer::CardSoundPlays, &FContext, [this] {
+    if (FControls.MainSheets[1] && FControls.MainSheets[1]->isVisible())
+      SetTimers(true);
+  });
 }
 
 TCardSound::~TCardSound() {
@@ -347,7 +353,6 @@ void TCardSound::ShowSoundInfo(TMemoryStream& Sound) {
 }
 
 void TCardSound::SetTimers(bool On) {
-  for (TTimer* timer : {FControls.TimerVU, FControls.TimerPos})
-    if (timer)
-      timer->SetEnabled(On);
+  for (TTimer* timer : {&FTimerVU, &FTimerPos})
+    timer->SetEnabled(On);
 }

@@ -27,6 +27,7 @@
 #include "app/graphics/ImageList.h"
 #include "platform/audio/Bass.h"
 #include "platform/core/Classes.h"
+#include "platform/ui/Timer.h"
 #include "sound/DecodeSampleData.h"
 #include "sound/LameCoder.h"
 
@@ -42,7 +43,6 @@ class TElTabSheet;
 class TElToolButton;
 class TElXTree;
 class TMainServices;
-class TTimer;
 struct TAppState;
 
 namespace Ui {
@@ -67,8 +67,6 @@ struct TCardSoundControls {
   std::array<TElMenuItem*, 3> ModeItems{};
   TElPopupMenu* ModeMenu = nullptr;
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
-  TTimer* TimerVU = nullptr;                // 33 ms
-  TTimer* TimerPos = nullptr;               // 20 ms
   // The head word typed on the card pages: tbSoundUp plays its card.
   std::function<QString()> HeadWord;
 };
@@ -103,6 +101,10 @@ public:
   void miWaveSter1Click(int Index);
   void TimerVUTimer();
   void TimerPosTimer();
+  // The level meter (33 ms) and the end-of-sound watch (20 ms): they run while a sound
+  // plays that the meter follows, keeping the other tabs locked.
+  TTimer& TimerVU() { return FTimerVU; }
+  TTimer& TimerPos() { return FTimerPos; }
 
   // A sound file chosen in the field is imported for the card on screen, without its facts,
   // and the field emptied: false when the import was refused (it has said why), true when
@@ -175,4 +177,6 @@ private:
   int FPlayRow = 0;
   bool FImporting = false;
   QObject FContext;  // the receiver of the controls' signals
+  TTimer FTimerVU{QStringLiteral("TimerVU"), 33};
+  TTimer FTimerPos{QStringLiteral("TimerPos"), 20};
 };

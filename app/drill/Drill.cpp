@@ -81,8 +81,7 @@ void TDrill::ConnectControls() {
   };
   for (size_t n = 0; n < FButtons.size(); ++n)
     life.ConnectClick(FButtons[n], &FContext, this, buttons[n]);
-  if (FControls.TimerUpdate)
-    QObject::connect(FControls.TimerUpdate, &TTimer::Timer, &FContext, life.Handler([this] { TimerUpdateTimer(); }));
+  QObject::connect(&FTimerUpdate, &TTimer::Timer, &FContext, life.Handler([this] { TimerUpdateTimer(); }));
   TElXTree* tree = Tree();
   tree->OnCellDraw = [this](TElXTreeItem* item, int section, const QRect& rect, QPainter& canvas) {
     ElXTree2CellDraw(item, section, rect, canvas);
@@ -201,8 +200,7 @@ void TDrill::ElXTree2AfterSelectionChange() {
     return;
   if (FocusedIsRight()) {
     row->SetImageIndex(1);
-    if (FControls.TimerUpdate)
-      FControls.TimerUpdate->SetEnabled(true);
+    FTimerUpdate.SetEnabled(true);
   } else {
     row->SetImageIndex(2);
   }
@@ -213,8 +211,7 @@ void TDrill::TimerUpdateTimer() {
   if (!row || row->Level() == 0)
     return;
   NextDrillWord();
-  if (FControls.TimerUpdate)
-    FControls.TimerUpdate->SetEnabled(false);
+  FTimerUpdate.SetEnabled(false);
 }
 
 void TDrill::PlayDrillRowSound() {

@@ -27,6 +27,7 @@
 
 #include "app/drill/DynamicArray.h"
 #include "app/graphics/ImageList.h"
+#include "platform/ui/Timer.h"
 
 class QPainter;
 class QRect;
@@ -37,7 +38,6 @@ class TElToolButton;
 class TElXTree;
 class TElXTreeItem;
 class TMainServices;
-class TTimer;
 struct TAppState;
 
 namespace Ui {
@@ -49,7 +49,6 @@ class DrillPage;
 struct TDrillControls {
   QWidget* Sheet = nullptr;                  // ElTabSheet6 "Card"
   TElPopupMenu* ColumnMenu = nullptr;        // ElPopupMenu7, ElToolButton68 pulls it down
-  TTimer* TimerUpdate = nullptr;             // the next word after a right choice
   std::function<QImage()> PlayGlyph;  // "ImgBtn1", made after the unit
 };
 
@@ -92,6 +91,8 @@ public:
   void ElXTree2AfterSelectionChange();
   void ElXTree2CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect, QPainter& Canvas);
   void TimerUpdateTimer();
+  // The next word comes a second after a right choice.
+  TTimer& TimerUpdate() { return FTimerUpdate; }
 
   const ta& Picks() const { return FPicks; }
   int CandidateCount() const { return FCandidates; }
@@ -141,4 +142,5 @@ private:
   int FPlayRow = 0;
   QPixmap FGlyph;
   QObject FContext;  // the receiver of the controls' signals
+  TTimer FTimerUpdate{QStringLiteral("TimerUpdate"), 1000};
 };

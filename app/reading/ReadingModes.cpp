@@ -137,8 +137,8 @@ void TReadingModes::ConnectControls() {
   connect(FControls.ReadStep, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStepClick(); }));
   connect(FControls.ReadReplay, &QAbstractButton::clicked, this, life.Handler([this] { tbReadReplayClick(); }));
   connect(FControls.ReadStop, &QAbstractButton::clicked, this, life.Handler([this] { tbReadStopClick(); }));
-  connect(FControls.TimerStep, &TTimer::Timer, this, life.Handler([this] { TimerStepTimer(); }));
-  connect(FControls.TimerReplay, &TTimer::Timer, this, life.Handler([this] { TimerReplayTimer(); }));
+  connect(&FTimerStep, &TTimer::Timer, this, life.Handler([this] { TimerStepTimer(); }));
+  connect(&FTimerReplay, &TTimer::Timer, this, life.Handler([this] { TimerReplayTimer(); }));
   connect(FPage->ElTrackBar1, &TElTrackBar::Track, this,
           life.Handler([this](int position) { ElTrackBar1Track(position); }));
   FPage->ElTrackBar1->OnTrackHintNeeded =
@@ -169,20 +169,20 @@ void TReadingModes::HideHint() { FHoverHint->ReleaseHint(); }
 
 void TReadingModes::WindowClosing() {
   HideHint();
-  if (FControls.TimerStep->Enabled()) {
+  if (FTimerStep.Enabled()) {
     // The stored mode is idle again, and the cursor back at the document's start.
     FStep.WordIndex = 0;
     SetMode(rmIdle);
     FStep.ReadingSelection.StartItemNo = 0;
     FStep.ReadingSelection.EndItemNo = 0;
-    FControls.TimerStep->SetEnabled(false);
+    FTimerStep.SetEnabled(false);
     TCustomRichView* editor = Editor();
     const int offs = editor->ItemCount() > 0 ? editor->RVData().GetOffsBeforeItem(0) : 0;
     editor->SetSelectionBounds(0, offs, 0, offs);
     editor->Format();
   }
-  if (FControls.TimerReplay->Enabled())
-    FControls.TimerReplay->SetEnabled(false);
+  if (FTimerReplay.Enabled())
+    FTimerReplay.SetEnabled(false);
   if (FControls.ReadStep->ImageIndex() == 3)
     FControls.ReadStep->SetImageIndex(2);
 }
@@ -291,8 +291,8 @@ void TReadingModes::tbRedirectClick() {
     cursor.setPosition(position);
     editor.setTextCursor(cursor);
   }
-  FControls.TimerStep->SetEnabled(false);
-  FControls.TimerReplay->SetEnabled(false);
+  FTimerStep.SetEnabled(false);
+  FTimerReplay.SetEnabled(false);
   FControls.Redirect->SetImageIndex(1);
   FControls.ReadReplay->setEnabled(false);
   FControls.ReadReplay->SetImageIndex(4);
@@ -415,10 +415,10 @@ void TReadingModes::tbReadStepClick() {
     // Pause: the selection keeps the reading position.
     ++FStartRun;
     HideHint();
-    FControls.TimerStep->SetEnabled(false);
+    FTimerStep.SetEnabled(false);
     TReadingSelection& s = FStep.ReadingSelection;
     editor.GetSelectionBounds(s.StartItemNo, s.StartOffs, s.EndItemNo, s.EndOffs, false);
-    FControls.TimerReplay->SetEnabled(false);
+    FTimerReplay.SetEnabled(false);
     FControls.ReadReplay->SetImageIndex(4);
     FControls.ReadStep->SetImageIndex(2);
     return;
@@ -450,11 +450,11 @@ void TReadingModes::tbReadStepClick() {
   }
   FStep.ReadingParagraph = editor.CurItemNo();
   if (count > 0)
-    FControls.TimerStep->SetEnabled(true);
+    FTimerStep.SetEnabled(true);
 }
 
 void TReadingModes::tbReadReplayClick() {
-  if (FControls.TimerStep->Enabled() || FStep.WordCountPlusOne <= 0 || (Mode() != rmIdle && Mode() != rmSkimmo))
+  if (FTimerStep.Enabled() || FStep.WordCountPlusOne <= 0 || (Mode() != rmIdle && Mode() != rmSkimmo))
     return;
   TRichViewEdit& editor = *Editor();
   FStep.WordIndex = 0;
@@ -464,12 +464,12 @@ void TReadingModes::tbReadReplayClick() {
   editor.moveCursor(QTextCursor::Start);
   editor.Format();
   SetMode(rmUsual);
-  FControls.TimerReplay->SetEnabled(true);
+  FTimerReplay.SetEnabled(true);
   FControls.ReadReplay->setEnabled(false);
   FControls.ReadStep->SetImageIndex(3);
 }
 
-void TReadingModes::TimerReplayTimer() { FControls.TimerStep->SetEnabled(true); }
+void TReadingModes::TimerReplayTimer() { FTimerStep.SetEnabled(true); }
 
 void TReadingModes::tbReadStopClick() {
   ++FStartRun;
@@ -481,8 +481,8 @@ void TReadingModes::tbReadStopClick() {
   Editor()->SetShowHint(true);
   if (Mode() == rmSkimmo || Mode() == rmUsual)
     SetMode(rmIdle);
-  FControls.TimerReplay->SetEnabled(false);
-  FControls.TimerStep->SetEnabled(false);
+  FTimerReplay.SetEnabled(false);
+  FTimerStep.SetEnabled(false);
   ResetReadingSelection();
   GoToParagraph(Editor(), 0);
   ResetPause();
@@ -498,8 +498,8 @@ void TReadingModes::TimerStepTimer() {
   } catch (...) {
     // An error of the dictionary or the sound library is shown once: the stepping pauses
     // instead of raising it again at every tick.
-    FControls.TimerStep->SetEnabled(false);
-    FControls.TimerReplay->SetEnabled(false);
+    FTimerStep.SetEnabled(false);
+    FTimerReplay.SetEnabled(false);
     FControls.ReadStep->SetImageIndex(2);
     throw;
   }
@@ -507,7 +507,7 @@ void TReadingModes::TimerStepTimer() {
 
 void TReadingModes::Step() {
   if (FStep.WordCountPlusOne == 0) {
-    FControls.TimerStep->SetEnabled(false);
+    FTimerStep.SetEnabled(false);
     return;
   }
   TRichViewEdit& editor = *Editor();
@@ -518,12 +518,12 @@ void TReadingModes::Step() {
     ResetReadingSelection();
     HideHint();
     GoToParagraph(Editor(), 0);
-    if (!FControls.TimerReplay->Enabled()) {
+    if (!FTimerReplay.Enabled()) {
       SetMode(rmIdle);
       editor.SetShowHint(true);
       FState.ProgressPercent = 0;
       ResetPause();
-      FControls.TimerStep->SetEnabled(false);
+      FTimerStep.SetEnabled(false);
       if (!FControls.ReadReplay->isEnabled())
         FControls.ReadReplay->setEnabled(true);
       FControls.ReadStep->SetImageIndex(2);
@@ -571,7 +571,7 @@ void TReadingModes::Step() {
         }
         // The card shown is the card on screen: its sound gives the time to the next step.
         const int interval = StepInterval();
-        FControls.TimerStep->SetInterval(interval == 0 ? 1000 : interval);
+        FTimerStep.SetInterval(interval == 0 ? 1000 : interval);
       }
     }
     const int words = FStep.WordCountPlusOne - 1;
@@ -602,7 +602,7 @@ int TReadingModes::StepInterval() {
 void TReadingModes::RichViewEdit1RVMouseDown() {
   if (Mode() != rmSkimmo && Mode() != rmUsual)
     return;
-  FControls.TimerStep->SetEnabled(false);
+  FTimerStep.SetEnabled(false);
   HideHint();
 }
 
@@ -610,7 +610,7 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
   if (Mode() != rmSkimmo && Mode() != rmUsual)
     return;
   if (FStep.WordCountPlusOne == 0) {
-    FControls.TimerStep->SetEnabled(false);
+    FTimerStep.SetEnabled(false);
     return;
   }
   TRichViewEdit& editor = *Editor();
@@ -645,7 +645,7 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
     }
     sounds = wereOn;
   }
-  FControls.TimerStep->SetEnabled(true);
+  FTimerStep.SetEnabled(true);
   FControls.ReadStep->SetImageIndex(3);
 }
 

@@ -25,6 +25,7 @@
 
 #include "app/base/CommonTypes.h"
 #include "platform/ui/HTMLDocument.h"
+#include "platform/ui/Timer.h"
 
 class QMenu;
 class QWidget;
@@ -38,7 +39,6 @@ class TElTrackBar;
 class TMainServices;
 class TRVStyle;
 class TRichViewEdit;
-class TTimer;
 struct TAppState;
 
 namespace Ui {
@@ -72,8 +72,6 @@ struct TReadingControls {
   TElToolButton* ReadStep = nullptr;    // tbReadStep
   TElToolButton* ReadReplay = nullptr;  // tbReadReplay
   TElToolButton* ReadStop = nullptr;    // tbReadStop
-  TTimer* TimerStep = nullptr;
-  TTimer* TimerReplay = nullptr;
   TElBiProgressBar* Progress = nullptr;  // ElBiProgressBar1 of the status bar
   QMenu* EditorPopup = nullptr;          // RVAPopupMenu1, the editing mode's popup
   // Menu items by object name (miSkimmoRead, miCurPara, smiQuick, miFile ...).
@@ -131,6 +129,10 @@ public:
   TElTrackBar* Slider() const;       // ElTrackBar1, the pause
   QWidget* Ruler() const;            // RVRuler1
 
+  // One word step per tick while stepping; the pause before the replay starts again.
+  TTimer& TimerStep() { return FTimerStep; }
+  TTimer& TimerReplay() { return FTimerReplay; }
+
   // For the window and its tests.
   TStepState& Stepping() { return FStep; }
   const TStepState& Stepping() const { return FStep; }
@@ -177,6 +179,8 @@ private:
   TMainServices& FServices;
   TReadingControls FControls;
   std::unique_ptr<Ui::ReadingPage> FPage;
+  TTimer FTimerStep{QStringLiteral("TimerStep"), 33};
+  TTimer FTimerReplay{QStringLiteral("TimerReplay"), 1000};
   TStepState FStep;
   std::unique_ptr<TElHTMLHintWindow> FHoverHint;
   QString FHoverWord;

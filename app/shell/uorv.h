@@ -72,7 +72,6 @@ class TfrmDailyTip;
 class TLanguages;
 class TReadingModes;
 class TRVAPopupMenu;
-class TTimer;
 class TWordList;
 class Tfrmorv;
 
@@ -171,11 +170,6 @@ public:
   TElFolderDialog* ElFolderDialog1 = nullptr;
   TElFormCaption* ElFormCaption1 = nullptr;
   TRVAPopupMenu* RVAPopupMenu1 = nullptr;  // the editor's popup in the editing mode
-  TTimer* TimerStep = nullptr;
-  TTimer* TimerReplay = nullptr;
-  TTimer* TimerVU = nullptr;
-  TTimer* TimerPos = nullptr;
-  TTimer* TimerUpdate = nullptr;
 
 protected:
   bool event(QEvent* event) override;

@@ -61,18 +61,6 @@ void Tfrmorv::SetUpForm() {
   ElFormCaption1 = new TElFormCaption(this);
   ElFormCaption1->setObjectName(QStringLiteral("ElFormCaption1"));
 
-  const auto makeTimer = [this](const char* name, int interval) {
-    auto* timer = new TTimer(this);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->SetEnabled(false);
-    timer->SetInterval(interval);
-    return timer;
-  };
-  TimerStep = makeTimer("TimerStep", 33);
-  TimerReplay = makeTimer("TimerReplay", 1000);
-  TimerVU = makeTimer("TimerVU", 33);
-  TimerPos = makeTimer("TimerPos", 20);
-  TimerUpdate = makeTimer("TimerUpdate", 1000);
 
   // The working dictionary as the form sets it.
   Quarrin1.SetDatabaseName(u"Common (EN)");

@@ -35,9 +35,6 @@ void Tfrmorv::MakeUnits() {
   TCardControls cards;
   cards.Panel = FReading->CardPanel();
   cards.PromptDialog = ElPromptDialog1;
-  cards.TimerVU = TimerVU;
-  cards.TimerPos = TimerPos;
-  cards.WordListSheet = ui->ElTabSheet5;
   cards.ImportChosenSound = [this] { return FSoundPage->ImportChosenFile(); };
   FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
   MakeListUnits();
@@ -125,7 +122,7 @@ void Tfrmorv::MakeListUnits() {
   // facts, for the row's card only.
   list.DecodeSoundFile = [this](const QString& path, std::string& mp3) { return FSoundPage->DecodeSoundFile(path, mp3); };
   FWordList = std::make_unique<TWordList>(*FState, *this, list);
-  FDrill = std::make_unique<TDrill>(*FState, *this, TDrillControls{ui->ElTabSheet6, ElPopupMenu7, TimerUpdate, glyph});
+  FDrill = std::make_unique<TDrill>(*FState, *this, TDrillControls{ui->ElTabSheet6, ElPopupMenu7, glyph});
 }
 
 void Tfrmorv::MakeReadingModes() {
@@ -136,8 +133,6 @@ void Tfrmorv::MakeReadingModes() {
   reading.ReadStep = ui->tbReadStep;
   reading.ReadReplay = ui->tbReadReplay;
   reading.ReadStop = ui->tbReadStop;
-  reading.TimerStep = TimerStep;
-  reading.TimerReplay = TimerReplay;
   reading.Progress = ui->ElBiProgressBar1;
   reading.EditorPopup = RVAPopupMenu1;
   reading.MenuItem = [this](const QString& name) { return MenuItem(name); };
@@ -191,8 +186,6 @@ void Tfrmorv::MakeSoundAndImportUnits() {
   sound.ModeItems = {MenuItem(QStringLiteral("miWaveSter1")), MenuItem(QStringLiteral("miWaveMono1")),
                      MenuItem(QStringLiteral("miWaveOrig1"))};
   sound.PromptDialog = ElPromptDialog1;
-  sound.TimerVU = TimerVU;
-  sound.TimerPos = TimerPos;
   sound.ModeMenu = ElPopupMenu5;
   FSoundPage = std::make_unique<TCardSound>(*FState, *this, sound);
 

@@ -184,9 +184,9 @@ void BM_StepAtTheEnd(benchmark::State& state) {
   }
   if (st.WordIndex != kLastStepWord || editor.GetSelTextW() != s.LastStepWord)
     state.SkipWithError("the step did not read the word");
-  s.Form->TimerStep->SetEnabled(false);
+  s.Form->Reading().TimerStep().SetEnabled(false);
   state.counters["words"] = s.WordCount;
-  state.counters["interval_ms"] = s.Form->TimerStep->Interval();
+  state.counters["interval_ms"] = s.Form->Reading().TimerStep().Interval();
 }
 BENCHMARK(BM_StepAtTheEnd)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,12 @@ TTimer::TTimer(QObject* parent) : QObject(parent) {
   Update();
 }
 
+TTimer::TTimer(const QString& Name, int Interval, QObject* parent) : TTimer(parent) {
+  setObjectName(Name);
+  SetEnabled(false);
+  SetInterval(Interval);
+}
+
 void TTimer::SetEnabled(bool enabled) {
   if (enabled == FEnabled)
     return;

@@ -10,6 +10,8 @@ class TTimer : public QObject {
   Q_OBJECT
 public:
   explicit TTimer(QObject* parent = nullptr);
+  // A timer as a form makes it: named, with its interval, and not enabled.
+  TTimer(const QString& Name, int Interval, QObject* parent = nullptr);
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool enabled);

@@ -72,6 +72,7 @@ protected:
     for (int i = 0; i < kCardButtonCount; ++i) Buttons[i] = Cards->Button(static_cast<TCardButton>(i));
     TCardSoundControls sound;
     sound.Sheet = SoundSheet;
+    sound.MainSheets = {nullptr, &WordListSheet, nullptr};
     Sound = std::make_unique<TCardSound>(State, Services, sound);
     SoundFile = Sound->SoundFileEdit();
     SoundInfo = Sound->SoundInfo();
@@ -87,9 +88,6 @@ protected:
   TCardControls Controls() {
     TCardControls controls;
     controls.PromptDialog = &Prompt;
-    controls.TimerVU = &TimerVU;
-    controls.TimerPos = &TimerPos;
-    controls.WordListSheet = &WordListSheet;
     return controls;
   }
 
@@ -121,8 +119,7 @@ protected:
   TElBiProgressBar* LevelBar = nullptr;
   TElToolButton* Buttons[kCardButtonCount] = {};
   TElPromptDialog Prompt;
-  TTimer TimerVU, TimerPos;
-  QWidget WordListSheet;
+  TElTabSheet WordListSheet;  // "Indexed data", where the level meter follows card sounds
   std::unique_ptr<TCardPages> Cards;
   std::unique_ptr<TCardSound> Sound;
 };
@@ -213,15 +210,15 @@ TEST_F(CardPagesTest, SoundPartsPlayTheCardSoundWhileCardSoundsAreOn) {
   EXPECT_EQ(Services.Log.last().mid(12), Services.Log[Services.Log.size() - 2].mid(12));
 
   // The level meter runs with the sound only while the word list page shows.
-  EXPECT_FALSE(TimerVU.Enabled());
+  EXPECT_FALSE(Sound->TimerVU().Enabled());
   WordListSheet.show();
   Cards->ShowCardAt(0, cpSound);
-  EXPECT_TRUE(TimerVU.Enabled() && TimerPos.Enabled());
+  EXPECT_TRUE(Sound->TimerVU().Enabled() && Sound->TimerPos().Enabled());
 
   Cards->ShowCardAt(1, cpSound);
   EXPECT_FALSE(State.Player.SoundPlaying());
   EXPECT_EQ(State.Player.CardSound().Size(), 0);
-  EXPECT_FALSE(TimerVU.Enabled() || TimerPos.Enabled());
+  EXPECT_FALSE(Sound->TimerVU().Enabled() || Sound->TimerPos().Enabled());
 }
 
 TEST_F(CardPagesTest, SoundPageShowsTheSoundInformation) {

@@ -92,9 +92,6 @@ protected:
     TCardControls cards;
     cards.Panel = panel;
     cards.PromptDialog = &Prompt;
-    cards.TimerVU = &TimerVU;
-    cards.TimerPos = &TimerPos;
-    cards.WordListSheet = WordList;
     cards.ImportChosenSound = [this] { return Sound->ImportChosenFile(); };
     Cards = std::make_unique<TCardPages>(State, Services, cards);
     Pages = Cards->Pages();
@@ -109,20 +106,12 @@ protected:
     sound.MainSheets = {Reading, WordList, Drill};
     sound.ModeItems = {ModeItems[0], ModeItems[1], ModeItems[2]};
     sound.PromptDialog = &Prompt;
-    sound.TimerVU = &TimerVU;
-    sound.TimerPos = &TimerPos;
     Sound = std::make_unique<TCardSound>(State, Services, sound);
     SoundFile = Sound->SoundFileEdit();
     SoundInfo = Sound->SoundInfo();
     LevelBar = Sound->LevelBar();
     QObject::connect(Cards.get(), &TCardPages::CardSoundShown, Sound.get(), &TCardSound::ShowCardSoundInfo);
     QObject::connect(Sound.get(), &TCardSound::UpdateCardFromFields, [this] { Recorder.UpdateCardFromFields(); });
-    TimerVU.SetInterval(33);
-    TimerPos.SetInterval(20);
-    TimerVU.SetEnabled(false);
-    TimerPos.SetEnabled(false);
-    QObject::connect(&TimerVU, &TTimer::Timer, [this] { Sound->TimerVUTimer(); });
-    QObject::connect(&TimerPos, &TTimer::Timer, [this] { Sound->TimerPosTimer(); });
   }
   void TearDown() override {
     ProcessMessagesHook = FSavedHook;
@@ -154,7 +143,6 @@ protected:
   TElPromptDialog Prompt;
   TElPopupMenu ModeMenu;
   TElMenuItem* ModeItems[3] = {};
-  TTimer TimerVU, TimerPos;
   TUpdates Recorder;
   std::unique_ptr<TCardPages> Cards;
   std::unique_ptr<TCardSound> Sound;
@@ -363,24 +351,24 @@ TEST_F(CardSoundTest, SoundUpPlaysWithTheLevelMeterAndTheTabLock) {
   HeadWord->SetText(QStringLiteral("nothing like it"));
   Sound->tbSoundUpClick();
   EXPECT_FALSE(State.Player.SoundPlaying());
-  EXPECT_FALSE(TimerVU.Enabled() || TimerPos.Enabled());
+  EXPECT_FALSE(Sound->TimerVU().Enabled() || Sound->TimerPos().Enabled());
 
   HeadWord->SetText(QStringLiteral("tone"));
   Sound->tbSoundUpClick();
   ASSERT_TRUE(State.Player.SoundPlaying());
-  EXPECT_TRUE(TimerVU.Enabled() && TimerPos.Enabled());
+  EXPECT_TRUE(Sound->TimerVU().Enabled() && Sound->TimerPos().Enabled());
   int peak = 0;
   bool locked = false;
   QElapsedTimer clock;
   clock.start();
-  while (TimerPos.Enabled() && clock.elapsed() < 5000) {
+  while (Sound->TimerPos().Enabled() && clock.elapsed() < 5000) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     peak = std::max(peak, LevelBar->LightValue());
     locked = locked || (!Main->isTabEnabled(1) && !Main->isTabEnabled(2));
     EXPECT_TRUE(Main->isTabEnabled(0) && Pages->isTabEnabled(2)) << "the pages that show stay open";
   }
   EXPECT_GT(clock.elapsed(), 700) << "the second of sound plays in real time";
-  EXPECT_FALSE(TimerVU.Enabled() || TimerPos.Enabled());
+  EXPECT_FALSE(Sound->TimerVU().Enabled() || Sound->TimerPos().Enabled());
   EXPECT_GT(peak, 1000);
   EXPECT_EQ(LevelBar->Scale(), 32768);
   EXPECT_TRUE(locked);

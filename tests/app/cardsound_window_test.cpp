@@ -71,9 +71,9 @@ TEST_F(CardSoundWindowTest, SoundPageImportsStoresAndPlays) {
   Control<TElEdit>("ElEdit1")->SetText(QStringLiteral("tone"));
   Click("tbSoundUp");
   EXPECT_TRUE(Form->State().Player.SoundPlaying());
-  EXPECT_TRUE(Form->TimerVU->Enabled() && Form->TimerPos->Enabled());
-  RunUntil([&] { return !Form->TimerPos->Enabled(); }, 5000);
-  EXPECT_FALSE(Form->TimerVU->Enabled());
+  EXPECT_TRUE(Form->SoundPage().TimerVU().Enabled() && Form->SoundPage().TimerPos().Enabled());
+  RunUntil([&] { return !Form->SoundPage().TimerPos().Enabled(); }, 5000);
+  EXPECT_FALSE(Form->SoundPage().TimerVU().Enabled());
   auto* main = Control<TElPageControl>("ElPageControl2");
   for (int i = 0; i < main->count(); ++i) EXPECT_TRUE(main->isTabEnabled(i));
 

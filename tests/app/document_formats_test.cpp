@@ -147,9 +147,9 @@ protected:
   }
   void StepSomeWords() {
     Control<TElToolButton>("tbReadStep")->click();
-    for (int i = 0; i < 3 && Form->TimerStep->Enabled(); ++i)
+    for (int i = 0; i < 3 && Form->Reading().TimerStep().Enabled(); ++i)
       Form->Reading().TimerStepTimer();
-    if (Form->TimerStep->Enabled()) Control<TElToolButton>("tbReadStop")->click();
+    if (Form->Reading().TimerStep().Enabled()) Control<TElToolButton>("tbReadStop")->click();
   }
   void Do(TBefore before, const QString& word) {
     if (before == TBefore::Hover) HoverWord(word);

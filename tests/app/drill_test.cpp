@@ -42,6 +42,7 @@ protected:
     UiTest::SetUp();
     Drill = std::make_unique<TDrill>(State, Services, Frame.DrillControls());
     Tree = Drill->Tree();
+    Timer = &Drill->TimerUpdate();
     Buttons = Drill->DrillButtons();
     QObject::connect(Drill.get(), &TDrill::PlayCard, [this](int index) { Recorder.Shown.emplace_back(cpSound, index); });
     QObject::connect(Drill.get(), &TDrill::PlaySound, [this](const std::string& mp3) { Recorder.Played.push_back(mp3); });
@@ -90,10 +91,10 @@ protected:
   TRecorder Recorder;
   TUnitFrame Frame;
   TElPopupMenu& Menu = Frame.DrillColumnMenu;
-  TTimer& Timer = Frame.TimerUpdate;
   std::unique_ptr<TDrill> Drill;
   // The drill's own controls.
   TElXTree* Tree = nullptr;
+  TTimer* Timer = nullptr;
   std::array<TElToolButton*, TDrill::kDrillButtonCount> Buttons{};
 };
 
@@ -178,17 +179,17 @@ TEST_F(DrillTest, ChoosingMarksRightAndWrongAndARightChoiceBringsTheNextWord) {
   TElXTreeItem* wrong = Candidate(RightTranslation(), false);
   Tree->SetItemFocused(wrong);
   EXPECT_EQ(wrong->ImageIndex(), 2);
-  EXPECT_FALSE(Timer.Enabled());
+  EXPECT_FALSE(Timer->Enabled());
 
   TElXTreeItem* right = Candidate(RightTranslation(), true);
   Tree->SetItemFocused(right);
   EXPECT_EQ(right->ImageIndex(), 1);
-  EXPECT_TRUE(Timer.Enabled());
+  EXPECT_TRUE(Timer->Enabled());
   // A wrong choice within the second is marked, and the next word still follows.
   Tree->SetItemFocused(Candidate(RightTranslation(), false));
   EXPECT_EQ(Tree->ItemFocused()->ImageIndex(), 2);
   Drill->TimerUpdateTimer();
-  EXPECT_FALSE(Timer.Enabled());
+  EXPECT_FALSE(Timer->Enabled());
   ASSERT_EQ(Tree->Item(0)->Count(), 10);
   for (int k = 0; k < 10; ++k)
     EXPECT_EQ(Tree->Item(0)->Children(k)->ImageIndex(), 0);
@@ -198,12 +199,12 @@ TEST_F(DrillTest, ChoosingMarksRightAndWrongAndARightChoiceBringsTheNextWord) {
 
   // The top row chosen: no mark, and the timer's tick waits for a candidate.
   Tree->SetItemFocused(Tree->Item(0));
-  Timer.SetEnabled(true);
+  Timer->SetEnabled(true);
   const QString word = Drill->DrillWord();
   Drill->TimerUpdateTimer();
-  EXPECT_TRUE(Timer.Enabled());
+  EXPECT_TRUE(Timer->Enabled());
   EXPECT_EQ(Drill->DrillWord(), word);
-  Timer.SetEnabled(false);
+  Timer->SetEnabled(false);
 }
 
 TEST_F(DrillTest, CandidatesThatShareTheRightTranslationAreAllRight) {
@@ -319,7 +320,7 @@ TEST_F(DrillTest, ChosenCandidateIsOwnerDrawnWithItsMark) {
   EXPECT_GT(drawn, 0);
   const QRect cell = Tree->CellRect(row, 2);
   EXPECT_EQ(shot.pixelColor(cell.left() + 2, cell.top() + 2), Tree->FocusedSelectColor());
-  Timer.SetEnabled(false);
+  Timer->SetEnabled(false);
 }
 
 }  // namespace

@@ -289,9 +289,9 @@ TEST_F(ReadingTest, ThreeWordsStepWithTheirIntervalsProgressAndStatusLineThenEnd
   EXPECT_EQ(Mode(), rmUsual);
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 3);
   EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
-  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_TRUE(Form->Reading().TimerStep().Enabled());
   EXPECT_EQ(Form->Reading().Stepping().WordCountPlusOne, 4);
-  EXPECT_EQ(Form->TimerStep->Interval(), 33);
+  EXPECT_EQ(Form->Reading().TimerStep().Interval(), 33);
 
   struct TStep {
     QString Word;
@@ -304,7 +304,7 @@ TEST_F(ReadingTest, ThreeWordsStepWithTheirIntervalsProgressAndStatusLineThenEnd
     EXPECT_EQ(Selected(), step.Word);
     EXPECT_EQ(Progress(), step.Progress) << step.Word.toStdString();
     EXPECT_EQ(Control<TElBiProgressBar>("ElBiProgressBar1")->DarkValue(), step.Progress);
-    intervals.push_back(Form->TimerStep->Interval());
+    intervals.push_back(Form->Reading().TimerStep().Interval());
   }
   // one: its 1 s sound and 3000 ms; two: no sound, 1000 ms; three: no card, kept.
   EXPECT_NEAR(intervals[0], 4000, 30);
@@ -318,7 +318,7 @@ TEST_F(ReadingTest, ThreeWordsStepWithTheirIntervalsProgressAndStatusLineThenEnd
   // The fourth tick ends the reading.
   Tick();
   EXPECT_EQ(Mode(), rmIdle);
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
   EXPECT_EQ(Progress(), 0);
   EXPECT_EQ(Form->State().ProgressPercent, 0);
   EXPECT_EQ(Form->Reading().Stepping().ExtraPause, 500);
@@ -343,7 +343,7 @@ TEST_F(ReadingTest, SkimmoShowsABubblePerWordAndPausingReadsTheWordAgain) {
                                  QStringLiteral("<br><font color=\"#006078\">first single</font>"));
   // Pause, then start again: the word at the pause is read once more.
   Button("tbReadStep")->click();
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
   EXPECT_FALSE(Bubble().isVisible());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
   Button("tbReadStep")->click();
@@ -362,7 +362,7 @@ TEST_F(ReadingTest, ReplayStartsOverAfterTheLastWord) {
   Start(QStringLiteral("one two three"), {{u"two", "2", "", u"[]"}});
   // Before the first start replay does nothing.
   Button("tbReadReplay")->click();
-  EXPECT_FALSE(Form->TimerReplay->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerReplay().Enabled());
   Button("tbReadStep")->click();
   for (int i = 0; i < 4; ++i)
     Tick();
@@ -370,31 +370,31 @@ TEST_F(ReadingTest, ReplayStartsOverAfterTheLastWord) {
 
   Button("tbReadReplay")->click();
   EXPECT_EQ(Mode(), rmUsual);
-  EXPECT_TRUE(Form->TimerReplay->Enabled());
+  EXPECT_TRUE(Form->Reading().TimerReplay().Enabled());
   EXPECT_FALSE(Button("tbReadReplay")->isEnabled());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 3);
   Form->Reading().TimerReplayTimer();
-  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_TRUE(Form->Reading().TimerStep().Enabled());
   for (int i = 0; i < 3; ++i)
     Tick();
   EXPECT_EQ(Progress(), 100);
   // The tick after the last word goes back to the start and keeps the progress.
   Tick();
   EXPECT_EQ(Mode(), rmUsual);
-  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_TRUE(Form->Reading().TimerStep().Enabled());
   EXPECT_EQ(Progress(), 100);
   EXPECT_EQ(Editor->textCursor().position(), 0);
   Tick();
   EXPECT_EQ(Selected(), QStringLiteral("one"));
   EXPECT_EQ(Progress(), 33);
   // In the usual mode a click on replay does nothing; stop ends it all.
-  Form->TimerStep->SetEnabled(false);
+  Form->Reading().TimerStep().SetEnabled(false);
   Form->Reading().tbReadReplayClick();
   EXPECT_EQ(Form->Reading().Stepping().WordIndex, 1);
   Button("tbReadStop")->click();
   EXPECT_EQ(Mode(), rmIdle);
-  EXPECT_FALSE(Form->TimerReplay->Enabled());
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerReplay().Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
   EXPECT_EQ(Form->Reading().Stepping().WordIndex, 0);
   EXPECT_TRUE(Button("tbReadReplay")->isEnabled());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
@@ -411,9 +411,9 @@ TEST_F(ReadingTest, CurrentParagraphFrameKeepsTheSteppingInTheClickedParagraph) 
   EXPECT_EQ(Selected(), QStringLiteral("alpha"));
   // A click while stepping pauses, then goes on from the clicked word with its card shown.
   Send(QEvent::MouseButtonPress, PointOf(QStringLiteral("gamma")));
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
   Send(QEvent::MouseButtonRelease, PointOf(QStringLiteral("gamma")));
-  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_TRUE(Form->Reading().TimerStep().Enabled());
   EXPECT_EQ(Form->Reading().Stepping().ReadingParagraph, 1);
   EXPECT_EQ(Control<TElEdit>("ElEdit2")->Text(), QStringLiteral("third"));
   QStringList read;
@@ -476,7 +476,7 @@ TEST_F(ReadingTest, CurrentParagraphFrameCyclesParagraphsOfSeveralItemsAndLeadin
       read << Selected();
     }
     EXPECT_EQ(read, c.Read);
-    EXPECT_TRUE(Form->TimerStep->Enabled());
+    EXPECT_TRUE(Form->Reading().TimerStep().Enabled());
     EXPECT_EQ(Mode(), rmUsual);
   }
 }
@@ -497,7 +497,7 @@ TEST_F(ReadingTest, AClickBetweenWordsGoesOnFromTheNextWord) {
                        Editor->cursorRect(before).center().y());
   Send(QEvent::MouseButtonPress, onBlank);
   Send(QEvent::MouseButtonRelease, onBlank);
-  EXPECT_TRUE(Form->TimerStep->Enabled());
+  EXPECT_TRUE(Form->Reading().TimerStep().Enabled());
   QStringList read;
   for (int i = 0; i < 3; ++i) {
     Tick();
@@ -573,7 +573,7 @@ TEST_F(ReadingTest, SliderHintAndTempo) {
 TEST_F(ReadingTest, ATextWithoutWordsDoesNotStartAndTheStepsNeedNoDictionary) {
   Start(QStringLiteral(" ,. "), {});
   Button("tbReadStep")->click();
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
   EXPECT_EQ(Form->Reading().Stepping().WordCountPlusOne, 1);
   // A tick that still comes (replay) ends at once without dividing by the empty count.
   Tick();
@@ -586,7 +586,7 @@ TEST_F(ReadingTest, ATextWithoutWordsDoesNotStartAndTheStepsNeedNoDictionary) {
 void ReadingTest::StepOverALostStore() {
   Start(QStringLiteral("one two"), {{u"one", "first", "", u"[]"}});
   Button("tbReadStep")->click();
-  ASSERT_TRUE(Form->TimerStep->Enabled());
+  ASSERT_TRUE(Form->Reading().TimerStep().Enabled());
   QFile store(ExeDirPath + QStringLiteral("store/en/Common (EN).dbf"));
   ASSERT_TRUE(store.resize(0));
 }
@@ -594,7 +594,7 @@ void ReadingTest::StepOverALostStore() {
 TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
   ASSERT_NO_FATAL_FAILURE(StepOverALostStore());
   EXPECT_ANY_THROW(Tick());
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
   EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2);
 }
 
@@ -603,10 +603,10 @@ TEST_F(ReadingTest, ADictionaryErrorInAStepIsRaisedOnceAndPausesTheStepping) {
 TEST_F(ReadingTest, AStepErrorOfTheTimerIsShownByTheWindow) {
   ASSERT_NO_FATAL_FAILURE(StepOverALostStore());
   const size_t boxes = TMessageBox::answered().size();
-  EXPECT_NO_THROW(emit Form->TimerStep->Timer());
+  EXPECT_NO_THROW(emit Form->Reading().TimerStep().Timer());
   ASSERT_EQ(TMessageBox::answered().size(), boxes + 1);
   EXPECT_EQ(TMessageBox::answered().back().Icon, QMessageBox::Critical);
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
 }
 
 // The word count of Start lets messages run; Stop or Pause pressed meanwhile holds.
@@ -623,10 +623,10 @@ TEST_F(ReadingTest, StopOrPauseDuringTheWordCountTakesEffect) {
     });
     Button("tbReadStep")->click();
     EXPECT_TRUE(pressed) << during;
-    EXPECT_FALSE(Form->TimerStep->Enabled()) << during;
+    EXPECT_FALSE(Form->Reading().TimerStep().Enabled()) << during;
     EXPECT_EQ(Button("tbReadStep")->ImageIndex(), 2) << during;
     QApplication::processEvents();
-    EXPECT_FALSE(Form->TimerStep->Enabled()) << during;
+    EXPECT_FALSE(Form->Reading().TimerStep().Enabled()) << during;
   }
 }
 

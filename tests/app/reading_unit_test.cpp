@@ -71,7 +71,7 @@ protected:
   uint8_t Mode() const { return State.StudyState.ReadingMode; }
   bool Checked(const char* item) { return Frame.MenuItem(item)->Checked(); }
   // One tick of the stepping timer, through the window's handler adapter.
-  void Tick() { emit Frame.TimerStep.Timer(); }
+  void Tick() { emit Reading->TimerStep().Timer(); }
   void Hover(const QString& word) { SendMouse(*Editor, QEvent::MouseMove, PointOfWord(*Editor, word)); }
   QString Selected() const { return Editor->GetSelTextW(); }
   // Whether the stepping cursor stands before the document's first item.
@@ -153,8 +153,8 @@ TEST_F(ReadingUnitTest, SwitchingToEditingAndBack) {
   EXPECT_EQ(Frame.Redirect->ImageIndex(), 1);
   EXPECT_EQ(Frame.ReadingSheet->ImageIndex(), 1);
   EXPECT_EQ(Frame.ReadingSheet->Caption(), QStringLiteral("Editing the source"));
-  EXPECT_FALSE(Frame.TimerStep.Enabled());
-  EXPECT_FALSE(Frame.TimerReplay.Enabled());
+  EXPECT_FALSE(Reading->TimerStep().Enabled());
+  EXPECT_FALSE(Reading->TimerReplay().Enabled());
   EXPECT_EQ(Reading->Stepping().WordIndex, 0);
   EXPECT_TRUE(AtTheStart());
   EXPECT_EQ(Reading->Stepping().ExtraPause, 500);
@@ -233,7 +233,7 @@ TEST_F(ReadingUnitTest, SteppingSelectsTheWordsInOrderAndTheEndResets) {
   Make({QStringLiteral("one two three")});
   Frame.ReadStep->click();
   EXPECT_EQ(Mode(), rmUsual);
-  EXPECT_TRUE(Frame.TimerStep.Enabled());
+  EXPECT_TRUE(Reading->TimerStep().Enabled());
   EXPECT_EQ(Reading->Stepping().WordCountPlusOne, 4);
   struct TStep {
     const char* Word;
@@ -251,11 +251,11 @@ TEST_F(ReadingUnitTest, SteppingSelectsTheWordsInOrderAndTheEndResets) {
   }
   EXPECT_EQ(Parts, (std::vector<TCardPart>{cpSound, cpSound}));
   // Cards without a sound wait the plain second.
-  EXPECT_EQ(Frame.TimerStep.Interval(), 1000);
+  EXPECT_EQ(Reading->TimerStep().Interval(), 1000);
 
   Tick();
   EXPECT_EQ(Mode(), rmIdle);
-  EXPECT_FALSE(Frame.TimerStep.Enabled());
+  EXPECT_FALSE(Reading->TimerStep().Enabled());
   EXPECT_EQ(Reading->Stepping().WordIndex, 0);
   EXPECT_TRUE(AtTheStart());
   EXPECT_FALSE(Editor->SelectionExists());
@@ -310,11 +310,11 @@ TEST_F(ReadingUnitTest, AfterTheCloseSteppingHasStoppedAndNoHandlerRuns) {
   Frame.ReadStep->click();
   Tick();
   ASSERT_TRUE(Reading->HoverHint().isVisible());
-  Frame.TimerReplay.SetEnabled(true);
+  Reading->TimerReplay().SetEnabled(true);
 
   State.Life.Close();
-  EXPECT_FALSE(Frame.TimerStep.Enabled());
-  EXPECT_FALSE(Frame.TimerReplay.Enabled());
+  EXPECT_FALSE(Reading->TimerStep().Enabled());
+  EXPECT_FALSE(Reading->TimerReplay().Enabled());
   EXPECT_FALSE(Reading->HoverHint().isVisible());
   EXPECT_EQ(Mode(), rmIdle);
   EXPECT_EQ(Reading->Stepping().WordIndex, 0);
@@ -325,8 +325,8 @@ TEST_F(ReadingUnitTest, AfterTheCloseSteppingHasStoppedAndNoHandlerRuns) {
   const size_t parts = Parts.size();
   const QString status = Services.Status[1];
   const std::function<void()> events[] = {
-      [&] { emit Frame.TimerStep.Timer(); },
-      [&] { emit Frame.TimerReplay.Timer(); },
+      [&] { emit Reading->TimerStep().Timer(); },
+      [&] { emit Reading->TimerReplay().Timer(); },
       [&] { Frame.ReadStep->click(); },
       [&] { Frame.ReadReplay->click(); },
       [&] { Frame.ReadStop->click(); },
@@ -340,8 +340,8 @@ TEST_F(ReadingUnitTest, AfterTheCloseSteppingHasStoppedAndNoHandlerRuns) {
     SCOPED_TRACE(i);
     events[i]();
     EXPECT_EQ(Mode(), rmIdle);
-    EXPECT_FALSE(Frame.TimerStep.Enabled());
-    EXPECT_FALSE(Frame.TimerReplay.Enabled());
+    EXPECT_FALSE(Reading->TimerStep().Enabled());
+    EXPECT_FALSE(Reading->TimerReplay().Enabled());
     EXPECT_FALSE(Editor->SelectionExists());
     EXPECT_EQ(Parts.size(), parts);
     EXPECT_EQ(Services.Status[1], status);

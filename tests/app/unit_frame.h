@@ -61,12 +61,6 @@ public:
     SearchLabel->setObjectName(QStringLiteral("ElHTMLLabel1"));
     FolderDialog = new TElFolderDialog(&Window);
     PromptDialog = new TElPromptDialog(&Window);
-    // As the window makes them: off, at the design's intervals.
-    for (auto [timer, interval] :
-         {std::pair{&TimerStep, 33}, std::pair{&TimerReplay, 1000}, std::pair{&TimerUpdate, 1000}}) {
-      timer->SetEnabled(false);
-      timer->SetInterval(interval);
-    }
 
     TElMenuItem* bar = MainMenu->Items();
     AddItems(AddItem(bar, "miFile"), {"smiExit"});
@@ -100,8 +94,6 @@ public:
     controls.ReadStep = ReadStep;
     controls.ReadReplay = ReadReplay;
     controls.ReadStop = ReadStop;
-    controls.TimerStep = &TimerStep;
-    controls.TimerReplay = &TimerReplay;
     controls.Progress = Progress;
     controls.EditorPopup = &EditorPopup;
     controls.MenuItem = [this](const QString& name) { return MenuItem(name); };
@@ -139,7 +131,6 @@ public:
     TDrillControls controls;
     controls.Sheet = DrillSheet;
     controls.ColumnMenu = &DrillColumnMenu;
-    controls.TimerUpdate = &TimerUpdate;
     return controls;
   }
 
@@ -171,9 +162,6 @@ public:
   TElHTMLLabel* SearchLabel = nullptr;
   TElFolderDialog* FolderDialog = nullptr;
   TElPromptDialog* PromptDialog = nullptr;
-  TTimer TimerStep;
-  TTimer TimerReplay;
-  TTimer TimerUpdate;
   TRVStyle Style;
   QMenu EditorPopup;
   TElPopupMenu ReadingMenu;  // ElPopupMenu2, the reading button's

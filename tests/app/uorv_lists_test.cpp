@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+#include "app/cardsound/CardSound.h"
 #include "app/cards/CardPages.h"
 #include "app/drill/Drill.h"
 #include "platform/ui/ElPageControl.h"
@@ -89,12 +90,12 @@ TEST_F(WindowListsTest, TreeOfTheStarterDictionaryPlaysARowWithItsProgressBarMov
   EXPECT_EQ(Form->Quarrin1.RecNo(), garden);
   ASSERT_NE(Form->State().Player.SoundChannel(), 0u);
   EXPECT_EQ(BASS_ChannelIsActive(Form->State().Player.SoundChannel()), BASS_ACTIVE_PLAYING);
-  EXPECT_TRUE(Form->TimerVU->Enabled());
+  EXPECT_TRUE(Form->SoundPage().TimerVU().Enabled());
   auto* bar = qobject_cast<TElCellProgressBar*>(row->CellControl(7));
   int highest = 0;
   EXPECT_TRUE(RunUntil([&] { return (highest = std::max(highest, bar->Value())) > 0; }, 3000));
   // The meter stops when the sound has ended.
-  EXPECT_TRUE(RunUntil([&] { return !Form->TimerVU->Enabled(); }, 5000));
+  EXPECT_TRUE(RunUntil([&] { return !Form->SoundPage().TimerVU().Enabled(); }, 5000));
 }
 
 TEST_F(WindowListsTest, EditedRowIsSavedAsACardAndANewHeadWordAddsOne) {
@@ -165,9 +166,9 @@ TEST_F(WindowListsTest, DrillPlaysTheWordAndARightChoiceBringsTheNextWordASecond
   // A candidate's play button plays its card, with its progress bar under the meter.
   qobject_cast<TElCellButton*>(chosen->CellControl(4))->Click();
   EXPECT_EQ(Form->Quarrin1.RecNo(), lists[1].indexOf(right));
-  EXPECT_TRUE(Form->TimerVU->Enabled());
+  EXPECT_TRUE(Form->SoundPage().TimerVU().Enabled());
 
-  EXPECT_TRUE(RunUntil([&] { return !Form->TimerUpdate->Enabled(); }, 3000));
+  EXPECT_TRUE(RunUntil([&] { return !Form->Drill().TimerUpdate().Enabled(); }, 3000));
   ASSERT_EQ(tree->Item(0)->Count(), 10);
   for (int k = 0; k < 10; ++k)
     EXPECT_EQ(tree->Item(0)->Children(k)->ImageIndex(), 0);

@@ -402,12 +402,12 @@ TEST_F(MainWindowTest, ExitWritesSettingsOnOkAndCancelKeepsEverything) {
 
   // Stepping runs when the exit is confirmed: the stored mode is idle.
   Form->State().StudyState.ReadingMode = rmUsual;
-  Form->TimerStep->SetEnabled(true);
+  Form->Reading().TimerStep().SetEnabled(true);
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   EXPECT_TRUE(Form->close());
   EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(Form->Closed());
-  EXPECT_FALSE(Form->TimerStep->Enabled());
+  EXPECT_FALSE(Form->Reading().TimerStep().Enabled());
   const TMemIniFile ini((ExeDirPath + QStringLiteral("misc.ini")).toStdString());
   EXPECT_EQ(ini.ReadSection("LANGUAGE").size(), 6u);
   EXPECT_EQ(ini.ReadSection("USPRIVATE").size(), 6u);

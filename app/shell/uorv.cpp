@@ -210,11 +210,10 @@ void Tfrmorv::SetUpControls() {
   FState->ProgressPercent = 0;
   ui->ElBiProgressBar1->SetValues(0, 0, 100, false);
   FState->SavedSwitch = true;
-  for (int n = 4; n <= 6; ++n) {
-    TElTabSheet* sheet = findChild<TElTabSheet*>(QStringLiteral("ElTabSheet%1").arg(n));
-    FTabSheets[static_cast<size_t>(n)] = sheet;
-    sheet->SetTag(n - 1);
-  }
+  // The main pages' tags follow the card pages' 0 to 2.
+  ui->ElTabSheet4->SetTag(3);
+  ui->ElTabSheet5->SetTag(4);
+  ui->ElTabSheet6->SetTag(5);
 }
 
 void Tfrmorv::ReadSettings() {

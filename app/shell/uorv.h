@@ -38,20 +38,15 @@
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
-#include "app/graphics/ImageList.h"
 #include "app/base/AppState.h"
-#include "app/base/CommonTypes.h"
 #include "app/base/MainServices.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/ui/DesignedForm.h"
-#include "platform/ui/ElXTree.h"
 
 class TCardPages;
 class TCardSound;
@@ -66,8 +61,6 @@ class TElMainMenu;
 class TElMenuItem;
 class TElPopupMenu;
 class TElPromptDialog;
-class TElTabSheet;
-class TElToolButton;
 class TfrmDailyTip;
 class TLanguages;
 class TReadingModes;
@@ -226,8 +219,6 @@ private:
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;
   int FDailyTipRequests = 0;
-
-  std::array<TElTabSheet*, 7> FTabSheets{};       // 1..6
 
   // Settings kept in "misc.ini".
   uint16_t FUICodePage = 1252;

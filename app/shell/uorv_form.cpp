@@ -61,7 +61,6 @@ void Tfrmorv::SetUpForm() {
   ElFormCaption1 = new TElFormCaption(this);
   ElFormCaption1->setObjectName(QStringLiteral("ElFormCaption1"));
 
-
   // The working dictionary as the form sets it.
   Quarrin1.SetDatabaseName(u"Common (EN)");
   Quarrin1.SetRootDirStore(u"store/");

@@ -245,8 +245,9 @@ void TLanguages::Assign(const TLanguageKey& Key, const QString& Value) {
     AssignDailyTip(target.substr(std::string_view("frmDailyTip.").size()), Value);
   } else if (target == "ElHTMLLabel1") {
     // The panel's layout keeps the label against the search box, whatever its width.
-    FControls.SearchLabel->SetCaption(Wrapped(
-        "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">", Value));
+    if (auto* label = FControls.Form->findChild<TElHTMLLabel*>(QStringLiteral("ElHTMLLabel1")))
+      label->SetCaption(Wrapped(
+          "<html><img src=\"Image1\"><b><font name=\"Microsoft Sans Serif\" color=\"#00455C\" size=\"14\">", Value));
   } else {
     AssignControl(Key, Value);
   }
@@ -256,8 +257,12 @@ void TLanguages::AssignControl(const TLanguageKey& Key, const QString& Value) {
   const QString name = FromLatin1(Key.Target);
   // The reading page's caption comes between the sound page's and the word list page's,
   // from the UI text of the mode tbRedirect shows.
-  if (name == QLatin1String("ElTabSheet5"))
-    FControls.ReadingSheet->SetCaption(FUITexts[FControls.Redirect->ImageIndex() == 0 ? 0 : 1]);
+  if (name == QLatin1String("ElTabSheet5")) {
+    auto* reading = FControls.Form->findChild<TElTabSheet*>(QStringLiteral("ElTabSheet4"));
+    const auto* redirect = FControls.Form->findChild<TElToolButton*>(QStringLiteral("tbRedirect"));
+    if (reading && redirect)
+      reading->SetCaption(FUITexts[redirect->ImageIndex() == 0 ? 0 : 1]);
+  }
   if (Key.Kind == TLanguageValue::Caption) {
     if (TElMenuItem* item = FControls.MenuItem(name)) {
       item->SetCaption(Value);

@@ -36,21 +36,20 @@ struct TLanguageKey;
 
 // The window's parts that the languages unit changes.
 struct TLanguageControls {
-  QWidget* Form = nullptr;                  // where named buttons and tab sheets are found
+  // Where the controls are found by their names: buttons, tab sheets, the search label
+  // ElHTMLLabel1 and the reading page ElTabSheet4, whose caption follows tbRedirect's mode.
+  QWidget* Form = nullptr;
   TElMainMenu* MainMenu = nullptr;          // ElMainMenu1
   TElFolderDialog* FolderDialog = nullptr;  // ElFolderDialog1
   TElPromptDialog* PromptDialog = nullptr;  // ElPromptDialog1
-  TElHTMLLabel* SearchLabel = nullptr;      // ElHTMLLabel1
-  TElTabSheet* ReadingSheet = nullptr;      // ElTabSheet4
-  TElToolButton* Redirect = nullptr;        // tbRedirect
   // The editor actions that speak the editor-actions language; may be null.
   TRVActionList* EditorActions = nullptr;
   // The form's menu item of that object name, or null.
   std::function<TElMenuItem*(const QString& Name)> MenuItem;
   // What a click on a language item runs (the window's MenuItemOnClick).
   std::function<void(TElMenuItem* Sender)> OnItemClick;
-  // Receives the tip window's texts, "DailyTip" keys 0073 to 0095 in order.
-  // Receives the tip window's texts each time a language is applied.
+  // Receives the tip window's texts ("DailyTip" keys 0073 to 0095 in order) each time a
+  // language is applied.
   std::function<void(const TDailyTipTexts& Texts)> OnDailyTipTexts;
 };
 

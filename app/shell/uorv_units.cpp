@@ -54,9 +54,6 @@ void Tfrmorv::MakeUnits() {
   languages.MainMenu = ElMainMenu1;
   languages.FolderDialog = ElFolderDialog1;
   languages.PromptDialog = ElPromptDialog1;
-  languages.SearchLabel = FCardPages->SearchLabel();
-  languages.ReadingSheet = ui->ElTabSheet4;
-  languages.Redirect = ui->tbRedirect;
   languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
   languages.OnItemClick = FState->Life.Handler([this](TElMenuItem* sender) { FLanguages->MenuItemOnClick(sender); });

@@ -109,9 +109,6 @@ public:
     controls.MainMenu = MainMenu;
     controls.FolderDialog = FolderDialog;
     controls.PromptDialog = PromptDialog;
-    controls.SearchLabel = SearchLabel;
-    controls.ReadingSheet = ReadingSheet;
-    controls.Redirect = Redirect;
     controls.MenuItem = [this](const QString& name) { return MenuItem(name); };
     return controls;
   }

@@ -124,10 +124,7 @@ void TLanguages::BuildLanguageMenu() {
     TElMenuItem* item = lang->Add(LanguageCaptionOfEntry(entry));
     item->setObjectName(QStringLiteral("mi") + code);
     item->SetTag(i);
-    QObject::connect(item, &TElMenuItem::Clicked, item, [this, item] {
-      if (FControls.OnItemClick)
-        FControls.OnItemClick(item);
-    });
+    QObject::connect(item, &TElMenuItem::Clicked, item, FState.Life.Handler([this, item] { MenuItemOnClick(item); }));
     QImage flag = IconResourceToBitmap(code.toStdString());
     GrayTinted(flag, 0);
     item->SetBitmap(QPixmap::fromImage(flag));
@@ -223,8 +220,8 @@ void TLanguages::ApplyLanguageFile(const TLanguageFile& file) {
     const QString value = file.Read(key.Section, key.Key);
     Assign(key, key.Kind == TLanguageValue::Lines ? AtSignsToLines(value) : value);
   }
-  if (FControls.OnDailyTipTexts)
-    FControls.OnDailyTipTexts(FDailyTip);
+  if (OnDailyTipTexts)
+    OnDailyTipTexts(FDailyTip);
 }
 
 void TLanguages::Assign(const TLanguageKey& Key, const QString& Value) {

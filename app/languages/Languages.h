@@ -46,11 +46,6 @@ struct TLanguageControls {
   TRVActionList* EditorActions = nullptr;
   // The form's menu item of that object name, or null.
   std::function<TElMenuItem*(const QString& Name)> MenuItem;
-  // What a click on a language item runs (the window's MenuItemOnClick).
-  std::function<void(TElMenuItem* Sender)> OnItemClick;
-  // Receives the tip window's texts ("DailyTip" keys 0073 to 0095 in order) each time a
-  // language is applied.
-  std::function<void(const TDailyTipTexts& Texts)> OnDailyTipTexts;
 };
 
 class TLanguages {
@@ -90,6 +85,9 @@ public:
   QString UIText(int Index) const;
   QString MessageText(int Index) const;
   const TDailyTipTexts& DailyTipTexts() const { return FDailyTip; }
+  // Receives the tip window's texts ("DailyTip" keys 0073 to 0095 in order) each time a
+  // language is applied.
+  std::function<void(const TDailyTipTexts& Texts)> OnDailyTipTexts;
 
 private:
   TElMenuItem* LanguageMenu() const;

@@ -93,16 +93,8 @@ Tfrmorv::~Tfrmorv() {
     StopAudio();
   FState->TopEditor = nullptr;
   // The units and the controls go before the style sheet and the components they use.
-  FReading.reset();
-  FDesktop.reset();
   FDailyTip.reset();
-  FSoundPage.reset();
-  FDictImport.reset();
-  FDocuments.reset();
-  FCardPages.reset();
-  FLanguages.reset();
-  FWordList.reset();
-  FDrill.reset();
+  FUnits.reset();
   delete takeCentralWidget();
   if (frmorv == this)
     frmorv = nullptr;
@@ -121,12 +113,12 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   state.UILanguage = TIsLangID{};
   if (!StartAudio(options))
     return false;
-  RunHandler([this] { FLanguages->BuildLanguageMenu(); });
+  RunHandler([this] { Languages().BuildLanguageMenu(); });
   ElFolderDialog1->SetDialogTitle(QStringLiteral("Open Databases"));
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
   state.ShowTipsAtStart = true;
   FUICodePage = 1252;
-  TCustomRichView* TopEditor = state.TopEditor = FReading->Editor()->TopLevelEditor();
+  TCustomRichView* TopEditor = state.TopEditor = Reading().Editor()->TopLevelEditor();
   // A large text shows its loading in the status bar's bar, empty again when done.
   TopEditor->OnProgress = [this](int percent) {
     ui->ElBiProgressBar1->SetValues(percent < 100 ? percent : 0, 0, 100, false);
@@ -136,33 +128,33 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   RunHandler([this] { MakeImages(); });
   SetUpControls();
   RunHandler([this] { ReadSettings(); });
-  RunHandler([this] { FLanguages->CheckStartupLanguage(); });
+  RunHandler([this] { Languages().CheckStartupLanguage(); });
   FState->CardLists.ClearWordLists();
   RunHandler([this] {
     FState->RecentList = std::make_unique<TRecentList>(
         kOrvanaAppKey, 7, 0, ElMainMenu1,
         FState->Life.Handler(
-            [this](const std::string& fileName) { FDocuments->OpenRecentDocument(QString::fromStdString(fileName)); }));
+            [this](const std::string& fileName) { Documents().OpenRecentDocument(QString::fromStdString(fileName)); }));
   });
   // Hover hints are on at every start, whatever the settings hold.
   state.StudyState.ShowHoverHints = true;
-  FDocuments->OpenLastDocument();
+  Documents().OpenLastDocument();
   RunHandler([this] { PrepareEditorActions(); });
-  FReading->Ruler()->hide();
-  static_cast<TRVRuler*>(FReading->Ruler())->UpdateRulerMargins();
+  Reading().Ruler()->hide();
+  static_cast<TRVRuler*>(Reading().Ruler())->UpdateRulerMargins();
   SetCaptionText(QStringLiteral("Orvana - ") + state.StudyState.DocFileName);
   ui->tbReadStep->SetImageIndex(2);
   ui->tbReadReplay->SetImageIndex(4);
   ui->tbRedirect->SetImageIndex(0);
-  FCardPages->Button(cbAddRec)->setEnabled(false);
-  if (FCardPages->Pages()->ActivePage() != FCardPages->WordSheet())
-    FCardPages->Pages()->SetActivePage(FCardPages->WordSheet());
+  CardPages().Button(cbAddRec)->setEnabled(false);
+  if (CardPages().Pages()->ActivePage() != CardPages().WordSheet())
+    CardPages().Pages()->SetActivePage(CardPages().WordSheet());
   return true;
 }
 
 bool Tfrmorv::StartAudio(const TfrmorvOptions& options) {
   // Message texts 0 to 2 before any language file is applied.
-  FLanguages->LoadStartupMessageTexts();
+  Languages().LoadStartupMessageTexts();
   const DWORD version = options.AudioVersion ? options.AudioVersion() : BASS_GetVersion();
   if (HighWord(version) != 0x0203) {
     ShowAudioError(MessageText(1));
@@ -227,7 +219,7 @@ void Tfrmorv::ReadSettings() {
   UILanguage.SavedNumber = settings.SavedNumber;
   UILanguage.LangCode = QString::fromStdString(settings.LangCode);
   UILanguage.SavedFlag = settings.SavedFlag;
-  FReading->SetReadingFrame(settings.ReadingFrame);
+  Reading().SetReadingFrame(settings.ReadingFrame);
   state.StudyState.SavedText = QString::fromStdU16String(settings.SavedText);
   state.SavedSwitch = settings.SavedSwitch;
 }
@@ -244,7 +236,7 @@ void Tfrmorv::FormShow() {
     return;
   if (FState->ShowTipsAtStart)
     QCoreApplication::postEvent(this, new QEvent(kShowDailyTipEvent));
-  RunHandler([this] { FLanguages->ApplyLanguage(); });
+  RunHandler([this] { Languages().ApplyLanguage(); });
   // From now on showing a card plays its sound.
   FState->Sound.AutoPlay = true;
 }
@@ -280,7 +272,7 @@ bool Tfrmorv::FormClose() {
     return false;
   // Unsaved edits are saved or given up first; Cancel keeps the window.
   bool keep = false;
-  RunHandler([this, &keep] { keep = !FDocuments->ConfirmSaveChanges(); });
+  RunHandler([this, &keep] { keep = !Documents().ConfirmSaveChanges(); });
   if (keep)
     return false;
 
@@ -314,7 +306,7 @@ void Tfrmorv::WriteSettings() {
   settings.LangCode = UILanguage.LangCode.toStdString();
   settings.SavedFlag = UILanguage.SavedFlag;
   settings.ReadingMode = StudyState.ReadingMode;
-  settings.ReadingFrame = FReading->ReadingFrame();
+  settings.ReadingFrame = Reading().ReadingFrame();
   settings.SavedText = StudyState.SavedText.toStdU16String();
   settings.DocFileName = StudyState.DocFileName.toStdString();
   settings.ShowHoverHints = StudyState.ShowHoverHints;
@@ -335,7 +327,7 @@ bool Tfrmorv::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfrmorv::FormResize() {
-  TElEdit* transcription = FCardPages->TranscriptionEdit();
+  TElEdit* transcription = CardPages().TranscriptionEdit();
   transcription->resize(ui->ElTabSheet4->width() - 16, transcription->height());
 }
 

@@ -46,6 +46,7 @@
 #include "app/base/MainServices.h"
 #include "platform/audio/Bass.h"
 #include "platform/richview/RVStyle.h"
+#include "app/units/FeatureUnits.h"
 #include "platform/ui/DesignedForm.h"
 
 class TCardPages;
@@ -55,6 +56,7 @@ class TDebugLog;
 class TDesktopServices;
 class TDocuments;
 class TDrill;
+class TFeatureUnits;
 class TElFolderDialog;
 class TElFormCaption;
 class TElMainMenu;
@@ -108,9 +110,6 @@ public:
   void ShowAudioError(const QString& Msg);
   void ShowAudioError(const QString& Msg, int ErrorCode);
 
-  // --- Word list and drill (TWordList, TDrill) ---
-  TWordList& WordList() const { return *FWordList; }
-  TDrill& Drill() const { return *FDrill; }
   // Picture Index of the seven, a null image when there is none.
   QImage Picture(int Index) const;
 
@@ -133,15 +132,17 @@ public:
 
   // The study state and the units, for the other windows and for tests.
   TAppState& State() const { return *FState; }
-  TDocuments& Documents() const { return *FDocuments; }
-  TCardPages& CardPages() const { return *FCardPages; }
-  TLanguages& Languages() const { return *FLanguages; }
-  TDesktopServices& Desktop() const { return *FDesktop; }
+  TReadingModes& Reading() const { return FUnits->Reading(); }
+  TCardPages& CardPages() const { return FUnits->CardPages(); }
+  TWordList& WordList() const { return FUnits->WordList(); }
+  TDrill& Drill() const { return FUnits->Drill(); }
+  TCardSound& SoundPage() const { return FUnits->SoundPage(); }
+  TDictImport& DictImport() const { return FUnits->DictImport(); }
+  TDocuments& Documents() const { return FUnits->Documents(); }
+  TLanguages& Languages() const { return FUnits->Languages(); }
+  TDesktopServices& Desktop() const { return FUnits->Desktop(); }
   TfrmDailyTip& DailyTipWindow() const { return *FDailyTip; }
-  TCardSound& SoundPage() const { return *FSoundPage; }
-  TDictImport& DictImport() const { return *FDictImport; }
   uint8_t Charset() const { return FState->Charset; }
-  TReadingModes& Reading() const { return *FReading; }
   int DailyTipRequests() const { return FDailyTipRequests; }
 
 private:
@@ -177,12 +178,10 @@ private:
   void SetUpForm();
   void ConvertDesignedMenus();
   void ApplyDesignedValues();
-  // The feature units, on the form's controls.
+  // The feature units on the parts of the window (app/units), then WireUnits: the one
+  // place where the units' signals reach one another.
   void MakeUnits();
-  void MakeReadingModes();
-  // The one place where the units' signals reach one another.
   void WireUnits();
-  void MakeDesktopUnits();
   // Binds the menus and the editor popup to the editor actions of rvActionsResource and
   // takes its New, Open and Save events.
   void BindEditorActions();
@@ -195,26 +194,14 @@ private:
   void SetUpControls();
   void ReadSettings();
   void WriteSettings();
-  // The sound page, the import modes, the two sound timers and the bulk commands.
-  void MakeSoundAndImportUnits();
 
   // The form; each page is a form of its own that its unit loads into its tab sheet
   // (resources/forms/uorv_*.ui).
   std::unique_ptr<Ui::frmorv> ui;
   TDesignedMenuItems FMenuItems;
 
-  std::unique_ptr<TDocuments> FDocuments;
-  std::unique_ptr<TCardPages> FCardPages;
-  std::unique_ptr<TLanguages> FLanguages;
-  std::unique_ptr<TReadingModes> FReading;
-  std::unique_ptr<TWordList> FWordList;
-  std::unique_ptr<TDrill> FDrill;
-  // The word list and the drill on their tab sheets.
-  void MakeListUnits();
+  std::unique_ptr<TFeatureUnits> FUnits;
   std::unique_ptr<TfrmDailyTip> FDailyTip;
-  std::unique_ptr<TDesktopServices> FDesktop;
-  std::unique_ptr<TCardSound> FSoundPage;
-  std::unique_ptr<TDictImport> FDictImport;
 
   std::unique_ptr<TDebugLog> FLog;
   bool FAudioStarted = false;

@@ -74,7 +74,7 @@ void Tfrmorv::SetUpForm() {
 
   RVAPopupMenu1 = new TRVAPopupMenu(this);
   RVAPopupMenu1->setObjectName(QStringLiteral("RVAPopupMenu1"));
-  RVAPopupMenu1->OnPopup = FState->Life.Handler([this](QObject* sender) { FDocuments->RVAPopupMenu1Popup(sender); });
+  RVAPopupMenu1->OnPopup = FState->Life.Handler([this](QObject* sender) { Documents().RVAPopupMenu1Popup(sender); });
   ui->ElStatusBar1->AddPanel(90);
   ui->ElStatusBar1->AddPanel(0, TElStatusPanelStyle::HTML);
 
@@ -100,7 +100,7 @@ void Tfrmorv::BindEditorActions() {
   };
   // The window has one document editor: every action works on it.
   for (int i = 0; i < actions->Count(); ++i)
-    actions->Actions(i)->Control = FReading->Editor();
+    actions->Actions(i)->Control = Reading().Editor();
   for (const auto& entry : FMenuItems) {
     TElMenuItem* item = entry.second;
     QAction* action = actions->FindAction(item->property("Action").toString());
@@ -120,20 +120,20 @@ void Tfrmorv::BindEditorActions() {
   // What the module's New, Open and Save handlers do for this window. An error ends the
   // handler and is shown, as for any event handler.
   const TWindowLife& life = FState->Life;
-  rvActionsResource->OnNew = life.Handler([this](QObject*) { FDocuments->rvActionNew1New(); });
+  rvActionsResource->OnNew = life.Handler([this](QObject*) { Documents().rvActionNew1New(); });
   rvActionsResource->OnOpenFile = life.Handler([this](QObject*, TCustomRichView* editor, const QString& fileName,
                                                       TRVFileFormat format, int) {
-    FDocuments->rvActionOpen1OpenFile(editor, fileName, format);
+    Documents().rvActionOpen1OpenFile(editor, fileName, format);
   });
   rvActionsResource->OnDocumentFileChange = life.Handler(
       [this](QObject*, TCustomRichView* editor, const QString& fileName, TRVFileFormat, bool isNew) {
-        FDocuments->rvActionSave1DocumentFileChange(editor, fileName, isNew);
+        Documents().rvActionSave1DocumentFileChange(editor, fileName, isNew);
       });
   // Open and New replace the text and may open another dictionary: while a command works
   // on the dictionary they wait.
   actions->CanExecute = [this](const TrvAction& action) {
     const bool changesDocument = &action == rvActionsResource->rvActionNew1 || &action == rvActionsResource->rvActionOpen1;
-    return !(changesDocument && FDocuments->RefuseWhileBusy());
+    return !(changesDocument && Documents().RefuseWhileBusy());
   };
   actions->UpdateActions();
 }

@@ -1,5 +1,5 @@
-// The main window's feature units: making them on the form's controls, wiring them to one
-// another, and the services the units use.
+// The main window's feature units: made on the parts of the window (app/units), wired to
+// one another, and the services the units use.
 
 #include "app/cardsound/CardSound.h"
 #include "app/cards/CardPages.h"
@@ -14,6 +14,7 @@
 #include "app/reading/ReadingModes.h"
 #include "app/shell/uorv.h"
 #include "app/text/AppLog.h"
+#include "app/units/FeatureUnits.h"
 #include "app/wordlist/WordList.h"
 #include "platform/richview/RVPopupMenu.h"
 #include "platform/ui/Application.h"
@@ -29,67 +30,57 @@
 #include "ui_uorv.h"
 
 void Tfrmorv::MakeUnits() {
-  // The reading page first: the card panel lies on it.
-  MakeReadingModes();
+  TWindowParts parts;
+  parts.Window = this;
+  parts.MainMenu = ElMainMenu1;
+  parts.MenuItem = [this](const QString& name) { return MenuItem(name); };
+  parts.PopupMenu = [this](const QString& name) { return PopupMenu(name); };
+  parts.PromptDialog = ElPromptDialog1;
+  parts.FolderDialog = ElFolderDialog1;
+  parts.Style = &RVStyle1;
+  parts.EditorPopup = RVAPopupMenu1;
+  parts.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
+  parts.Progress = ui->ElBiProgressBar1;
+  parts.MainPages = ui->ElPageControl2;
+  parts.ReadingSheet = ui->ElTabSheet4;
+  parts.ListSheet = ui->ElTabSheet5;
+  parts.DrillSheet = ui->ElTabSheet6;
+  parts.Redirect = ui->tbRedirect;
+  parts.ReadStep = ui->tbReadStep;
+  parts.ReadReplay = ui->tbReadReplay;
+  parts.ReadStop = ui->tbReadStop;
+  parts.ConvBtn = ui->ConvBtn;
+  parts.HelpButton = ui->tbHelpMain;
+  parts.Picture = [this](int index) { return Picture(index); };
+  FUnits = std::make_unique<TFeatureUnits>(*FState, *this, parts);
+  FDailyTip = std::make_unique<TfrmDailyTip>(*FState, [this](int index) { return Picture(index); }, this);
   BindEditorActions();
-  TCardControls cards;
-  cards.Panel = FReading->CardPanel();
-  cards.PromptDialog = ElPromptDialog1;
-  cards.ImportChosenSound = [this] { return FSoundPage->ImportChosenFile(); };
-  FCardPages = std::make_unique<TCardPages>(*FState, *this, cards);
-  MakeListUnits();
-  MakeSoundAndImportUnits();
-
-  TDocumentControls documents;
-  documents.Style = &RVStyle1;
-  documents.EditorPopup = RVAPopupMenu1;
-  documents.DictionaryBusy = [this] {
-    return (FDictImport && FDictImport->Running()) || (FSoundPage && FSoundPage->Importing()) ||
-           (FWordList && FWordList->Building());
-  };
-  FDocuments = std::make_unique<TDocuments>(*FState, *this, documents);
-
-  TLanguageControls languages;
-  languages.Form = this;
-  languages.MainMenu = ElMainMenu1;
-  languages.FolderDialog = ElFolderDialog1;
-  languages.PromptDialog = ElPromptDialog1;
-  languages.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
-  languages.MenuItem = [this](const QString& name) { return MenuItem(name); };
-  languages.OnItemClick = FState->Life.Handler([this](TElMenuItem* sender) { FLanguages->MenuItemOnClick(sender); });
-  languages.OnDailyTipTexts = [this](const TDailyTipTexts& texts) {
-    FState->DailyTipTexts = texts;
-    FDailyTip->SetTexts(texts);
-  };
-  FLanguages = std::make_unique<TLanguages>(*FState, languages);
-
-  MakeDesktopUnits();
   WireUnits();
 }
 
 void Tfrmorv::WireUnits() {
-  TCardPages* cards = FCardPages.get();
-  TCardSound* soundPage = FSoundPage.get();
+  TCardPages* cards = &CardPages();
+  TCardSound* soundPage = &SoundPage();
   TCardPlayer* player = &FState->Player;
   // The reading modes show the cards they look up on the card pages; in the editing mode
   // the import button works and the card pages start on the head word page, no sound facts.
-  connect(FReading.get(), &TReadingModes::ShowCardPart, cards, &TCardPages::ShowCard);
-  connect(FReading.get(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
-  connect(FReading.get(), &TReadingModes::EditingSwitched, FDictImport.get(), &TDictImport::SetEditing);
-  connect(FReading.get(), &TReadingModes::EditingSwitched, cards, [cards, soundPage](bool editing) {
+  connect(&Reading(), &TReadingModes::ShowCardPart, cards, &TCardPages::ShowCard);
+  connect(&Reading(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
+  connect(&Reading(), &TReadingModes::EditingSwitched, &DictImport(), &TDictImport::SetEditing);
+  connect(&Reading(), &TReadingModes::EditingSwitched, cards, [cards, soundPage](bool editing) {
     if (editing) {
       soundPage->ClearSoundInfo();
       cards->ShowWordPage();
     }
   });
   // A document's language folder gives the card tabs their pictures and the dictionary.
-  FDocuments->OnCardTabPictures = [cards](const TImageList& pictures) { cards->SetTabPictures(pictures); };
-  FDocuments->OnDictionaryOpened = [cards] { cards->ShowFirstCard(); };
-  FDocuments->OnDictionaryClosed = [cards] { cards->DictionaryClosed(); };
+  Documents().OnCardTabPictures = [cards](const TImageList& pictures) { cards->SetTabPictures(pictures); };
+  Documents().OnDictionaryOpened = [cards] { cards->ShowFirstCard(); };
+  Documents().OnDictionaryClosed = [cards] { cards->DictionaryClosed(); };
   // Going to the tray hides the hover bubble.
-  connect(FDesktop.get(), &TDesktopServices::HideHoverHint, FReading.get(), &TReadingModes::HideHint);
+  connect(&Desktop(), &TDesktopServices::HideHoverHint, &Reading(), &TReadingModes::HideHint);
   // After a bulk command the first card shows.
-  connect(FDictImport.get(), &TDictImport::ShowCardPart, cards, &TCardPages::ShowCard);
+  connect(&DictImport(), &TDictImport::ShowCardPart, cards, &TCardPages::ShowCard);
   // A sound added or removed on the sound page is stored by the card pages' update; a
   // card's sound shown on the card pages shows its facts on the sound page.
   connect(soundPage, &TCardSound::UpdateCardFromFields, cards, &TCardPages::tbUpdateRecClick);
@@ -98,67 +89,24 @@ void Tfrmorv::WireUnits() {
   // player, with the sound page's level meter on the row; a saved row shows on the card
   // pages.
   const auto meter = [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); };
-  connect(FWordList.get(), &TWordList::ShowCardPart, cards, &TCardPages::ShowCard);
-  connect(FWordList.get(), &TWordList::PlayCard, player, &TCardPlayer::PlayCard);
-  connect(FWordList.get(), &TWordList::StartLevelMeter, soundPage, meter);
-  connect(FDrill.get(), &TDrill::PlayCard, player, &TCardPlayer::PlayCard);
-  connect(FDrill.get(), &TDrill::PlaySound, player, &TCardPlayer::PlaySound);
-  connect(FDrill.get(), &TDrill::StartLevelMeter, soundPage, meter);
-}
-
-void Tfrmorv::MakeListUnits() {
-  const auto glyph = [this] { return Picture(5); };
-  TWordListControls list;
-  list.Sheet = ui->ElTabSheet5;
-  list.ColumnMenu = ElPopupMenu6;
-  list.ProgressBar = ui->ElBiProgressBar1;
-  list.PlayGlyph = glyph;
-  list.DialogParent = this;
-  list.PromptDialog = ElPromptDialog1;
-  // A row's sound file is decoded as the sound page imports one, without showing its
-  // facts, for the row's card only.
-  list.DecodeSoundFile = [this](const QString& path, std::string& mp3) { return FSoundPage->DecodeSoundFile(path, mp3); };
-  FWordList = std::make_unique<TWordList>(*FState, *this, list);
-  FDrill = std::make_unique<TDrill>(*FState, *this, TDrillControls{ui->ElTabSheet6, ElPopupMenu7, glyph});
-}
-
-void Tfrmorv::MakeReadingModes() {
-  TReadingControls reading;
-  reading.ReadingSheet = ui->ElTabSheet4;
-  reading.Style = &RVStyle1;
-  reading.Redirect = ui->tbRedirect;
-  reading.ReadStep = ui->tbReadStep;
-  reading.ReadReplay = ui->tbReadReplay;
-  reading.ReadStop = ui->tbReadStop;
-  reading.Progress = ui->ElBiProgressBar1;
-  reading.EditorPopup = RVAPopupMenu1;
-  reading.MenuItem = [this](const QString& name) { return MenuItem(name); };
-  reading.HintOwner = this;
-  reading.HintImages = [this](const QString& name) {
-    return name == QLatin1String("Image0") && !FState->Pictures.empty() ? QPixmap::fromImage(FState->Pictures[0]) : QPixmap();
-  };
-  FReading = std::make_unique<TReadingModes>(*FState, *this, reading);
-}
-
-void Tfrmorv::MakeDesktopUnits() {
-  FDailyTip = std::make_unique<TfrmDailyTip>(*FState, [this](int index) { return Picture(index); }, this);
-  FDesktop = std::make_unique<TDesktopServices>(*FState, *this,
-                                                TDesktopControls{this, ElPopupMenu3, ElPromptDialog1});
-  TDesktopCommands commands;
-  commands.MenuItem = [this](const QString& name) { return MenuItem(name); };
-  // The help buttons of the main tool bar and the list pages.
-  commands.HelpButtons = {ui->tbHelpMain, FWordList->HelpButton(), FDrill->HelpButton()};
-  commands.FolderDialog = ElFolderDialog1;
-  FDesktop->ConnectControls(commands);
-  TDesktopServices* desktop = FDesktop.get();
+  connect(&WordList(), &TWordList::ShowCardPart, cards, &TCardPages::ShowCard);
+  connect(&WordList(), &TWordList::PlayCard, player, &TCardPlayer::PlayCard);
+  connect(&WordList(), &TWordList::StartLevelMeter, soundPage, meter);
+  connect(&Drill(), &TDrill::PlayCard, player, &TCardPlayer::PlayCard);
+  connect(&Drill(), &TDrill::PlaySound, player, &TCardPlayer::PlaySound);
+  connect(&Drill(), &TDrill::StartLevelMeter, soundPage, meter);
+  // The status bar's pictures are the desktop's; the tip of the day and the about box are
+  // windows of their own, and the tip window takes its texts with each language.
+  TDesktopServices* desktop = &Desktop();
   ui->ElStatusBar1->SetImageNeeded([desktop](const QString& name) { return desktop->ElStatusBar1HTMLImageNeeded(name); });
-  FCardPages->SearchLabel()->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLLabel1ImageNeeded(name); });
-  FSoundPage->SoundInfo()->SetImageNeeded([desktop](const QString& name) { return desktop->ElHTMLPanel3ImageNeeded(name); });
-  // The tip of the day and the about box are windows of their own.
+  Languages().OnDailyTipTexts = [this](const TDailyTipTexts& texts) {
+    FState->DailyTipTexts = texts;
+    FDailyTip->SetTexts(texts);
+  };
   const TWindowLife& life = FState->Life;
   connect(MenuItem(QStringLiteral("smiDailyTip")), &TElMenuItem::Clicked, this, life.Handler([this] { FDailyTip->Execute(); }));
   const auto showAbout = life.Handler(
-      [this] { TfrmAboutUs(*FState, FDesktop->Links(), [this](int i) { return Picture(i); }).ShowAbout(); });
+      [this] { TfrmAboutUs(*FState, Desktop().Links(), [this](int i) { return Picture(i); }).ShowAbout(); });
   for (const char* name : {"smiAboutUs", "miAbout"})
     connect(MenuItem(QString::fromLatin1(name)), &TElMenuItem::Clicked, this, showAbout);
   connect(ui->tbAboutUs, &QAbstractButton::clicked, this, showAbout);
@@ -168,30 +116,7 @@ TElMenuItem* Tfrmorv::MenuItem(const QString& name) const {
   for (const auto& [itemName, item] : FMenuItems)
     if (itemName == name)
       return item;
-  return FLanguages ? FLanguages->LanguageItem(name) : nullptr;
-}
-
-void Tfrmorv::MakeSoundAndImportUnits() {
-  TCardSoundControls sound;
-  sound.Sheet = FCardPages->SoundSheet();
-  TElEdit* headWord = FCardPages->HeadWordEdit();
-  sound.HeadWord = [headWord] { return headWord->Text(); };
-  sound.MainPages = ui->ElPageControl2;
-  sound.MainSheets = {ui->ElTabSheet4, ui->ElTabSheet5, ui->ElTabSheet6};
-  sound.WordTree = FWordList->Tree();
-  sound.DrillTree = FDrill->Tree();
-  sound.ModeItems = {MenuItem(QStringLiteral("miWaveSter1")), MenuItem(QStringLiteral("miWaveMono1")),
-                     MenuItem(QStringLiteral("miWaveOrig1"))};
-  sound.PromptDialog = ElPromptDialog1;
-  sound.ModeMenu = ElPopupMenu5;
-  FSoundPage = std::make_unique<TCardSound>(*FState, *this, sound);
-
-  TDictImportControls import;
-  import.FolderDialog = ElFolderDialog1;
-  import.Editor = FReading->Editor();
-  import.ConvBtn = ui->ConvBtn;
-  import.ExtendDB = FCardPages->Button(cbExtendDB);
-  FDictImport = std::make_unique<TDictImport>(*FState, *this, import);
+  return FUnits ? Languages().LanguageItem(name) : nullptr;
 }
 
 QImage Tfrmorv::Picture(int Index) const {
@@ -231,8 +156,8 @@ bool Tfrmorv::AskOkCancel(TMsgDlgType Type, const QString& Caption, const QStrin
   return ElPromptDialog1->Execute() == QMessageBox::Ok;
 }
 
-QString Tfrmorv::UIText(int Index) const { return FLanguages->UIText(Index); }
-QString Tfrmorv::MessageText(int Index) const { return FLanguages->MessageText(Index); }
+QString Tfrmorv::UIText(int Index) const { return Languages().UIText(Index); }
+QString Tfrmorv::MessageText(int Index) const { return Languages().MessageText(Index); }
 
 void Tfrmorv::LogLine(const QString& Line) {
   if (FState->DebugLevel != 0 && FState->DebugLog)

@@ -40,7 +40,7 @@ protected:
   }
   void SetUp() override {
     UiTest::SetUp();
-    Drill = std::make_unique<TDrill>(State, Services, Frame.DrillControls());
+    Drill = TFeatureUnits::MakeDrill(State, Services, Frame.Parts());
     Tree = Drill->Tree();
     Timer = &Drill->TimerUpdate();
     Buttons = Drill->DrillButtons();

@@ -33,12 +33,9 @@ protected:
     ASSERT_TRUE(Folder.isValid());
     State.ExeDir = Folder.path() + QLatin1Char('/');
     QDir().mkpath(State.ExeDir + QStringLiteral("langs"));
-    // The unit as the window makes it: a click on a language goes through the handler
-    // adapter; the tip texts are recorded.
-    TLanguageControls controls = Frame.LanguageControls();
-    controls.OnItemClick = State.Life.Handler([this](TElMenuItem* sender) { Languages->MenuItemOnClick(sender); });
-    controls.OnDailyTipTexts = [this](const TDailyTipTexts& texts) { Tips.push_back(texts); };
-    Languages = std::make_unique<TLanguages>(State, controls);
+    // The unit as the window makes it; the tip texts are recorded.
+    Languages = TFeatureUnits::MakeLanguages(State, Frame.Parts());
+    Languages->OnDailyTipTexts = [this](const TDailyTipTexts& texts) { Tips.push_back(texts); };
   }
   void TearDown() override {
     Languages.reset();

@@ -53,7 +53,7 @@ protected:
   // The unit as the window makes it, its signals recorded, the text's paragraphs in its
   // editor, the frame shown.
   void Make(const QStringList& paragraphs) {
-    Reading = std::make_unique<TReadingModes>(State, Services, Frame.ReadingControls());
+    Reading = TFeatureUnits::MakeReadingModes(State, Services, Frame.Parts());
     QObject::connect(Reading.get(), &TReadingModes::ShowCardPart, [this](TCardPart part) {
       Parts.push_back(part);
       State.CurrentCard.TakeCursorCard();

@@ -4,9 +4,9 @@
 // control, the reading buttons on a tool bar, the stepping and drill timers, the status
 // bar's progress bar, the style sheet, the editor's popup, the list pages' column menus,
 // and the main menu and popup menus whose items carry the design's object names
-// (resources/forms/uorv.ui). A test makes a unit on it with the constructor and the
-// controls struct the window uses, and reaches every control the unit was lent. The units
-// made on a frame must go before it.
+// (resources/forms/uorv.ui). A test makes a unit on its parts with the factory the window
+// uses (TFeatureUnits), and reaches every control the unit was lent. The units made on a
+// frame must go before it.
 
 #include <QMenu>
 #include <QString>
@@ -19,7 +19,9 @@
 #include "app/drill/Drill.h"
 #include "app/languages/Languages.h"
 #include "app/reading/ReadingModes.h"
+#include "app/units/FeatureUnits.h"
 #include "app/wordlist/WordList.h"
+#include "platform/richview/RVPopupMenu.h"
 #include "platform/richview/RVStyle.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElFolderDialog.h"
@@ -62,6 +64,11 @@ public:
     FolderDialog = new TElFolderDialog(&Window);
     PromptDialog = new TElPromptDialog(&Window);
 
+    const std::pair<TElPopupMenu*, const char*> popups[] = {{&ReadingMenu, "ElPopupMenu2"}, {&TrayMenu, "ElPopupMenu3"},
+                                                            {&HintsMenu, "ElPopupMenu4"}, {&ListColumnMenu, "ElPopupMenu6"},
+                                                            {&DrillColumnMenu, "ElPopupMenu7"}};
+    for (const auto& [menu, name] : popups)
+      menu->setObjectName(QString::fromLatin1(name));
     TElMenuItem* bar = MainMenu->Items();
     AddItems(AddItem(bar, "miFile"), {"smiExit"});
     for (const char* name : {"miEdit", "miFont", "miParagraph", "miFormat", "miInsert", "miTable"})
@@ -85,50 +92,34 @@ public:
   }
   TElMenuItem* MenuItem(const char* Name) { return MenuItem(QString::fromLatin1(Name)); }
 
-  // What the window lends the reading modes (Tfrmorv::MakeReadingModes).
-  TReadingControls ReadingControls() {
-    TReadingControls controls;
-    controls.ReadingSheet = ReadingSheet;
-    controls.Style = &Style;
-    controls.Redirect = Redirect;
-    controls.ReadStep = ReadStep;
-    controls.ReadReplay = ReadReplay;
-    controls.ReadStop = ReadStop;
-    controls.Progress = Progress;
-    controls.EditorPopup = &EditorPopup;
-    controls.MenuItem = [this](const QString& name) { return MenuItem(name); };
-    controls.HintOwner = &Window;
-    return controls;
-  }
-
-  // What the window lends the languages unit (Tfrmorv::MakeUnits), but the click on a
-  // language item and the tip texts, which the test decides.
-  TLanguageControls LanguageControls() {
-    TLanguageControls controls;
-    controls.Form = &Window;
-    controls.MainMenu = MainMenu;
-    controls.FolderDialog = FolderDialog;
-    controls.PromptDialog = PromptDialog;
-    controls.MenuItem = [this](const QString& name) { return MenuItem(name); };
-    return controls;
-  }
-
-  // What the window lends the word list and the drill (Tfrmorv::MakeListUnits), but the play
-  // glyph and the sound files' decoding, which the test decides.
-  TWordListControls WordListControls() {
-    TWordListControls controls;
-    controls.Sheet = ListSheet;
-    controls.ColumnMenu = &ListColumnMenu;
-    controls.ProgressBar = Progress;
-    controls.DialogParent = &Window;
-    controls.PromptDialog = PromptDialog;
-    return controls;
-  }
-  TDrillControls DrillControls() {
-    TDrillControls controls;
-    controls.Sheet = DrillSheet;
-    controls.ColumnMenu = &DrillColumnMenu;
-    return controls;
+  // The parts a window lends its units (TFeatureUnits), here the frame's; Picture gives
+  // the window's pictures, none unless a test sets it.
+  TWindowParts Parts() {
+    TWindowParts parts;
+    parts.Window = &Window;
+    parts.MainMenu = MainMenu;
+    parts.MenuItem = [this](const QString& name) { return MenuItem(name); };
+    parts.PopupMenu = [this](const QString& name) -> TElPopupMenu* {
+      for (TElPopupMenu* menu : {&ReadingMenu, &TrayMenu, &HintsMenu, &ListColumnMenu, &DrillColumnMenu})
+        if (menu->objectName() == name)
+          return menu;
+      return nullptr;
+    };
+    parts.PromptDialog = PromptDialog;
+    parts.FolderDialog = FolderDialog;
+    parts.Style = &Style;
+    parts.EditorPopup = &EditorPopup;
+    parts.Progress = Progress;
+    parts.MainPages = Pages;
+    parts.ReadingSheet = ReadingSheet;
+    parts.ListSheet = ListSheet;
+    parts.DrillSheet = DrillSheet;
+    parts.Redirect = Redirect;
+    parts.ReadStep = ReadStep;
+    parts.ReadReplay = ReadReplay;
+    parts.ReadStop = ReadStop;
+    parts.Picture = Picture;
+    return parts;
   }
 
   // Shows the frame with Sheet the page on screen, as a person sees it.
@@ -160,7 +151,8 @@ public:
   TElFolderDialog* FolderDialog = nullptr;
   TElPromptDialog* PromptDialog = nullptr;
   TRVStyle Style;
-  QMenu EditorPopup;
+  TRVAPopupMenu EditorPopup;
+  std::function<QImage(int Index)> Picture;
   TElPopupMenu ReadingMenu;  // ElPopupMenu2, the reading button's
   TElPopupMenu TrayMenu;     // ElPopupMenu3
   TElPopupMenu HintsMenu;    // ElPopupMenu4, the redirect button's

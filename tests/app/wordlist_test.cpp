@@ -80,19 +80,18 @@ protected:
   }
   void SetUp() override {
     UiTest::SetUp();
-    TWordListControls controls = Frame.WordListControls();
-    controls.PlayGlyph = [] {
+    // The play glyph is the window's picture 5.
+    Frame.Picture = [](int index) {
       QImage glyph(32, 32, QImage::Format_ARGB32);
       glyph.fill(Qt::red);
-      return glyph;
+      return index == 5 ? glyph : QImage();
     };
     SetCardPromptTexts(*Frame.PromptDialog);
-    controls.DecodeSoundFile = [this](const QString& name, std::string& mp3) {
+    List = TFeatureUnits::MakeWordList(State, Services, Frame.Parts(), [this](const QString& name, std::string& mp3) {
       Recorder.Imported.append(name);
       mp3 = Recorder.Sound;
       return !name.isEmpty();
-    };
-    List = std::make_unique<TWordList>(State, Services, controls);
+    });
     Record(*List, State, Recorder);
     Tree = List->Tree();
     Editor = List->TreeEditor();
@@ -152,9 +151,9 @@ TEST_F(WordListTest, BuildGroupsConsecutiveCardsByFirstLetter) {
     ListDictionary dict(state.Quarrin1);
     dict.AddWords(c.Keys);
     TUnitFrame frame;
-    TWordList list(state, Services, frame.WordListControls());
-    list.ElToolButton52Click();
-    EXPECT_EQ(TreeOutline(*list.Tree()), c.Outline);
+    const std::unique_ptr<TWordList> list = TFeatureUnits::MakeWordList(state, Services, frame.Parts());
+    list->ElToolButton52Click();
+    EXPECT_EQ(TreeOutline(*list->Tree()), c.Outline);
     // Both progress captions end empty, the bar at 0.
     EXPECT_EQ(frame.Progress->Caption(), QString());
     EXPECT_EQ(frame.Progress->LightValue(), 0);

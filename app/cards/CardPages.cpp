@@ -120,6 +120,7 @@ void TCardPages::ConnectControls() {
   const TWindowLife& life = FState.Life;
   using Handler = void (TCardPages::*)();
   const std::pair<TCardButton, Handler> buttons[] = {
+      {cbExtendDB, &TCardPages::ExtendRequested},
       {cbNewRec, &TCardPages::tbNewRecClick},       {cbAddRec, &TCardPages::tbAddRecClick},
       {cbFirstRec, &TCardPages::tbFirstRecClick},   {cbPriorRec, &TCardPages::tbPriorRecClick},
       {cbNextRec, &TCardPages::tbNextRecClick},     {cbLastRec, &TCardPages::tbLastRecClick},

@@ -152,6 +152,8 @@ signals:
   // The card on screen's sound was shown (cpAll, cpSound): the sound page shows its facts
   // when it is the active card page.
   void CardSoundShown();
+  // tbExtendDB was clicked: the document's words are to extend the dictionary.
+  void ExtendRequested();
 
 private:
   // Loads the card panel and the pages' forms and gives them the form's values.

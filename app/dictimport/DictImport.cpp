@@ -47,9 +47,6 @@ TDictImport::TDictImport(TAppState& State, TMainServices& Services, const TDictI
   SetEditing(false);
   if (FControls.ConvBtn)
     QObject::connect(FControls.ConvBtn, &QAbstractButton::clicked, this, life.Handler([this] { ConvBtnClick(); }));
-  if (FControls.ExtendDB)
-    QObject::connect(FControls.ExtendDB, &QAbstractButton::clicked, this,
-                     life.Handler([this] { tbExtendDBClick(); }));
 }
 
 TDictImport::~TDictImport() = default;
@@ -172,7 +169,7 @@ bool TDictImport::CopyDictionary(TCardGroups& Groups, int& Skipped) {
 }
 
 void TDictImport::tbExtendDBClick() {
-  if (FRunning || !FControls.Editor)
+  if (FRunning || !FState.TopEditor)
     return;
   TScopedFlag busy(FRunning);
   const TDataArray offsets(kOffsetCount, 0);
@@ -180,7 +177,7 @@ void TDictImport::tbExtendDBClick() {
   codePages[0] = FState.DocCodePage;
   TDBQuarrin& working = FState.Quarrin1;
   // One walk over the text gives every word in its order.
-  const QStringList words = DocumentWords(*FControls.Editor);
+  const QStringList words = DocumentWords(*FState.TopEditor);
   const int count = static_cast<int>(words.size());
   TCardGroups groups(working);
   try {

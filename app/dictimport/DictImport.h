@@ -32,11 +32,11 @@ class TElFolderDialog;
 class TMainServices;
 struct TAppState;
 
+// What the window lends the bulk commands; the extension reads the document on screen
+// (TAppState::TopEditor), and the card pages ask for it by a signal.
 struct TDictImportControls {
   TElFolderDialog* FolderDialog = nullptr;  // ElFolderDialog1
-  TCustomRichView* Editor = nullptr;        // RichViewEdit1
   QAbstractButton* ConvBtn = nullptr;       // the dictionary import
-  QAbstractButton* ExtendDB = nullptr;      // tbExtendDB, the extension
 };
 
 class TDictImport : public QObject {

@@ -78,6 +78,8 @@ TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, const TR
   FPage->setupUi(FControls.ReadingSheet);
   FPage->RichViewEdit1->SetStyle(FControls.Style);
   FPage->RVRuler1->SetRichViewEdit(FPage->RichViewEdit1);
+  // Its editor holds the document on screen, which the other units read and load.
+  FState.TopEditor = FPage->RichViewEdit1->TopLevelEditor();
   FHoverHint = std::make_unique<TElHTMLHintWindow>(FControls.HintOwner);
   FHoverHint->SetImageNeeded(FControls.HintImages);
   connect(&FState.Life, &TWindowLife::Closing, this, &TReadingModes::WindowClosing);
@@ -111,6 +113,8 @@ TElTrackBar* TReadingModes::Slider() const { return FPage->ElTrackBar1; }
 QWidget* TReadingModes::Ruler() const { return FPage->RVRuler1; }
 
 TReadingModes::~TReadingModes() {
+  if (FState.TopEditor == Editor()->TopLevelEditor())
+    FState.TopEditor = nullptr;
   if (qApp)
     qApp->removeEventFilter(this);
 }

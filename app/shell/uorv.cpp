@@ -118,7 +118,7 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   ElFolderDialog1->SetPrompt(QStringLiteral("Please choose folder"));
   state.ShowTipsAtStart = true;
   FUICodePage = 1252;
-  TCustomRichView* TopEditor = state.TopEditor = Reading().Editor()->TopLevelEditor();
+  TCustomRichView* TopEditor = state.TopEditor;
   // A large text shows its loading in the status bar's bar, empty again when done.
   TopEditor->OnProgress = [this](int percent) {
     ui->ElBiProgressBar1->SetValues(percent < 100 ? percent : 0, 0, 100, false);

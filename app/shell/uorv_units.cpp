@@ -79,7 +79,9 @@ void Tfrmorv::WireUnits() {
   Documents().OnDictionaryClosed = [cards] { cards->DictionaryClosed(); };
   // Going to the tray hides the hover bubble.
   connect(&Desktop(), &TDesktopServices::HideHoverHint, &Reading(), &TReadingModes::HideHint);
-  // After a bulk command the first card shows.
+  // The card pages' extend button runs the extension; after a bulk command the first card
+  // shows.
+  connect(cards, &TCardPages::ExtendRequested, &DictImport(), &TDictImport::tbExtendDBClick);
   connect(&DictImport(), &TDictImport::ShowCardPart, cards, &TCardPages::ShowCard);
   // A sound added or removed on the sound page is stored by the card pages' update; a
   // card's sound shown on the card pages shows its facts on the sound page.

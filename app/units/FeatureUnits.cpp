@@ -117,9 +117,7 @@ TFeatureUnits::TFeatureUnits(TAppState& State, TMainServices& Services, const TW
 
   TDictImportControls import;
   import.FolderDialog = Parts.FolderDialog;
-  import.Editor = FReading->Editor();
   import.ConvBtn = Parts.ConvBtn;
-  import.ExtendDB = FCardPages->Button(cbExtendDB);
   FDictImport = std::make_unique<TDictImport>(State, Services, import);
 
   TDocumentControls documents;

@@ -221,7 +221,7 @@ struct TExtension {
     }
     Editor.AddTextNLW(text, 0, 0, 0);
     TDictImportControls controls;
-    controls.Editor = &Editor;
+    State.TopEditor = &Editor;
     Import = std::make_unique<TDictImport>(State, Services, controls);
   }
   void Run() {

@@ -71,7 +71,7 @@ protected:
     State.Quarrin1.SetAutoBackUp(true);
     TDictImportControls controls;
     controls.FolderDialog = &Dialog;
-    controls.Editor = &Editor;
+    State.TopEditor = &Editor;
     State.DocCodePage = 1251;
     Import = std::make_unique<TDictImport>(State, Services, controls);
     QObject::connect(Import.get(), &TDictImport::ShowCardPart, [this](TCardPart part) { Host.ShowCardPart(part); });

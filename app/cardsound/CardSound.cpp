@@ -12,7 +12,6 @@
 #include "app/graphics/uresource.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ScopedFlag.h"
-#include "app/trees/TreeRows.h"
 #include "app/base/AppState.h"
 #include "app/base/MainServices.h"
 #include "dictionary/DBQuarrin.h"
@@ -27,8 +26,6 @@
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElPromptDialog.h"
-#include "platform/ui/ElXTree.h"
-#include "platform/ui/ElXTreeCells.h"
 #include "platform/ui/Timer.h"
 #include "sound/AudioEngine.h"
 #include "sound/WavFile.h"
@@ -251,7 +248,7 @@ void TCardSound::TimerVUTimer() {
       sheet->PageControl()->setTabEnabled(sheet->PageIndex(), false);
   if (SoundPageActive())
     FPage->ElBiProgressBar2->SetValues(left, right, kLevelScale, false);
-  AdvanceCellProgress(ShowingTree(), FPlayColumn, (left + right) / 2, FPlayRow);
+  emit RowLevel(FPlayColumn, FPlayRow, (left + right) / 2);
 }
 
 void TCardSound::TimerPosTimer() {
@@ -263,7 +260,7 @@ void TCardSound::TimerPosTimer() {
       sheet->PageControl()->setTabEnabled(sheet->PageIndex(), true);
   if (SoundPageActive())
     FPage->ElBiProgressBar2->SetValues(0, 0, kLevelScale, false);
-  AdvanceCellProgress(ShowingTree(), FPlayColumn, 0, FPlayRow);
+  emit RowLevel(FPlayColumn, FPlayRow, 0);
 }
 
 void TCardSound::Notice(const QString& Text) {
@@ -273,18 +270,6 @@ void TCardSound::Notice(const QString& Text) {
   dialog->SetButtons(QMessageBox::Ok);
   dialog->SetMessage(Text);
   dialog->Execute();
-}
-
-TElXTree* TCardSound::ShowingTree() const {
-  TElPageControl* pages = FControls.MainPages;
-  if (!pages)
-    return nullptr;
-  const TElTabSheet* active = pages->ActivePage();
-  if (active && active == FControls.MainSheets[1])
-    return FControls.WordTree;
-  if (active && active == FControls.MainSheets[2])
-    return FControls.DrillTree;
-  return nullptr;
 }
 
 bool TCardSound::SoundPageActive() const {

@@ -41,7 +41,6 @@ class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
 class TElToolButton;
-class TElXTree;
 class TMainServices;
 struct TAppState;
 
@@ -60,8 +59,6 @@ struct TCardSoundControls {
   // ElTabSheet4 "Original source", ElTabSheet5 "Indexed data", ElTabSheet6 "Card": with
   // the unit's own tab, the tabs the level meter locks.
   std::array<TElTabSheet*, 3> MainSheets{};
-  TElXTree* WordTree = nullptr;   // ElXTree1, on "Indexed data"
-  TElXTree* DrillTree = nullptr;  // ElXTree2, on "Card"
   // miWaveSter1, miWaveMono1, miWaveOrig1: the import modes 0, 1, 2, in the popup menu
   // ElPopupMenu5 that tbAddSound pulls down.
   std::array<TElMenuItem*, 3> ModeItems{};
@@ -144,12 +141,13 @@ signals:
   // The card on screen is to be stored from the card fields, after the confirmation (the
   // card pages' update); a new card keeps its sound until it is added.
   void UpdateCardFromFields();
+  // The level meter's step for the row that plays: the progress bar of the cell (Row,
+  // Column) of the list page that shows moves by Level (0 when the sound has ended).
+  void RowLevel(int Column, int Row, int Level);
 
 private:
   bool Import(const QString& Path, bool ShowInfo, bool ToCard, std::string& Mp3);
   void Notice(const QString& Text);
-  // The tree of the main page that shows, or null on "Original source".
-  TElXTree* ShowingTree() const;
   bool SoundPageActive() const;
   // Its own tab and the main pages' tabs.
   std::array<TElTabSheet*, 4> LockedSheets() const;

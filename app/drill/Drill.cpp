@@ -291,3 +291,8 @@ void TDrill::ElXTree2CellDraw(TElXTreeItem* Item, int Section, const QRect& Rect
   if (focused && focused->Level() > 0)
     DrawSelectedCellText(Canvas, text, Item->CellText(Section));
 }
+
+void TDrill::ShowRowLevel(int Column, int Row, int Level) {
+  if (IsActivePage(FControls.Sheet))
+    AdvanceCellProgress(Tree(), Column, Level, Row);
+}

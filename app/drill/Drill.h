@@ -101,6 +101,10 @@ public:
   int PlayColumn() const { return FPlayColumn; }
   int PlayRow() const { return FPlayRow; }
 
+  // The sound page's level meter: the progress bar of the cell (Row, Column) moves by
+  // Level while this page shows.
+  void ShowRowLevel(int Column, int Row, int Level);
+
 signals:
   // The sound of record Index is to play while card sounds are on, without changing the
   // card on screen.

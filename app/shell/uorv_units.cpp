@@ -97,6 +97,8 @@ void Tfrmorv::WireUnits() {
   connect(&Drill(), &TDrill::PlayCard, player, &TCardPlayer::PlayCard);
   connect(&Drill(), &TDrill::PlaySound, player, &TCardPlayer::PlaySound);
   connect(&Drill(), &TDrill::StartLevelMeter, soundPage, meter);
+  connect(soundPage, &TCardSound::RowLevel, &WordList(), &TWordList::ShowRowLevel);
+  connect(soundPage, &TCardSound::RowLevel, &Drill(), &TDrill::ShowRowLevel);
   // The status bar's pictures are the desktop's; the tip of the day and the about box are
   // windows of their own, and the tip window takes its texts with each language.
   TDesktopServices* desktop = &Desktop();

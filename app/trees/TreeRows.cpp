@@ -3,6 +3,8 @@
 
 #include "app/trees/TreeRows.h"
 
+#include "platform/ui/ElPageControl.h"
+
 #include <QPainter>
 
 #include "app/core/CardBlob.h"
@@ -83,6 +85,11 @@ void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row) {
   if (bar->Value() >= bar->MaxValue())
     bar->SetValue(bar->MinValue());
   item->RepaintCell(Column);
+}
+
+bool IsActivePage(const QWidget* Sheet) {
+  const auto* sheet = qobject_cast<const TElTabSheet*>(Sheet);
+  return sheet && sheet->PageControl() && sheet->PageControl()->ActivePage() == sheet;
 }
 
 QPixmap PlayButtonGlyph(const QImage& Picture) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 class QPainter;
 class TDBQuarrin;
 class TElCellButton;
@@ -46,6 +48,8 @@ TElHeaderSection* AddTreeColumn(TElXTree* Tree, const QString& Caption, int Widt
 // Adds Delta to the progress bar in the cell (Row, Column) and sets it back to its
 // minimum once it reaches its maximum. Nothing when the cell holds no progress bar.
 void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row);
+// Whether Sheet is the page its page control shows.
+bool IsActivePage(const QWidget* Sheet);
 
 // The play button's glyph: the picture at 16 x 11, transparent where it is.
 QPixmap PlayButtonGlyph(const QImage& Picture);

@@ -106,8 +106,6 @@ TFeatureUnits::TFeatureUnits(TAppState& State, TMainServices& Services, const TW
   sound.HeadWord = [headWord] { return headWord->Text(); };
   sound.MainPages = Parts.MainPages;
   sound.MainSheets = {Parts.ReadingSheet, Parts.ListSheet, Parts.DrillSheet};
-  sound.WordTree = FWordList->Tree();
-  sound.DrillTree = FDrill->Tree();
   if (Parts.MenuItem)
     sound.ModeItems = {Parts.MenuItem(QStringLiteral("miWaveSter1")), Parts.MenuItem(QStringLiteral("miWaveMono1")),
                        Parts.MenuItem(QStringLiteral("miWaveOrig1"))};

@@ -527,3 +527,8 @@ void TWordList::ElXTree1CellDraw(TElXTreeItem* Item, int Section, const QRect& R
     tree->SetLinesColor(QColor(0x80, 0x00, 0x80));
   }
 }
+
+void TWordList::ShowRowLevel(int Column, int Row, int Level) {
+  if (IsActivePage(FControls.Sheet))
+    AdvanceCellProgress(Tree(), Column, Level, Row);
+}

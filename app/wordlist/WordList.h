@@ -133,6 +133,10 @@ public:
   int PlayRow() const { return FPlayRow; }
   int EditCaret() const { return FEditCaret; }
 
+  // The sound page's level meter: the progress bar of the cell (Row, Column) moves by
+  // Level while this page shows.
+  void ShowRowLevel(int Column, int Row, int Level);
+
 signals:
   // Part of the card at the dictionary's cursor is to show; it becomes the card on screen.
   void ShowCardPart(TCardPart Part);

@@ -111,6 +111,11 @@ void TCardPages::SetTabPictures(const TImageList& Pictures) {
       sheet->SetImageIndex(i);
 }
 
+void TCardPages::FitToReadingPage(int Width) {
+  TElEdit* transcription = FTranscriptionPage->ElEdit3;
+  transcription->resize(Width - 16, transcription->height());
+}
+
 void TCardPages::ShowWordPage() {
   if (Pages()->ActivePage() != WordSheet())
     Pages()->SetActivePage(WordSheet());

@@ -8,8 +8,12 @@
 // Update, Remove and the sound page act on the card on screen, found again by its key,
 // wherever plays and searches have moved the dictionary's cursor since it was shown.
 //
-// Built from the study state (its working dictionary, card player and debug level), the
-// window's services and the controls below; all must outlive it. Cards are added and
+// It loads its own page forms: the card panel (the three pages' control, the card tool bar
+// and the search box) into the panel the reading page keeps for it, the head word and the
+// transcription pages into their sheets; the sound page fills the third sheet. Built from
+// the study state (its working dictionary, card player and debug level), the window's
+// services and the parts below; all must outlive it. The extend button's click and the
+// sounds it shows it announces by signals. Cards are added and
 // updated from the fields by the shared TCardEditor, whose prompts (the prompt dialog's
 // texts) every message of the unit goes through; the dialog keeps its type and caption
 // between messages, so a message that sets no type shows in the type of the one before.
@@ -145,6 +149,8 @@ public:
   // The three pages' tabs show Pictures 0, 1 and 2 (the language's flag, "TrWord",
   // "SoundTab").
   void SetTabPictures(const TImageList& Pictures);
+  // The reading page is Width wide: the transcription field takes it but for the margins.
+  void FitToReadingPage(int Width);
   // The editing mode begins: the head word page comes to the front.
   void ShowWordPage();
 

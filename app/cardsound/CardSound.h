@@ -5,10 +5,12 @@
 // whose head word is typed; and, while a card sound plays, runs the level meter and the
 // end-of-sound watch, keeping the other pages' tabs locked until the sound ends.
 //
-// Built from the study state (working dictionary, card on screen, the card player and its
-// channel, debug level, the sound file chosen last), the window's services and the controls
-// below; all must outlive it. The card pages store the card from their fields when it asks
-// (UpdateCardFromFields); the word list and the drill start its level meter on a row.
+// It loads its page form on the card pages' sound sheet and owns its two timers. Built from
+// the study state (working dictionary, card on screen, the card player and its channel,
+// debug level, the sound file chosen last), the window's services and the parts below; all
+// must outlive it. The card pages store the card from their fields when it asks
+// (UpdateCardFromFields); the word list and the drill start its level meter on a row, whose
+// progress bar it moves by RowLevel.
 //
 // One import at a time: the decoder lets window messages run, and an import asked for
 // meanwhile is refused (ImportSoundFile gives false, tbAddSoundClick does nothing).

@@ -6,12 +6,14 @@
 // card's sound and the slider's pause), replay, stop, clicks while stepping, the reading
 // frame (current paragraph or full page), the tempo presets and the hover-hints switch.
 //
-// It keeps the stepping state (TStepState) itself, and uses the shared state (StudyState,
-// Sound.AutoPlay, ProgressPercent, Charset, Quarrin1, the card on screen), the window's
-// services and the controls below; all must outlive it. It connects the controls' events
-// to its handlers itself, through the window's handler adapter. It owns the hover bubble.
-// What it wants of the card pages it says by its signals ShowCardPart and ReleaseCardSound;
-// the card on screen then holds the card shown. When the window closes it stops stepping
+// It owns its page (the document editor, the ruler, the pause slider and the card panel's
+// place), its two timers, the stepping state (TStepState) and the hover bubble; its editor
+// holds the document on screen, which it registers as the shared state's TopEditor. It uses
+// the shared state (StudyState, Sound.AutoPlay, ProgressPercent, Charset, Quarrin1, the card
+// on screen), the window's services and the parts below; all must outlive it. It connects
+// its controls' events to its handlers itself, through the window's handler adapter. What
+// it wants of the card pages it says by its signals ShowCardPart and ReleaseCardSound; the
+// card on screen then holds the card shown. When the window closes it stops stepping
 // and replay, and hides the bubble. Everything runs on the window thread; the word walks let
 // window messages run, so a handler may come in while another one walks.
 

@@ -326,10 +326,7 @@ bool Tfrmorv::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void Tfrmorv::FormResize() {
-  TElEdit* transcription = CardPages().TranscriptionEdit();
-  transcription->resize(ui->ElTabSheet4->width() - 16, transcription->height());
-}
+void Tfrmorv::FormResize() { CardPages().FitToReadingPage(ui->ElTabSheet4->width()); }
 
 void Tfrmorv::smiExitClick() { close(); }
 

@@ -1,12 +1,13 @@
 #pragma once
 // uorv: the main window Tfrmorv, the program's one working window. It owns the study
-// state (TAppState) and the feature units, hands them the state, their controls and its
-// services (TMainServices); each unit connects its own controls to the design's handler
-// names, which are its own methods. The window keeps the life cycle, the settings, the
-// main menu and tool bar, and WireUnits, the one place where one unit's signal reaches
-// another's slot. What the units share lives in the study state: the card on screen
-// (TCurrentCard), the channel card sounds play on (TCardPlayer) and the word lists
-// (TCardLists); cards made from texts are stored by the shared TCardEditor.
+// state (TAppState) and the feature units (TFeatureUnits, app/units), which it makes on
+// the parts it lends them (its sheets, tool bar buttons, menus, dialogs) and its services
+// (TMainServices); each unit loads its own page and connects its controls to the design's
+// handler names, which are its own methods. The window keeps the life cycle, the
+// settings, its own form (menus, tool bar, main pages, status bar), and WireUnits, the one
+// place where one unit's signal reaches another's slot. What the units share lives in the
+// study state: the card on screen (TCurrentCard), the channel card sounds play on
+// (TCardPlayer) and the word lists (TCardLists).
 //
 // Life of the window:
 // - Tfrmorv::Create builds it (the form's controls, then FormCreate step by step). It
@@ -21,16 +22,16 @@
 //   to save the document's unsaved edits; a refusal or Cancel keeps everything. Then it
 //   releases its working objects, writes "misc.ini" and the registry's "LastDoc" (the
 //   document on screen; nothing for a new one not saved yet), frees the sound library
-//   and hides; handlers that still arrive
-//   afterwards do nothing. The window object itself lives on until the program's end;
-//   destroying it (FormDestroy) writes the recent-files list.
+//   and hides; handlers that still arrive afterwards do nothing. The window object itself
+//   lives on until the program's end; destroying it (FormDestroy) writes the recent-files
+//   list.
 // - One window at a time: `frmorv` names it while it exists.
 // - The editor actions module rvActionsResource, when it exists before the window, gives
 //   the document menus and the editor's popup their actions, and its New, Open and Save
 //   events reach the documents' handlers (rvActionNew1New ...) while the window lives.
 //
-// Controls keep their design names as object names (see resources/forms/uorv.ui and the
-// page forms uorv_*.ui); the menus of the form are turned into TElMenuItems found with
+// Controls keep their design names as object names (resources/forms/uorv.ui and the page
+// forms uorv_*.ui); the menus of the form are turned into TElMenuItems found with
 // MenuItem(name).
 // Paths use "/"; ExeDir and DocDir end with "/". Everything runs on the window thread.
 

@@ -160,8 +160,9 @@ bool Tfrmorv::AskOkCancel(TMsgDlgType Type, const QString& Caption, const QStrin
   return ElPromptDialog1->Execute() == QMessageBox::Ok;
 }
 
-QString Tfrmorv::UIText(int Index) const { return Languages().UIText(Index); }
-QString Tfrmorv::MessageText(int Index) const { return Languages().MessageText(Index); }
+// While the units are being made there are no language texts yet.
+QString Tfrmorv::UIText(int Index) const { return FUnits ? Languages().UIText(Index) : QString(); }
+QString Tfrmorv::MessageText(int Index) const { return FUnits ? Languages().MessageText(Index) : QString(); }
 
 void Tfrmorv::LogLine(const QString& Line) {
   if (FState->DebugLevel != 0 && FState->DebugLog)

@@ -96,8 +96,8 @@ public:
   // the card number (also when reading the card raises). The sound parts (cpAll, cpSound,
   // cpTranscriptionSound) load the card's sound on the card player, which stops the sound
   // that plays and, while card sounds play (AutoPlay), plays it and keeps it as the card
-  // sound; cpAll and cpSound add the sound information when the sound page is the active
-  // page. At debug level 1 the line "hashsum#4 = " + the MD5 of the card sound is logged.
+  // sound; cpAll and cpSound announce CardSoundShown, for the sound page's facts. At debug
+  // level 1 the line "hashsum#4 = " + the MD5 of the card sound is logged.
   void ShowCard(TCardPart Part);
   // MoveTo(Index), then ShowCard(Part): the reading modes show (and hear) a card this way.
   void ShowCardAt(int Index, TCardPart Part);
@@ -166,8 +166,7 @@ private:
   void MakePages();
   // The controls' events to the handlers, through the window's handler adapter.
   void ConnectControls();
-  // Loads the shown card's sound on the card player (hashsum#3 at debug level 1) and
-  // starts the level meter's timers as the rule above says.
+  // Loads the shown card's sound on the card player (hashsum#3 at debug level 1).
   void LoadCardSound(const std::string& Sound);
   // Steps 1..5 of the add and update handlers: false when the translation needs more than
   // one code page or a chosen sound file does not import (message shown).
@@ -182,5 +181,5 @@ private:
   std::array<TElToolButton*, kCardButtonCount> FButtons{};
   TImageList FToolImages;
   TCardEditor FEditor;
-  QObject FContext;  // the receiver of the controls' and the card player's signals
+  QObject FContext;  // the receiver of the controls' signals
 };

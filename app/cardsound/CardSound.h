@@ -38,7 +38,6 @@ class TElEdit;
 class TElFileNameEdit;
 class TElHTMLPanel;
 class TElMenuItem;
-class TElPageControl;
 class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
@@ -57,7 +56,6 @@ extern const char* const kSoundFileFilter;
 // file..." tab) with its form, resources/forms/uorv_cardsound.ui.
 struct TCardSoundControls {
   TElTabSheet* Sheet = nullptr;         // ElTabSheet3
-  TElPageControl* MainPages = nullptr;  // ElPageControl2
   // ElTabSheet4 "Original source", ElTabSheet5 "Indexed data", ElTabSheet6 "Card": with
   // the unit's own tab, the tabs the level meter locks.
   std::array<TElTabSheet*, 3> MainSheets{};

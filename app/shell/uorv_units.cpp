@@ -41,7 +41,6 @@ void Tfrmorv::MakeUnits() {
   parts.EditorPopup = RVAPopupMenu1;
   parts.EditorActions = rvActionsResource ? rvActionsResource->ActionList1 : nullptr;
   parts.Progress = ui->ElBiProgressBar1;
-  parts.MainPages = ui->ElPageControl2;
   parts.ReadingSheet = ui->ElTabSheet4;
   parts.ListSheet = ui->ElTabSheet5;
   parts.DrillSheet = ui->ElTabSheet6;

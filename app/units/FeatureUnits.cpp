@@ -104,7 +104,6 @@ TFeatureUnits::TFeatureUnits(TAppState& State, TMainServices& Services, const TW
   sound.Sheet = FCardPages->SoundSheet();
   TElEdit* headWord = FCardPages->HeadWordEdit();
   sound.HeadWord = [headWord] { return headWord->Text(); };
-  sound.MainPages = Parts.MainPages;
   sound.MainSheets = {Parts.ReadingSheet, Parts.ListSheet, Parts.DrillSheet};
   if (Parts.MenuItem)
     sound.ModeItems = {Parts.MenuItem(QStringLiteral("miWaveSter1")), Parts.MenuItem(QStringLiteral("miWaveMono1")),

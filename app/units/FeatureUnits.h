@@ -29,7 +29,6 @@ class TElBiProgressBar;
 class TElFolderDialog;
 class TElMainMenu;
 class TElMenuItem;
-class TElPageControl;
 class TElPopupMenu;
 class TElPromptDialog;
 class TElTabSheet;
@@ -56,7 +55,6 @@ struct TWindowParts {
   TRVAPopupMenu* EditorPopup = nullptr;                      // RVAPopupMenu1
   TRVActionList* EditorActions = nullptr;                    // may be null
   TElBiProgressBar* Progress = nullptr;                      // ElBiProgressBar1
-  TElPageControl* MainPages = nullptr;                       // ElPageControl2
   TElTabSheet* ReadingSheet = nullptr;                       // ElTabSheet4
   TElTabSheet* ListSheet = nullptr;                          // ElTabSheet5
   TElTabSheet* DrillSheet = nullptr;                         // ElTabSheet6

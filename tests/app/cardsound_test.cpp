@@ -102,7 +102,6 @@ protected:
     TCardSoundControls sound;
     sound.Sheet = SoundSheet;
     sound.HeadWord = [this] { return HeadWord->Text(); };
-    sound.MainPages = Main;
     sound.MainSheets = {Reading, WordList, Drill};
     sound.ModeItems = {ModeItems[0], ModeItems[1], ModeItems[2]};
     sound.PromptDialog = &Prompt;

@@ -110,7 +110,6 @@ public:
     parts.Style = &Style;
     parts.EditorPopup = &EditorPopup;
     parts.Progress = Progress;
-    parts.MainPages = Pages;
     parts.ReadingSheet = ReadingSheet;
     parts.ListSheet = ListSheet;
     parts.DrillSheet = DrillSheet;

@@ -8,22 +8,8 @@
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Classes.h"
 #include "platform/core/CodePages.h"
-#include "platform/core/WideConv.h"
 
 namespace {
-
-std::string StreamBytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
-// A key stream's UTF-16LE bytes as text up to the first zero code unit, without a leading
-// byte-order mark.
-QString StreamText(TMemoryStream& stream) {
-  std::u16string units = Utf16LEToWide(StreamBytes(stream));
-  if (const size_t zero = units.find(u'\0'); zero != std::u16string::npos) units.resize(zero);
-  if (!units.empty() && units.front() == u'\uFEFF') units.erase(0, 1);
-  return QString::fromStdU16String(units);
-}
 
 // Segment 0 converted from the code page the card gives for it.
 QString CardTranslation(const std::string& blob, const TDataArray& offsets, const TDataArray& codePages) {
@@ -125,8 +111,8 @@ void TCardLists::ReadWordLists() const {
       FDictionary.MoveTo(k);
       key.SetSize(0);
       FDictionary.ReadRecord(key, blobStream, &offsets, &codePages);
-      const std::string blob = StreamBytes(blobStream);
-      const QString headWord = StreamText(key);
+      const std::string blob = blobStream.Bytes();
+      const QString headWord = QString::fromStdU16String(Utf16LEText(key.Bytes()));
       keys.append(headWord);
       lists[0].append(ListEntry(headWord));
       lists[1].append(ListEntry(CardTranslation(blob, offsets, codePages)));

@@ -6,17 +6,6 @@
 #include "app/base/CurrentCard.h"
 #include "dictionary/DBQuarrin.h"
 
-namespace {
-
-void SetBytes(TMemoryStream& stream, const std::string& bytes) {
-  stream.Clear();
-  if (!bytes.empty())
-    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.SetPosition(0);
-}
-
-}  // namespace
-
 TCardPlayer::TCardPlayer(TDBQuarrin& Dictionary, TCurrentCard& Card, const TSound& Sound)
     : FDictionary(Dictionary), FCard(Card), FSound(Sound) {}
 
@@ -34,7 +23,7 @@ bool TCardPlayer::LoadCardSound(const std::string& Mp3) {
   FSoundChannel = BASS_StreamCreateFile(BASS_TRUE, FPlayMemory.data(), 0, FPlayMemory.size(), 0);
   BASS_ChannelSetFlags(FSoundChannel, 0);
   BASS_ChannelPlay(FSoundChannel, BASS_FALSE);
-  SetBytes(FCardSound, Mp3);
+  FCardSound.SetBytes(Mp3);
   emit CardSoundPlays();
   return true;
 }
@@ -51,7 +40,7 @@ void TCardPlayer::ClearCardSound() { SetCardSound(std::string()); }
 void TCardPlayer::SetCardSound(const std::string& Mp3) {
   UnloadCardSound();
   FCard.SetSound(Mp3);
-  SetBytes(FCardSound, Mp3);
+  FCardSound.SetBytes(Mp3);
 }
 
 void TCardPlayer::PlayCard(int Index) {

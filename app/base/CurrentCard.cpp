@@ -2,25 +2,12 @@
 
 #include "app/base/CurrentCard.h"
 
+#include "app/core/CardBlob.h"
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Classes.h"
 #include "platform/core/CodePages.h"
-#include "platform/core/WideConv.h"
 
 namespace {
-
-std::string Bytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
-std::u16string KeyOfBytes(const std::string& bytes) {
-  std::u16string key = Utf16LEToWide(bytes);
-  if (const size_t zero = key.find(u'\0'); zero != std::u16string::npos)
-    key.resize(zero);
-  if (!key.empty() && key.front() == u'\uFEFF')
-    key.erase(0, 1);
-  return key;
-}
 
 bool ValidIndex(TDBQuarrin& dictionary, int index) { return index >= 0 && index < dictionary.RecordCount(); }
 
@@ -34,8 +21,8 @@ bool ReadCardContent(TDBQuarrin& Dictionary, int Index, TCardContent& Card) {
   TMemoryStream key, data;
   TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
   Dictionary.ReadRecord(key, data, &offsets, &codePages);
-  Card.Key = KeyOfBytes(Bytes(key));
-  const std::string blob = Bytes(data);
+  Card.Key = Utf16LEText(key.Bytes());
+  const std::string blob = data.Bytes();
   const std::string translation = CardSegment(blob, offsets, kSegTranslation);
   if (!translation.empty())
     Card.Translation =
@@ -60,7 +47,7 @@ std::u16string StoredKeyAt(TDBQuarrin& Dictionary, int Index) {
   Dictionary.MoveTo(Index);
   TMemoryStream key, data;
   Dictionary.ReadRecord(key, data, nullptr, nullptr);
-  return KeyOfBytes(Bytes(key));
+  return Utf16LEText(key.Bytes());
 }
 
 int FindCardByKey(TDBQuarrin& Dictionary, const std::u16string& Key) {

@@ -32,23 +32,6 @@
 #include "ui_uorv_cardtranscription.h"
 #include "ui_uorv_cardword.h"
 
-namespace {
-
-constexpr int kLevelScale = 32768;
-
-std::string StreamBytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
-void SetBytes(TMemoryStream& stream, const std::string& bytes) {
-  stream.Clear();
-  if (!bytes.empty())
-    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.SetPosition(0);
-}
-
-}  // namespace
-
 TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardControls& Controls)
     : FState(State),
       FServices(Services),
@@ -349,7 +332,7 @@ int TCardPages::CardSoundMilliseconds(int Index) {
   TMemoryStream key, blobStream;
   TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
   dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
-  const std::string sound = CardSegment(StreamBytes(blobStream), offsets, kSegSound);
+  const std::string sound = CardSegment(blobStream.Bytes(), offsets, kSegSound);
   const double seconds = SoundSeconds(sound);
   if (seconds < 0) {
     FServices.LogLine(QStringLiteral("Card %1 has a sound that does not play (error %2)")

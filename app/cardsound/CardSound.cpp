@@ -137,7 +137,7 @@ bool TCardSound::Import(const QString& Path, bool ShowInfo, bool ToCard, std::st
 
   TMemoryStream cardSound;
   FLameCoder.EncodeStream(FImportedWave, cardSound);
-  Mp3.assign(static_cast<const char*>(cardSound.Memory()), static_cast<size_t>(cardSound.Size()));
+  Mp3 = cardSound.Bytes();
   // Another card came on screen meanwhile: the sound goes to none.
   if (ToCard && (card.Kind() != kind || card.Key() != key))
     return false;
@@ -306,8 +306,7 @@ void TCardSound::ShowSoundInfo(TMemoryStream& Sound) {
   }
   // The decoder lets window messages run, and they may change the card sound meanwhile.
   TMemoryStream copy;
-  copy.WriteBuffer(Sound.Memory(), Sound.Size());
-  copy.SetPosition(0);
+  copy.SetBytes(Sound.Bytes());
   TMemoryStream wave;
   DecodeStreamToWave(wave, copy, simOriginal, 0);
   wave.SetPosition(0);

@@ -32,10 +32,15 @@ std::string CardSegment(const std::string& blob, const TDataArray& offsets, int 
   return blob.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
-std::u16string CardTranscription(const std::string& blob, const TDataArray& offsets) {
-  std::u16string text = Utf16LEToWide(CardSegment(blob, offsets, kSegTranscription));
+std::u16string Utf16LEText(const std::string& bytes) {
+  std::u16string text = Utf16LEToWide(bytes);
   if (const size_t zero = text.find(u'\0'); zero != std::u16string::npos) text.resize(zero);
   if (!text.empty() && text.front() == u'\uFEFF') text.erase(0, 1);
+  return text;
+}
+
+std::u16string CardTranscription(const std::string& blob, const TDataArray& offsets) {
+  std::u16string text = Utf16LEText(CardSegment(blob, offsets, kSegTranscription));
   while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
   return text;
 }

@@ -33,3 +33,6 @@ std::string CardSegment(const std::string& blob, const TDataArray& offsets, int 
 // The transcription text of segment 13 up to its first zero unit, without its mark and
 // line end; "" when absent.
 std::u16string CardTranscription(const std::string& blob, const TDataArray& offsets);
+// UTF-16LE bytes (a key stream, a transcription) as text up to the first zero code unit,
+// without a leading byte-order mark.
+std::u16string Utf16LEText(const std::string& bytes);

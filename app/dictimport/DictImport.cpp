@@ -27,10 +27,6 @@ void LetMessagesRun() {
   if (ProcessMessagesHook != nullptr) ProcessMessagesHook();
 }
 
-std::string Bytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
 // The source blob's bytes from From for Length bytes, when they lie inside it.
 void CopySegment(const std::string& blob, int64_t from, int64_t length, TMemoryStream& dest) {
   if (length <= 0 || from < 0 || from + length > static_cast<int64_t>(blob.size()))
@@ -141,7 +137,7 @@ bool TDictImport::CopyDictionary(TCardGroups& Groups, int& Skipped) {
         throw;
       throw EDBQuarrinError("The dictionary " + WideToAnsi(FQuarrin2.StorePath()) + ": " + e.Message());
     }
-    std::u16string text = Utf16LEToWide(Bytes(key));
+    std::u16string text = Utf16LEToWide(key.Bytes());
     if (const size_t zero = text.find(u'\0'); zero != std::u16string::npos)
       text.resize(zero);
     if (text.find_first_of(u" /@") != std::u16string::npos) {
@@ -151,7 +147,7 @@ bool TDictImport::CopyDictionary(TCardGroups& Groups, int& Skipped) {
     FServices.SetStatusText(0, QString::fromStdU16String(text));
 
     // Translation, sound and transcription, each where the card pages expect it.
-    const std::string source = Bytes(data);
+    const std::string source = data.Bytes();
     TDataArray newOffsets(kOffsetCount, 0), newCodePages(kOffsetCount, 0);
     blob.Clear();
     CopySegment(source, 0, int64_t{offsets[1]} - offsets[0], blob);
@@ -161,7 +157,7 @@ bool TDictImport::CopyDictionary(TCardGroups& Groups, int& Skipped) {
     newOffsets[12] = newOffsets[13] = static_cast<int32_t>(blob.Size());
     CopySegment(source, offsets[13], int64_t{offsets[14]} - offsets[13], blob);
     newOffsets[14] = newOffsets[15] = static_cast<int32_t>(blob.Size());
-    Groups.Add({text, Bytes(blob), newOffsets, newCodePages});
+    Groups.Add({text, blob.Bytes(), newOffsets, newCodePages});
     LetMessagesRun();
     ShowProgress(j, count - 1);
   }

@@ -15,14 +15,6 @@
 #include "platform/richview/RVCodePage.h"
 #include "platform/ui/ElXTreeCells.h"
 
-namespace {
-
-std::string StreamBytes(TMemoryStream& stream) {
-  return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
-}  // namespace
-
 void ReadInfoWords(TDBQuarrin& Dictionary, int N, TInfoWords& Entry) {
   if (N > Dictionary.RecordCount() - 1 || N < 0)
     return;
@@ -34,12 +26,12 @@ void ReadInfoWords(TDBQuarrin& Dictionary, int N, TInfoWords& Entry) {
   Dictionary.ReadRecord(key, data, &offsets, &codePages);
   if (key.Size() == 0)
     return;
-  std::u16string head = Utf16LEToWide(StreamBytes(key));
+  std::u16string head = Utf16LEToWide(key.Bytes());
   if (const size_t zero = head.find(u'\0'); zero != std::u16string::npos)
     head.resize(zero);
   Entry.Key = QString::fromStdU16String(head);
   Entry.HeadWord = CollapseSpaces(Entry.Key);
-  const std::string blob = StreamBytes(data);
+  const std::string blob = data.Bytes();
   const std::string translation = CardSegment(blob, offsets, kSegTranslation);
   Entry.Translation = translation.empty() ? QString()
                                           : RVAnsiToUnicode(QByteArray::fromStdString(translation),
@@ -55,7 +47,7 @@ std::string CardSoundAtCursor(TDBQuarrin& Dictionary) {
   TDataArray offsets(kSegmentCount, 0);
   TDataArray codePages(kSegmentCount, 0);
   Dictionary.ReadRecord(key, data, &offsets, &codePages);
-  return CardSegment(StreamBytes(data), offsets, kSegSound);
+  return CardSegment(data.Bytes(), offsets, kSegSound);
 }
 
 TElXTreeItem* AddTreeRow(TElXTree* Tree, TElXTreeItem* Parent, const QString& Cell0, const QString& Cell1,

@@ -134,6 +134,17 @@ void TMemoryStream::Clear() {
   FPosition = 0;
 }
 
+void TMemoryStream::SetBytes(const std::string& bytes) {
+  Clear();
+  if (!bytes.empty())
+    WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  SetPosition(0);
+}
+
+std::string TMemoryStream::Bytes() {
+  return Size() > 0 ? std::string(static_cast<const char*>(Memory()), static_cast<size_t>(Size())) : std::string();
+}
+
 void TMemoryStream::LoadFromStream(TStream& source) {
   source.SetPosition(0);
   const int64_t count = source.Size();

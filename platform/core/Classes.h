@@ -75,6 +75,10 @@ public:
   void SetSize(int64_t newSize) override;
 
   void Clear();
+  // Bytes in place of the contents, the position at 0.
+  void SetBytes(const std::string& bytes);
+  // The contents as bytes, whatever the position.
+  std::string Bytes();
   void LoadFromStream(TStream& source);
   void LoadFromFile(const std::string& fileName);
 

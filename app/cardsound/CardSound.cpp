@@ -47,9 +47,11 @@ TCardSound::TCardSound(TAppState& State, TMainServices& Services, const TCardSou
     : FState(State), FServices(Services), FControls(Controls), FPage(std::make_unique<Ui::CardSoundPage>()) {
   FPage->setupUi(FControls.Sheet);
   RunHandler([this] {
-    FToolImages = LoadImageListResource("ImageList1");
+    if (!FControls.ToolImages)
+      FOwnToolImages = LoadImageListResource("ImageList1");
+    const TImageList& images = FControls.ToolImages ? *FControls.ToolImages : FOwnToolImages;
     TDesignedResources resources;
-    resources.ImageLists = {{QStringLiteral("ImageList1"), FToolImages.Pixmaps()}};
+    resources.ImageLists = {{QStringLiteral("ImageList1"), images.Pixmaps()}};
     resources.PopupMenu = [this](const QString& name) {
       return FControls.ModeMenu && FControls.ModeMenu->objectName() == name ? FControls.ModeMenu : nullptr;
     };

@@ -56,6 +56,9 @@ extern const char* const kSoundFileFilter;
 // file..." tab) with its form, resources/forms/uorv_cardsound.ui.
 struct TCardSoundControls {
   TElTabSheet* Sheet = nullptr;         // ElTabSheet3
+  // The pictures of the card and sound tool bars (ImageList1), the card pages'; null: the
+  // unit loads its own.
+  const TImageList* ToolImages = nullptr;
   // ElTabSheet4 "Original source", ElTabSheet5 "Indexed data", ElTabSheet6 "Card": with
   // the unit's own tab, the tabs the level meter locks.
   std::array<TElTabSheet*, 3> MainSheets{};
@@ -160,7 +163,7 @@ private:
   TMainServices& FServices;
   TCardSoundControls FControls;
   std::unique_ptr<Ui::CardSoundPage> FPage;
-  TImageList FToolImages;
+  TImageList FOwnToolImages;
   TLameCoder FLameCoder;
   TSoundImportMode FImportMode = simOriginal;
   TMemoryStream FImportedWave;

@@ -102,6 +102,7 @@ TFeatureUnits::TFeatureUnits(TAppState& State, TMainServices& Services, const TW
 
   TCardSoundControls sound;
   sound.Sheet = FCardPages->SoundSheet();
+  sound.ToolImages = &FCardPages->ToolImages();
   TElEdit* headWord = FCardPages->HeadWordEdit();
   sound.HeadWord = [headWord] { return headWord->Text(); };
   sound.MainSheets = {Parts.ReadingSheet, Parts.ListSheet, Parts.DrillSheet};

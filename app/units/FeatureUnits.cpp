@@ -10,7 +10,6 @@
 #include "app/documents/Documents.h"
 #include "app/drill/Drill.h"
 #include "app/languages/Languages.h"
-#include "app/reading/ReadingEditor.h"
 #include "app/reading/ReadingModes.h"
 #include "app/wordlist/WordList.h"
 #include "platform/richview/RVPopupMenu.h"
@@ -21,6 +20,11 @@
 #include "platform/ui/ElHTMLPanel.h"
 
 namespace {
+
+// The window's popup menu of that name, null when it lends none.
+TElPopupMenu* Popup(const TWindowParts& Parts, const char* Name) {
+  return Parts.PopupMenu ? Parts.PopupMenu(QString::fromLatin1(Name)) : nullptr;
+}
 
 std::function<QImage()> PlayGlyph(const TWindowParts& Parts) {
   return [picture = Parts.Picture] { return picture ? picture(5) : QImage(); };
@@ -64,7 +68,7 @@ std::unique_ptr<TWordList> TFeatureUnits::MakeWordList(
     std::function<bool(const QString& Path, std::string& Mp3)> DecodeSoundFile) {
   TWordListControls list;
   list.Sheet = Parts.ListSheet;
-  list.ColumnMenu = Parts.PopupMenu ? Parts.PopupMenu(QStringLiteral("ElPopupMenu6")) : nullptr;
+  list.ColumnMenu = Popup(Parts, "ElPopupMenu6");
   list.ProgressBar = Parts.Progress;
   list.PlayGlyph = PlayGlyph(Parts);
   list.DialogParent = Parts.Window;
@@ -77,7 +81,7 @@ std::unique_ptr<TDrill> TFeatureUnits::MakeDrill(TAppState& State, TMainServices
                                                  const TWindowParts& Parts) {
   TDrillControls drill;
   drill.Sheet = Parts.DrillSheet;
-  drill.ColumnMenu = Parts.PopupMenu ? Parts.PopupMenu(QStringLiteral("ElPopupMenu7")) : nullptr;
+  drill.ColumnMenu = Popup(Parts, "ElPopupMenu7");
   drill.PlayGlyph = PlayGlyph(Parts);
   return std::make_unique<TDrill>(State, Services, drill);
 }
@@ -109,7 +113,7 @@ TFeatureUnits::TFeatureUnits(TAppState& State, TMainServices& Services, const TW
   if (Parts.MenuItem)
     sound.ModeItems = {Parts.MenuItem(QStringLiteral("miWaveSter1")), Parts.MenuItem(QStringLiteral("miWaveMono1")),
                        Parts.MenuItem(QStringLiteral("miWaveOrig1"))};
-  sound.ModeMenu = Parts.PopupMenu ? Parts.PopupMenu(QStringLiteral("ElPopupMenu5")) : nullptr;
+  sound.ModeMenu = Popup(Parts, "ElPopupMenu5");
   sound.PromptDialog = Parts.PromptDialog;
   FSoundPage = std::make_unique<TCardSound>(State, Services, sound);
 
@@ -130,9 +134,7 @@ TFeatureUnits::TFeatureUnits(TAppState& State, TMainServices& Services, const TW
   FLanguages = MakeLanguages(State, Parts);
 
   FDesktop = std::make_unique<TDesktopServices>(
-      State, Services,
-      TDesktopControls{Parts.Window, Parts.PopupMenu ? Parts.PopupMenu(QStringLiteral("ElPopupMenu3")) : nullptr,
-                       Parts.PromptDialog});
+      State, Services, TDesktopControls{Parts.Window, Popup(Parts, "ElPopupMenu3"), Parts.PromptDialog});
   TDesktopCommands commands;
   commands.MenuItem = Parts.MenuItem;
   commands.HelpButtons = {Parts.HelpButton, FWordList->HelpButton(), FDrill->HelpButton()};

@@ -13,7 +13,6 @@
 #include "app/base/CardEditor.h"
 #include "app/base/MainServices.h"
 #include "dictionary/DBQuarrin.h"
-#include "dictionary/HelperRoutines.h"
 #include "platform/ui/DesignedForm.h"
 #include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElEdit.h"
@@ -25,9 +24,6 @@
 #include "platform/ui/ElPromptDialog.h"
 #include "platform/ui/ElToolbar.h"
 #include "platform/ui/Timer.h"
-#include "sound/AudioEngine.h"
-#include "sound/DecodeSampleData.h"
-#include "sound/WavFile.h"
 #include "ui_uorv_cardpanel.h"
 #include "ui_uorv_cardtranscription.h"
 #include "ui_uorv_cardword.h"
@@ -322,25 +318,6 @@ void TCardPages::ElEdit4Change() {
     return;
   dictionary.MoveTo(dictionary.FindNearest(text.toStdU16String(), dictionary.RecordCount()));
   ShowCard(cpAll);
-}
-
-// --- The card sound ---
-
-int TCardPages::CardSoundMilliseconds(int Index) {
-  TDBQuarrin& dictionary = FState.Quarrin1;
-  dictionary.MoveTo(Index);
-  TMemoryStream key, blobStream;
-  TDataArray offsets(kSegmentCount, 0), codePages(kSegmentCount, 0);
-  dictionary.ReadRecord(key, blobStream, &offsets, &codePages);
-  const std::string sound = CardSegment(blobStream.Bytes(), offsets, kSegSound);
-  const double seconds = SoundSeconds(sound);
-  if (seconds < 0) {
-    FServices.LogLine(QStringLiteral("Card %1 has a sound that does not play (error %2)")
-                          .arg(Index)
-                          .arg(BASS_ErrorGetCode()));
-    return 0;
-  }
-  return seconds > 0 ? RoundFloat(static_cast<long double>(seconds) * 1000) : 0;
 }
 
 // --- Helpers ---

@@ -129,11 +129,6 @@ public:
   void ElToolButton1Click(int Index);
   void ElEdit4Change();
 
-  // --- The card sound ---
-  // The length in ms (rounded) of the sound of card Index, 0 when it has none. Leaves the
-  // cursor on Index. The stepping modes wait that long plus their pause.
-  int CardSoundMilliseconds(int Index);
-
   // --- The controls of the card panel, by their design names ---
   TElEdit* HeadWordEdit() const;       // ElEdit1
   TElEdit* TranslationEdit() const;    // ElEdit2

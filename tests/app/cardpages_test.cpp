@@ -600,17 +600,4 @@ TEST_F(CardPagesTest, IpaButtonsTypeTheirCharacterAtTheCaret) {
   EXPECT_EQ(Transcription->Text(), QStringLiteral("[\u019F\u0254\u02A4]"));
 }
 
-TEST_F(CardPagesTest, CardSoundLengthForTheSteppingInterval) {
-  AddSoundCard(u"one", "1", Mp3("ref_mono16_8k.mp3"));
-  AddSoundCard(u"two", "2", "");
-  State.Sound.AutoPlay = true;
-  Pages->SetActivePage(SoundSheet);
-  Cards->ShowCardAt(0, cpSound);
-  const int ms = Cards->CardSoundMilliseconds(0);
-  EXPECT_NEAR(ms, Sound->Duration() * 1000, 60);
-  EXPECT_GT(ms, 100);
-  EXPECT_EQ(Cards->CardSoundMilliseconds(1), 0);
-  EXPECT_EQ(Dictionary().RecNo(), 1);
-}
-
 }  // namespace

@@ -11,11 +11,16 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/CardBlob.h"
 #include "app/reading/ReadingModes.h"
+#include "platform/audio/Bass.h"
 #include "platform/richview/RichView.h"
 #include "platform/ui/ElHTMLHint.h"
 #include "platform/ui/ElPanel.h"
 #include "platform/ui/ElTrackBar.h"
+#include "sound/DecodeSampleData.h"
+#include "sound/WavFile.h"
+#include "tests/app/store_fixtures.h"
 #include "tests/app/app_fixtures.h"
 #include "tests/app/editor_pointer.h"
 #include "tests/app/fake_services.h"
@@ -269,6 +274,38 @@ TEST_F(ReadingUnitTest, SteppingSelectsTheWordsInOrderAndTheEndResets) {
 
 // Each item of the reading button's menus ticks itself alone in its group and sets what it
 // stands for.
+// A step waits for the card on screen's sound, then the pause; a card without a sound
+// waits nothing (the caller takes the plain second).
+TEST_F(ReadingUnitTest, TheStepIntervalIsTheCardSoundsLengthAndThePause) {
+  ASSERT_NE(BASS_Init(-1, 44100, 0, nullptr, nullptr), BASS_FALSE);
+  const std::string sound = ReadFileBytes(QStringLiteral(ORVANA_TEST_DATA "/sound/ref_mono16_8k.mp3"));
+  ASSERT_FALSE(sound.empty());
+  OpenDictionary({});
+  ASSERT_TRUE(AddCardRecord(State.Quarrin1, u"one", BuildCard("1", 1252, sound, u"[one]")));
+  AddCard(State.Quarrin1, u"two", "2", u"[two]");
+  Make({QStringLiteral("one two")});
+  // The sound's length as its decoded samples give it.
+  TMemoryStream mp3, wave;
+  mp3.SetBytes(sound);
+  DecodeStreamToWave(wave, mp3, simOriginal, 0);
+  wave.SetPosition(0);
+  PCMWAVEFORMAT format{};
+  ReadWaveFormat(wave, format);
+  ASSERT_GT(format.nSamplesPerSec, 0u);
+  const double ms = 1000.0 * static_cast<double>(GetWaveSampleCount(wave)) / format.nSamplesPerSec;
+
+  State.Quarrin1.MoveTo(0);
+  State.CurrentCard.TakeCursorCard();
+  Reading->Stepping().ExtraPause = 0;
+  EXPECT_NEAR(Reading->StepInterval(), ms, 60);
+  Reading->Stepping().ExtraPause = 1750;
+  EXPECT_NEAR(Reading->StepInterval(), ms + 1750, 60);
+  State.Quarrin1.MoveTo(1);
+  State.CurrentCard.TakeCursorCard();
+  EXPECT_EQ(Reading->StepInterval(), 0);
+  BASS_Free();
+}
+
 TEST_F(ReadingUnitTest, EveryMenuItemTicksItselfAloneAndSetsItsValue) {
   Make({QStringLiteral("one two")});
   const QStringList tempo = {"smiQuick", "smiNormal", "smiSlow", "smiVSlow"};

@@ -1,5 +1,6 @@
 #include "platform/richview/RVTextFormat.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <string>
@@ -199,7 +200,9 @@ TRVDecodedText RVDecodeText(const QByteArray& bytes, TRVTextFormat& Format) {
     }
     default: {
       const QByteArray body = Format.ByteOrderMark && bytes.startsWith(kUtf8Mark) ? bytes.mid(3) : bytes;
-      out.Text = QString::fromUtf8(body);
+      // The mark was taken off above; a U+FEFF after it is a character of the text, which
+      // Qt's plain conversion would drop as a second mark.
+      out.Text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(body);
       if (!RVIsUtf8(body)) loss << QStringLiteral("bytes that are not UTF-8 (shown as \uFFFD)");
       break;
     }

@@ -48,6 +48,8 @@ const TFormatCase kCases[] = {
      QStringLiteral("Café"), false},
     {"utf8 with a mark, LF", QByteArray("\xEF\xBB\xBF") + QStringLiteral("Привет\nмир\n").toUtf8(), false,
      E::rvteUtf8, 0, true, L::rvleLF, QStringLiteral("Привет\r\nмир\r\n"), false},
+    {"utf8 with a mark, then U+FEFF as a character", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFword"), false,
+     E::rvteUtf8, 0, true, L::rvleCRLF, QStringLiteral("\uFEFFword"), false},
     {"utf16 with a mark, CR LF", QByteArray("\xFF\xFE", 2) + Utf16(QStringLiteral("Дом\r\nмир")), false,
      E::rvteUtf16LE, 0, true, L::rvleCRLF, QStringLiteral("Дом\r\nмир"), false},
     {"utf16, LF, through the ANSI filter", Utf16(QStringLiteral("Hello\nworld\n")), false, E::rvteUtf16LE, 0,

@@ -1,4 +1,4 @@
-// The program's entry: one instance per program path, the splash while the windows are
+// The program's entry: one instance per program folder, the splash while the windows are
 // made, the message loop, then the log's last line.
 
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/text/AppLog.h"
+#include "app/desktop/DesktopServices.h"
 #include "app/start/CheckPrevious.h"
 #include "app/start/SplashPause.h"
 #include "app/documents/dmActions.h"
@@ -21,19 +22,35 @@ namespace {
 
 constexpr char kActivateRequest[] = "activate";
 
-// A refused start asks the running instance to come to the front.
-void RequestActivation(const std::string&, uint32_t) {
+// A refused start asks the running instance, at the socket its record names, to come to
+// the front.
+void RequestActivation(const std::string& socketPath, uint32_t) {
   QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(InstanceSocketPath()));
+  socket.connectToServer(QString::fromStdString(socketPath));
   if (!socket.waitForConnected(1000)) return;
   socket.write(kActivateRequest);
   socket.waitForBytesWritten(1000);
   socket.disconnectFromServer();
 }
 
-// The admitted instance listens for those requests and restores its main window.
+// Back from the tray as a click on the tray icon brings it, or out of the minimised state
+// to the one it had before, maximised included; then to the front. Nothing while the
+// window is still being made or has closed.
+void BringToFront(Tfrmorv& window) {
+  if (window.Closed()) return;
+  if (window.Desktop().Hidden()) {
+    window.Desktop().CoolTrayIcon1Click();
+    return;
+  }
+  if (!window.isVisible()) return;
+  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.raise();
+  window.activateWindow();
+}
+
+// The admitted instance listens for those requests.
 void ListenForActivation(QLocalServer& server) {
-  // An absolute path in the private runtime folder, never a guessable name in /tmp.
+  // An absolute path in the private folder, never a guessable name in /tmp.
   const QString name = QString::fromStdString(InstanceSocketPath());
   QLocalServer::removeServer(name);  // left behind by an instance that was killed
   server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -41,13 +58,7 @@ void ListenForActivation(QLocalServer& server) {
   QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
       QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-        if (socket->readAll().startsWith(kActivateRequest) && uorv::frmorv && uorv::frmorv->isVisible()) {
-          // Back to the state it had before it was minimised, maximised included.
-          if (uorv::frmorv->isMinimized())
-            uorv::frmorv->setWindowState(uorv::frmorv->windowState() & ~Qt::WindowMinimized);
-          uorv::frmorv->raise();
-          uorv::frmorv->activateWindow();
-        }
+        if (socket->readAll().startsWith(kActivateRequest) && uorv::frmorv) BringToFront(*uorv::frmorv);
       });
       QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     }

@@ -45,11 +45,21 @@ std::string CacheHome() {
   return home && *home == '/' ? std::string(home) + "/.cache" : std::string();
 }
 
-// Byte ranges of the record file used as locks, past its 8 bytes of data: the admission
-// lock, held while an instance is admitted or leaves, and the holders' lock, shared by
-// every admitted instance while it runs.
-constexpr off_t kAdmissionLock = 64;
-constexpr off_t kHoldersLock = 65;
+// The record file: InstanceInfo in its first 8 bytes, then the activation socket's path
+// to the end of the file, at most kChannelMax bytes.
+constexpr size_t kChannelMax = 4096;
+// Byte ranges of the record file used as locks, past its data: the admission lock, held
+// while an instance is admitted or leaves, and the holders' lock, shared by every
+// admitted instance while it runs.
+constexpr off_t kAdmissionLock = 8 + kChannelMax;
+constexpr off_t kHoldersLock = kAdmissionLock + 1;
+
+// Whether the record's folder takes no new file: a read-only medium, or a folder this
+// user may not write in where no record lies yet.
+bool FolderTakesNoFile(const std::string& path, int error) {
+  struct stat st {};
+  return error == EROFS || (error == EACCES && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT);
+}
 
 bool Lock(int fd, short type, off_t at, bool wait) {
   struct flock fl {};
@@ -97,13 +107,17 @@ std::string InstanceFolder() {
                                 " is not a folder of this user's alone.");
 }
 
-TInstanceRecord::TInstanceRecord(std::string name, std::string folder)
+TInstanceRecord::TInstanceRecord(std::string name, std::string programFolder, std::string channelFolder)
     : FName(std::move(name)),
-      FFolder(folder.empty() ? InstanceFolder() : std::move(folder)),
-      FPath(FFolder + "/" + InstanceChannelName(FName) + ".instance") {}
+      FChannelFolder(channelFolder.empty() ? InstanceFolder() : std::move(channelFolder)),
+      FPath(programFolder.empty() ? PrivatePath() : programFolder + "/" + InstanceRecordName) {}
+
+std::string TInstanceRecord::PrivatePath() const {
+  return FChannelFolder + "/" + InstanceChannelName(FName) + ".instance";
+}
 
 std::string TInstanceRecord::SocketPath() const {
-  return FFolder + "/" + InstanceChannelName(FName) + ".socket";
+  return FChannelFolder + "/" + InstanceChannelName(FName) + ".socket";
 }
 
 TInstanceRecord::~TInstanceRecord() {
@@ -131,17 +145,38 @@ void TInstanceRecord::Write(const InstanceInfo& info) const {
   }
 }
 
-bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {
+std::string TInstanceRecord::ReadChannel() const {
+  std::string channel(kChannelMax, '\0');
+  size_t got = 0;
+  if (FHandle < 0 || !ReadFullyAt(FHandle, channel.data(), channel.size(), 8, got)) return {};
+  channel.resize(got);
+  return channel;
+}
+
+void TInstanceRecord::WriteChannel() const {
+  const std::string channel = SocketPath().substr(0, kChannelMax);
+  if (!WriteFullyAt(FHandle, channel.data(), channel.size(), 8) ||
+      ::ftruncate(FHandle, static_cast<off_t>(8 + channel.size())) != 0) {
+    const int error = errno;
+    throw EInOutError(error, "The instance record " + FPath + " cannot be written: " + std::strerror(error));
+  }
+}
+
+// Opens the record and takes the admission lock. False when the record's folder takes no
+// new file and orElse allows the private folder to be tried.
+bool TInstanceRecord::OpenRecord(bool orElse) {
   for (;;) {
-    FHandle = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Not through a link, and a FIFO or a device put in its place opens without waiting.
+    FHandle = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (FHandle < 0) {
       const int error = errno;
+      if (orElse && FolderTakesNoFile(FPath, error)) return false;
       throw EInOutError(error, "The instance record " + FPath + " cannot be opened: " + std::strerror(error));
     }
     struct stat opened {}, named {};
     if (::fstat(FHandle, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::getuid()) {
       Release();
-      throw EInOutError(EACCES, "The instance record " + FPath + " is not this user's file.");
+      throw EInOutError(EACCES, "The instance record " + FPath + " is not a regular file of this user's.");
     }
     if (!Lock(FHandle, F_WRLCK, kAdmissionLock, true)) {
       const int error = errno;
@@ -150,12 +185,21 @@ bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {
     }
     // The last instance may have removed the file while this one waited for the lock.
     if (::stat(FPath.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
-      break;
+      return true;
     Release();
+  }
+}
+
+bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {
+  const std::string privatePath = PrivatePath();
+  if (!OpenRecord(FPath != privatePath)) {
+    FPath = privatePath;
+    OpenRecord(false);
   }
   // Nobody holds the record: it does not exist yet, whatever the file says.
   if (Lock(FHandle, F_WRLCK, kHoldersLock, false)) {
     Write({wnd, 1});
+    WriteChannel();
     Lock(FHandle, F_RDLCK, kHoldersLock, false);
     FInstanceCounted = true;
     Lock(FHandle, F_UNLCK, kAdmissionLock, false);
@@ -164,14 +208,16 @@ bool TInstanceRecord::Activate(uint32_t wnd, int maxInstances) {
   const InstanceInfo info = Read();
   if (maxInstances > info.Count) {
     Write({wnd, info.Count + 1});
+    WriteChannel();
     Lock(FHandle, F_RDLCK, kHoldersLock, false);
     FInstanceCounted = true;
     Lock(FHandle, F_UNLCK, kAdmissionLock, false);
     return false;
   }
+  const std::string channel = ReadChannel();
   ::close(FHandle);
   FHandle = -1;
-  if (const auto& h = ActivateHandler()) h(FName, info.Wnd);
+  if (const auto& h = ActivateHandler()) h(channel, info.Wnd);
   return true;
 }
 
@@ -214,7 +260,9 @@ std::string ProgramPath() {
 }  // namespace
 
 bool ActivateRunningInstance(uint32_t wnd, int maxInstances) {
-  ProgramRecord() = std::make_unique<TInstanceRecord>(MappingNameFromPath(ProgramPath()));
+  const std::filesystem::path program = ProgramPath();
+  ProgramRecord() = std::make_unique<TInstanceRecord>(MappingNameFromPath(program.string()),
+                                                      program.parent_path().string());
   return ProgramRecord()->Activate(wnd, maxInstances);
 }
 

@@ -19,24 +19,31 @@
 
 namespace {
 
+// The program folder (program/) holds the record; each instance's socket lies in a
+// channel folder of its own choosing, as starts with different temporary folders have.
 class CheckPreviousTest : public testing::Test {
 protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
               ("orvana-instance-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    SetActivateHandler([this](const std::string&, uint32_t wnd) { activated_.push_back(wnd); });
+    for (const char* sub : {"program", "run", "run-b"}) std::filesystem::create_directories(folder_ / sub);
+    SetActivateHandler([this](const std::string& socket, uint32_t wnd) {
+      activated_.push_back(wnd);
+      sockets_.push_back(socket);
+    });
   }
   void TearDown() override {
     SetActivateHandler(nullptr);
     std::filesystem::remove_all(folder_);
   }
-  TInstanceRecord Record(const std::string& name = "optorvanaorvana") {
-    return TInstanceRecord(name, folder_.string());
+  TInstanceRecord Record(const std::string& name = "optorvanaorvana", const char* channel = "run") {
+    return TInstanceRecord(name, Program(), (folder_ / channel).string());
   }
+  std::string Program() const { return (folder_ / "program").string(); }
 
   std::filesystem::path folder_;
   std::vector<uint32_t> activated_;
+  std::vector<std::string> sockets_;
 };
 
 TEST_F(CheckPreviousTest, SecondStartIsRefusedAndBringsTheFirstToFront) {
@@ -44,15 +51,42 @@ TEST_F(CheckPreviousTest, SecondStartIsRefusedAndBringsTheFirstToFront) {
   EXPECT_FALSE(first.Activate(111, 1));
   EXPECT_EQ(first.Read().Count, 1);
   EXPECT_EQ(first.Read().Wnd, 111u);
+  EXPECT_EQ(first.Path(), Program() + "/" + InstanceRecordName);
 
   TInstanceRecord second = Record();
   EXPECT_TRUE(second.Activate(222, 1));
   EXPECT_FALSE(second.Counted());
   EXPECT_EQ(activated_, std::vector<uint32_t>{111});
+  EXPECT_EQ(sockets_, std::vector<std::string>{first.SocketPath()});
   EXPECT_EQ(first.Read().Count, 1);
   EXPECT_EQ(first.Read().Wnd, 111u);
   second.Release();
   EXPECT_EQ(first.Read().Count, 1);
+}
+
+// The program folder alone decides: a second start with another socket folder (another
+// $TMPDIR) or from another program file in the same folder is refused, and reaches the
+// running instance at the socket that one made.
+TEST_F(CheckPreviousTest, OneInstancePerProgramFolderWhateverTheSocketFolder) {
+  TInstanceRecord first = Record();
+  ASSERT_FALSE(first.Activate(1, 1));
+  const struct {
+    const char* What;
+    std::string Name;
+    const char* Channel;
+  } seconds[] = {
+      {"same socket folder", "optorvanaorvana", "run"},
+      {"other socket folder", "optorvanaorvana", "run-b"},
+      {"other program file", MappingNameFromPath("/opt/orvana/orvana-copy"), "run-b"},
+  };
+  for (const auto& c : seconds) {
+    sockets_.clear();
+    TInstanceRecord second = Record(c.Name, c.Channel);
+    EXPECT_TRUE(second.Activate(2, 1)) << c.What;
+    EXPECT_EQ(sockets_, std::vector<std::string>{first.SocketPath()}) << c.What;
+  }
+  EXPECT_EQ(first.Read().Count, 1);
+  EXPECT_EQ(first.Read().Wnd, 1u);
 }
 
 TEST_F(CheckPreviousTest, AdmitsUpToTheLimitAndCountsDownOnRelease) {
@@ -93,6 +127,8 @@ TEST_F(CheckPreviousTest, CrashedInstanceDoesNotBlockALaterStart) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
 
+  // Its record stays in the program folder, with nobody holding it.
+  EXPECT_TRUE(std::filesystem::exists(Program() + "/" + InstanceRecordName));
   TInstanceRecord later = Record();
   EXPECT_FALSE(later.Activate(78, 1));
   EXPECT_EQ(later.Read().Count, 1);
@@ -103,9 +139,11 @@ TEST_F(CheckPreviousTest, CrashedInstanceDoesNotBlockALaterStart) {
   EXPECT_FALSE(std::filesystem::exists(later.SocketPath()));
 }
 
-TEST_F(CheckPreviousTest, CopiesAtOtherPathsRunSideBySide) {
-  TInstanceRecord a = Record(MappingNameFromPath("/opt/a/orvana"));
-  TInstanceRecord b = Record(MappingNameFromPath("/opt/b/orvana"));
+TEST_F(CheckPreviousTest, CopiesInOtherProgramFoldersRunSideBySide) {
+  std::filesystem::create_directories(folder_ / "a");
+  std::filesystem::create_directories(folder_ / "b");
+  TInstanceRecord a(MappingNameFromPath("/opt/a/orvana"), (folder_ / "a").string(), (folder_ / "run").string());
+  TInstanceRecord b(MappingNameFromPath("/opt/b/orvana"), (folder_ / "b").string(), (folder_ / "run").string());
   EXPECT_FALSE(a.Activate(1, 1));
   EXPECT_FALSE(b.Activate(2, 1));
 }
@@ -124,13 +162,67 @@ TEST_F(CheckPreviousTest, LastInstanceToEndRemovesTheRecordAndTheSocket) {
   EXPECT_FALSE(std::filesystem::exists(b.SocketPath()));
 }
 
-TEST_F(CheckPreviousTest, RecordNameTakenBySomethingElseIsAnError) {
-  const std::string taken = Record().Path();
-  std::filesystem::create_symlink("/etc/passwd", taken);
-  EXPECT_THROW(Record().Activate(1, 1), EInOutError);
-  std::filesystem::remove(taken);
-  std::filesystem::create_directory(taken);
-  EXPECT_THROW(Record().Activate(1, 1), EInOutError);
+// The record's name in the program folder taken by anything but a regular file of this
+// user's: an error naming it, and nothing written anywhere.
+TEST_F(CheckPreviousTest, RecordNameTakenBySomethingElseIsAnErrorNamingIt) {
+  const std::string record = Program() + "/" + InstanceRecordName;
+  const std::filesystem::path foreign = folder_ / "foreign.txt";
+  const struct {
+    const char* What;
+    std::function<bool()> Plant;  // false: cannot be planted here
+  } cases[] = {
+      {"a symbolic link to another file", [&] { std::filesystem::create_symlink(foreign, record); return true; }},
+      {"a dangling symbolic link", [&] { std::filesystem::create_symlink(folder_ / "none", record); return true; }},
+      {"a folder", [&] { return std::filesystem::create_directory(record); }},
+      {"a FIFO", [&] { return ::mkfifo(record.c_str(), 0600) == 0; }},
+      {"another user's file", [&] {
+         return ::getuid() == 0 && std::ofstream(record).good() && ::chown(record.c_str(), 65534, 65534) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(foreign) << "abc";
+    std::filesystem::remove_all(record);
+    if (!c.Plant()) continue;
+    TInstanceRecord r = Record();
+    try {
+      r.Activate(1, 1);
+      ADD_FAILURE() << "admitted with " << c.What;
+    } catch (const EInOutError& e) {
+      EXPECT_NE(e.Message().find(record), std::string::npos) << c.What << ": " << e.Message();
+    }
+    EXPECT_EQ(std::filesystem::file_size(foreign), 3u) << c.What;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "none")) << c.What;
+    EXPECT_FALSE(std::filesystem::exists(r.SocketPath())) << c.What;
+  }
+  std::filesystem::remove_all(record);
+}
+
+// A program folder that takes no new file (here: one this user may not write in) keeps
+// the record in the socket folder; starts there still meet. Run as another user when
+// this one may write anywhere.
+TEST_F(CheckPreviousTest, ProgramFolderThatTakesNoFileKeepsTheRecordBesideTheSocket) {
+  ASSERT_EQ(::chmod(Program().c_str(), 0555), 0);
+  if (::getuid() == 0) {
+    ASSERT_EQ(::chown((folder_ / "run").c_str(), 65534, 65534), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    TInstanceRecord first = Record(), second = Record();
+    if (first.Activate(1, 1)) ::_exit(1);
+    if (first.Path() != (folder_ / "run").string() + "/" + InstanceChannelName("optorvanaorvana") + ".instance")
+      ::_exit(2);
+    if (!second.Activate(2, 1)) ::_exit(3);
+    first.Release();
+    ::_exit(std::filesystem::exists(Program() + "/" + InstanceRecordName) ? 4 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(Program().c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no other user to run as";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, 2: record elsewhere, 3: second admitted, 4: record made";
 }
 
 // Many starts at the same moment, each in its own process: exactly one is admitted. The
@@ -191,6 +283,7 @@ protected:
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() / ("orvana-folder-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "tmp");
+    std::filesystem::create_directories(root_ / "program");
     Save("XDG_RUNTIME_DIR", nullptr);
     Save("TMPDIR", (root_ / "tmp").c_str());
     Save("XDG_CACHE_HOME", (root_ / "cache").c_str());
@@ -207,6 +300,7 @@ protected:
   }
   std::string Shared() const { return (root_ / "tmp" / ("orvana-" + std::to_string(::getuid()))).string(); }
   std::string Own() const { return (root_ / "cache" / "orvana-run").string(); }
+  std::string Program() const { return (root_ / "program").string(); }
   static unsigned Mode(const std::string& path) {
     struct stat st {};
     ::lstat(path.c_str(), &st);
@@ -220,9 +314,9 @@ protected:
 TEST_F(InstanceFolderTest, MadePrivateInTheTemporaryFolder) {
   EXPECT_EQ(InstanceFolder(), Shared());
   EXPECT_EQ(Mode(Shared()), 0700u);
-  TInstanceRecord r("optorvanaorvana");
+  TInstanceRecord r("optorvanaorvana", Program());
   EXPECT_FALSE(r.Activate(1, 1));
-  EXPECT_EQ(r.Path().rfind(Shared() + "/", 0), 0u);
+  EXPECT_EQ(r.Path(), Program() + "/" + InstanceRecordName);
   EXPECT_EQ(r.SocketPath().rfind(Shared() + "/", 0), 0u);
 }
 
@@ -254,36 +348,37 @@ TEST_F(InstanceFolderTest, PlantedNamesAreRefusedForAFolderUnderTheHome) {
   }
 }
 
-TEST_F(InstanceFolderTest, StartsWithAndWithoutARuntimeFolderMeetAtOneRecord) {
-  // A shared runtime folder in which another user's name stands where a record would go.
+// Starts from one program folder meet at one record whatever $TMPDIR and
+// $XDG_RUNTIME_DIR say; the refused one reaches the socket of the running one.
+TEST_F(InstanceFolderTest, StartsWithOtherTemporaryOrRuntimeFoldersMeetAtOneRecord) {
+  // A shared runtime folder in which another user's name stands where a socket would go.
   const std::filesystem::path run = root_ / "run";
   std::filesystem::create_directories(run);
   ::chmod(run.c_str(), 01777);
   const std::string name = "optorvanaorvana";
-  std::filesystem::create_symlink("/nonexistent", run / (InstanceChannelName(name) + ".instance"));
+  std::filesystem::create_symlink("/nonexistent", run / (InstanceChannelName(name) + ".socket"));
+  std::filesystem::create_directories(root_ / "tmp-b");
   Save("XDG_RUNTIME_DIR", run.c_str());
-  TInstanceRecord first(name);
-  EXPECT_EQ(first.Path().rfind(Shared() + "/", 0), 0u);
+  std::vector<std::string> sockets;
+  SetActivateHandler([&sockets](const std::string& socket, uint32_t) { sockets.push_back(socket); });
+  TInstanceRecord first(name, Program());
+  EXPECT_EQ(first.SocketPath().rfind(Shared() + "/", 0), 0u);
   EXPECT_FALSE(first.Activate(1, 1));
-  ::unsetenv("XDG_RUNTIME_DIR");
-  TInstanceRecord second(name);
-  EXPECT_TRUE(second.Activate(2, 1));  // refused: one instance per program folder
-  EXPECT_EQ(first.Read().Count, 1);
-}
-
-TEST_F(InstanceFolderTest, PlantedRecordIsRefusedNamingItsPath) {
-  const std::string name = "optorvanaorvana";
-  ASSERT_EQ(InstanceFolder(), Shared());
-  const std::string record = Shared() + "/" + InstanceChannelName(name) + ".instance";
-  std::filesystem::create_symlink(root_ / "elsewhere", record);
-  TInstanceRecord r(name);
-  try {
-    r.Activate(1, 1);
-    ADD_FAILURE() << "admitted through a planted link";
-  } catch (const EInOutError& e) {
-    EXPECT_NE(e.Message().find(record), std::string::npos) << e.Message();
+  const std::string tmp = (root_ / "tmp").string(), tmpB = (root_ / "tmp-b").string();
+  const struct {
+    std::string TmpDir;
+    const char* RuntimeDir;
+  } seconds[] = {{tmp, nullptr}, {tmpB, run.c_str()}, {tmpB, nullptr}};
+  for (const auto& c : seconds) {
+    ::setenv("TMPDIR", c.TmpDir.c_str(), 1);
+    c.RuntimeDir ? ::setenv("XDG_RUNTIME_DIR", c.RuntimeDir, 1) : ::unsetenv("XDG_RUNTIME_DIR");
+    sockets.clear();
+    TInstanceRecord second(name, Program());
+    EXPECT_TRUE(second.Activate(2, 1)) << c.TmpDir;  // refused: one instance per program folder
+    EXPECT_EQ(sockets, std::vector<std::string>{first.SocketPath()}) << c.TmpDir;
   }
-  EXPECT_FALSE(std::filesystem::exists(root_ / "elsewhere"));
+  SetActivateHandler(nullptr);
+  EXPECT_EQ(first.Read().Count, 1);
 }
 
 TEST(MappingName, DropsEverySlash) {

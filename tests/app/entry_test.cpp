@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,11 +26,14 @@
 #include <string>
 
 #include "app/start/CheckPrevious.h"
+#include "app/desktop/DesktopServices.h"
 #include "app/documents/dmActions.h"
 #include "app/start/UnitRecentList.h"
 #include "app/shell/uorv.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/CoolTrayIcon.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalForm.h"
 
 int OrvanaMain(int argc, char** argv);
 
@@ -107,21 +115,18 @@ int RunEntryInChild(const std::function<void()>& prepare, const std::string& rep
   return WEXITSTATUS(status);
 }
 
-// A runtime folder where the instance record cannot be made: the error reaches the
+// A program folder where the instance record cannot be made: the error reaches the
 // error box and the program ends with a failure code, instead of being torn down.
 TEST(Entry, AnErrorOfTheStartIsShownAndEndsWithAFailureCode) {
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
-  const std::string folder = runtime.path().toStdString();
-  const std::string report = folder + "/report.txt";
-  const int code = RunEntryInChild(
-      [&folder] {
-        ::setenv("TMPDIR", folder.c_str(), 1);
-        const std::string record = TInstanceRecord(MappingNameFromPath(
-            std::filesystem::read_symlink("/proc/self/exe").string())).Path();
-        std::filesystem::create_directory(record);  // the record's name is taken by a folder
-      },
-      report);
+  const std::string report = runtime.path().toStdString() + "/report.txt";
+  // The record's name in the program folder is taken by a folder.
+  const std::string record = std::string(ORVANA_TEST_BINARY_DIR) + "/" + InstanceRecordName;
+  std::filesystem::remove_all(record);
+  ASSERT_TRUE(std::filesystem::create_directory(record));
+  const int code = RunEntryInChild([] {}, report);
+  std::filesystem::remove_all(record);
   EXPECT_NE(code, 0);
   EXPECT_NE(code, -1);
   QFile boxes(QString::fromStdString(report));
@@ -129,7 +134,176 @@ TEST(Entry, AnErrorOfTheStartIsShownAndEndsWithAFailureCode) {
   const QString shown = QString::fromUtf8(boxes.readAll());
   EXPECT_TRUE(shown.startsWith(QString::number(QMessageBox::Critical) + "|")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("directory", Qt::CaseInsensitive)) << shown.toStdString();
-  EXPECT_TRUE(shown.contains(QString::fromStdString(folder))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QString::fromStdString(record))) << shown.toStdString();
+}
+
+// A second start of the program's own executable, from the same program folder as the
+// entry running here but with other temporary and runtime folders, for each way the
+// running window can be put away.
+struct TSecondStart {
+  const char* Window;      // how the running window is put away first
+  const char* TmpDir;      // the second start's TMPDIR under the test's folder; null: unset
+  const char* RuntimeDir;  // its XDG_RUNTIME_DIR, the same way
+  const char* Seen;        // what the running window is afterwards
+};
+const TSecondStart kSecondStarts[] = {
+    {"behind another window", "tmp-b", "run-a", "exit 0, shown, active, normal"},
+    {"maximised, then minimised", nullptr, nullptr, "exit 0, shown, active, maximised"},
+    {"hidden in the tray", "tmp-c", "run-c", "exit 0, shown, active, maximised"},
+};
+
+struct TSecondStartRun {
+  QString Root;     // the test's folder; the running entry has tmp-a and run-a there
+  QString Program;  // the real executable, beside this test program
+  QStringList Seen;
+};
+TSecondStartRun SecondStartRun;
+
+QString WindowSeen(int exitCode) {
+  Tfrmorv& w = *uorv::frmorv;
+  QString seen = exitCode < 0 ? QStringLiteral("still running") : QStringLiteral("exit %1").arg(exitCode);
+  seen += w.isVisible() ? QStringLiteral(", shown") : QStringLiteral(", not shown");
+  if (w.Desktop().Hidden()) seen += QStringLiteral(", in the tray");
+  seen += w.isActiveWindow() ? QStringLiteral(", active") : QStringLiteral(", not active");
+  seen += w.isMinimized() ? QStringLiteral(", minimised") : w.isMaximized() ? QStringLiteral(", maximised") : QStringLiteral(", normal");
+  return seen;
+}
+
+void NoteSecondStart(const QString& line) {
+  SecondStartRun.Seen.append(line);
+  QFile seen(SecondStartRun.Root + QStringLiteral("/seen.txt"));
+  if (seen.open(QIODevice::WriteOnly)) seen.write(SecondStartRun.Seen.join(QLatin1Char('\n')).toUtf8());
+}
+
+// Runs inside the entry's message loop: puts the window away, starts the executable a
+// second time, and notes what the window is once that start has ended.
+void WatchSecondStarts() {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  struct TStep {
+    size_t Case = 0;
+    int Phase = 0, Ticks = 0, Polls = 0, ExitCode = -1;
+    QProcess* Second = nullptr;
+    QWidget* Other = nullptr;
+  };
+  auto* step = new TStep;
+  QObject::connect(timer, &QTimer::destroyed, [step] { delete step; });
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+    if (++step->Polls > 900) {
+      QCoreApplication::exit(99);
+      return;
+    }
+    Tfrmorv* w = uorv::frmorv;
+    if (!w) return;
+    const TSecondStart& c = kSecondStarts[step->Case];
+    const std::string window = c.Window;
+    ++step->Ticks;
+    switch (step->Phase) {
+      case 0:  // the window up for a moment (and back, where a case before left it away)
+        if (step->Case > 0 && (!w->isVisible() || w->isMinimized())) {
+          w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+          w->show();
+        }
+        if (!w->isVisible() || w->isMinimized() || step->Ticks < 5) return;
+        // The tip of the day, which a showing from the tray opens on top, stays closed.
+        w->State().ShowTipsAtStart = false;
+        if (window == "maximised, then minimised") {
+          w->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        } else if (window == "hidden in the tray") {
+          TCoolTrayIcon::SetTrayAvailableForTest(true);
+          w->Desktop().miHideWindowClick();
+        }
+        // In every case the user works in another window meanwhile.
+        step->Other = new QWidget(nullptr, Qt::Window);
+        step->Other->show();
+        step->Other->activateWindow();
+        step->Phase = 1;
+        step->Ticks = 0;
+        return;
+      case 1: {  // once put away, the second start
+        const bool away = window == "maximised, then minimised" ? w->isMinimized()
+                          : window == "hidden in the tray"      ? !w->isVisible()
+                                                                : true;
+        if ((!away || w->isActiveWindow()) && step->Ticks < 20) return;
+        TCoolTrayIcon::SetTrayAvailableForTest(std::nullopt);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TMPDIR"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (c.TmpDir) env.insert(QStringLiteral("TMPDIR"), SecondStartRun.Root + QLatin1Char('/') + QLatin1String(c.TmpDir));
+        if (c.RuntimeDir)
+          env.insert(QStringLiteral("XDG_RUNTIME_DIR"), SecondStartRun.Root + QLatin1Char('/') + QLatin1String(c.RuntimeDir));
+        step->Second = new QProcess(timer);
+        step->Second->setProcessEnvironment(env);
+        step->Second->start(SecondStartRun.Program, {});
+        step->ExitCode = -1;
+        step->Phase = 2;
+        step->Ticks = 0;
+        return;
+      }
+      case 2:  // the second start ends at once, or is ended after 15 seconds
+        if (step->Second->state() != QProcess::NotRunning) {
+          if (step->Ticks < 150) return;
+          step->Second->kill();
+          step->Second->waitForFinished(5000);
+        } else if (step->Second->exitStatus() == QProcess::NormalExit) {
+          step->ExitCode = step->Second->exitCode();
+        }
+        step->Phase = 3;
+        step->Ticks = 0;
+        return;
+      default:  // the running window comes to the front
+        if ((!w->isVisible() || w->isMinimized() || !w->isActiveWindow()) && step->Ticks < 30) return;
+        NoteSecondStart(QLatin1String(c.Window) + QStringLiteral(": ") + WindowSeen(step->ExitCode));
+        delete step->Other;
+        step->Other = nullptr;
+        step->Phase = 0;
+        step->Ticks = 0;
+        if (++step->Case < std::size(kSecondStarts)) return;
+        timer->stop();
+        TMessageBox::setNextAnswer(QMessageBox::Ok);
+        w->close();
+    }
+  });
+  timer->start(100);
+}
+
+TEST(Entry, ASecondStartFromTheSameProgramFolderEndsAndBringsTheRunningWindowToTheFront) {
+  const QString dir = QString::fromStdString(std::string(ORVANA_TEST_BINARY_DIR)) + QLatin1Char('/');
+  RemoveRunFiles(dir);
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  for (const char* sub : {"tmp-a", "tmp-b", "tmp-c", "run-a", "run-c", "config"})
+    ASSERT_EQ(::mkdir((root.path() + QLatin1Char('/') + QLatin1String(sub)).toLocal8Bit().constData(), 0700), 0);
+  // The real executable beside this test program: the same program folder.
+  const std::filesystem::path program = std::filesystem::path(ORVANA_TEST_BINARY_DIR) / "orvana";
+  std::error_code ec;
+  std::filesystem::remove(program, ec);
+  std::filesystem::create_hard_link(ORVANA_PROGRAM, program, ec);
+  if (ec) {
+    ASSERT_TRUE(std::filesystem::copy_file(ORVANA_PROGRAM, program)) << ORVANA_PROGRAM;
+  }
+  SecondStartRun.Root = root.path();
+  SecondStartRun.Program = QString::fromStdString(program.string());
+
+  const std::string report = (root.path() + QStringLiteral("/boxes.txt")).toStdString();
+  const int code = RunEntryInChild(
+      [&root] {
+        const QByteArray r = root.path().toLocal8Bit();
+        ::setenv("TMPDIR", (r + "/tmp-a").constData(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (r + "/run-a").constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (r + "/config").constData(), 1);
+        TModalSeam::setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+        qAddPreRoutine(WatchSecondStarts);
+      },
+      report);
+  std::filesystem::remove(program, ec);
+  RemoveRunFiles(dir);
+  EXPECT_EQ(code, 0);
+  QFile seen(root.path() + QStringLiteral("/seen.txt"));
+  ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(seen.readAll()).split(QLatin1Char('\n'));
+  for (size_t i = 0; i < std::size(kSecondStarts); ++i)
+    EXPECT_EQ(i < static_cast<size_t>(lines.size()) ? lines[static_cast<qsizetype>(i)].toStdString() : "",
+              std::string(kSecondStarts[i].Window) + ": " + kSecondStarts[i].Seen);
 }
 
 TEST(Entry, StartsWithTheEditorActionsRunsTheLoopAndLogsTheEnd) {

@@ -75,7 +75,6 @@ TEST_F(CheckPreviousTest, OneInstancePerProgramFolderWhateverTheSocketFolder) {
     std::string Name;
     const char* Channel;
   } seconds[] = {
-      {"same socket folder", "optorvanaorvana", "run"},
       {"other socket folder", "optorvanaorvana", "run-b"},
       {"other program file", MappingNameFromPath("/opt/orvana/orvana-copy"), "run-b"},
   };

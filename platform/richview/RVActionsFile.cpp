@@ -79,15 +79,15 @@ bool BytesToSave(TrvAction& a, TRichViewEdit& rv, const QString& name, TRVFileFo
   }
   const QString file = QFileInfo(rv.DocumentFileName).fileName();
   if (!rv.DocumentLoss.isEmpty() &&
-      Ask(a, QStringLiteral("%1 holds what its text does not show: %2. Saving the text as it is "
-                            "shown loses that for good. Save anyway?")
-                 .arg(file, rv.DocumentLoss)) != QMessageBox::Yes)
+      Ask(a, QStringLiteral("%1 holds what its text does not show: %2. Save %3, and the bytes that "
+                            "were there are lost for good. Save anyway?")
+                 .arg(file, rv.DocumentLoss, rv.DocumentLossOnSave)) != QMessageBox::Yes)
     return false;
   if (format == TRVFileFormat::rvffRVF) {
     bytes = RVSaveRVF(rv);
     return true;
   }
-  const QString plain = RVDocumentText(rv);
+  const QString plain = RVDocumentFileText(rv);
   QString missing;
   bytes = RVEncodeText(plain, text, &missing);
   // What the file held and the text could not show was given up above.
@@ -210,7 +210,10 @@ bool RVASaveDocument(TrvAction& a, TRichViewEdit& rv, bool askName) {
   }
   rv.document()->setModified(false);
   // Bytes written as they came still hold what the text cannot show.
-  if (!asLoaded) rv.DocumentLoss.clear();
+  if (!asLoaded) {
+    rv.DocumentLoss.clear();
+    rv.DocumentLossOnSave.clear();
+  }
   rv.DocumentTextFormat = text;
   rv.DocumentBytes = bytes;
   if (rename || format != before) RVAFileChanged(a, rv, name, format, false);

@@ -17,6 +17,7 @@
 #include "platform/core/ByteOrder.h"
 #include "platform/core/Classes.h"
 #include "platform/core/FileIO.h"
+#include "platform/richview/RVBuild.h"
 #include "platform/richview/RVCodePage.h"
 #include "platform/richview/RVFormat.h"
 #include "platform/richview/RichView.h"
@@ -71,15 +72,36 @@ QByteArray RVEncodeUtf16LE(const QString& text) {
 
 namespace {
 
+// The character a text file's line or paragraph separator stands for, kept on the line
+// break (a U+2028) that shows it: the file's text holds it again where a line break typed
+// in the editor is a line end.
+constexpr int kRVSeparatorProperty = QTextFormat::UserProperty + 0x5259;
+
 // A piece of the document's text: text of a style, or a line end (StyleNo -1).
 struct TPiece {
   QString Text;
   int StyleNo;
 };
 
-void CollectPieces(const TCustomRVData& data, std::vector<TPiece>& out, bool& first) {
+// What ends the line before item i: CR LF, or with keepSeparators the separator of a text
+// file that the soft line break there stands for.
+QString LineEndBefore(const TCustomRVData& data, int i, bool keepSeparators) {
+  if (keepSeparators) {
+    const int at = data.ItemToPosition(i, data.GetOffsBeforeItem(i)) - 1;
+    QTextDocument* doc = data.GetOwner()->document();
+    if (at >= 0 && doc->characterAt(at) == QChar::LineSeparator) {
+      QTextCursor c(doc);
+      c.setPosition(at + 1);
+      const int kept = c.charFormat().intProperty(kRVSeparatorProperty);
+      if (kept != 0) return QString(QChar(static_cast<char16_t>(kept)));
+    }
+  }
+  return QStringLiteral("\r\n");
+}
+
+void CollectPieces(const TCustomRVData& data, std::vector<TPiece>& out, bool& first, bool keepSeparators) {
   for (int i = 0; i < data.ItemCount(); ++i) {
-    if (data.IsFromNewLine(i) && !first) out.push_back({QStringLiteral("\r\n"), -1});
+    if (data.IsFromNewLine(i) && !first) out.push_back({LineEndBefore(data, i, keepSeparators), -1});
     first = false;
     const int style = data.GetItemStyle(i);
     if (style >= 0) {
@@ -94,26 +116,58 @@ void CollectPieces(const TCustomRVData& data, std::vector<TPiece>& out, bool& fi
           if (!firstCell) out.push_back({QStringLiteral("\r\n"), -1});
           firstCell = false;
           bool cellFirst = true;
-          CollectPieces(cell, out, cellFirst);
+          CollectPieces(cell, out, cellFirst, keepSeparators);
         }
     }
   }
 }
 
-std::vector<TPiece> DocumentPieces(TCustomRichView& rv) {
+std::vector<TPiece> DocumentPieces(TCustomRichView& rv, bool keepSeparators = false) {
   std::vector<TPiece> pieces;
   bool first = true;
-  CollectPieces(rv.RVData(), pieces, first);
+  CollectPieces(rv.RVData(), pieces, first, keepSeparators);
   return pieces;
+}
+
+QString JoinPieces(const std::vector<TPiece>& pieces) {
+  QString text;
+  for (const TPiece& p : pieces) text += p.Text;
+  return text;
+}
+
+// Loads a text file's text: each line and paragraph separator (U+2028, U+2029) it holds
+// becomes a line break inside its paragraph that keeps the character it stands for.
+void AddFileText(TRichViewEdit& rv, QString text) {
+  std::vector<char16_t> separators;
+  for (QChar& ch : text) {
+    if (ch != QChar::LineSeparator && ch != QChar::ParagraphSeparator) continue;
+    separators.push_back(ch.unicode());
+    ch = QChar::LineSeparator;
+  }
+  rv.AddTextNLW(text, 0, 0, 0);
+  if (separators.empty()) return;
+  TRVBuildScope scope(rv);
+  QTextDocument* doc = rv.document();
+  QTextCursor c(doc);
+  size_t next = 0;
+  for (QTextBlock b = doc->begin(); b.isValid() && next < separators.size(); b = b.next()) {
+    const QString line = b.text();
+    for (qsizetype i = line.indexOf(QChar::LineSeparator); i >= 0 && next < separators.size();
+         i = line.indexOf(QChar::LineSeparator, i + 1)) {
+      c.setPosition(b.position() + static_cast<int>(i));
+      c.setPosition(b.position() + static_cast<int>(i) + 1, QTextCursor::KeepAnchor);
+      QTextCharFormat kept;
+      kept.setProperty(kRVSeparatorProperty, static_cast<int>(separators[next++]));
+      c.mergeCharFormat(kept);
+    }
+  }
 }
 
 }  // namespace
 
-QString RVDocumentText(TCustomRichView& rv) {
-  QString text;
-  for (const TPiece& p : DocumentPieces(rv)) text += p.Text;
-  return text;
-}
+QString RVDocumentText(TCustomRichView& rv) { return JoinPieces(DocumentPieces(rv)); }
+
+QString RVDocumentFileText(TCustomRichView& rv) { return JoinPieces(DocumentPieces(rv, true)); }
 
 QByteArray RVDocumentAnsiText(TCustomRichView& rv, unsigned CodePage) {
   QByteArray out;
@@ -214,11 +268,10 @@ bool TCustomRichView::SaveRVFToStream(TStream& Stream) {
 
 namespace {
 
-// Line breaks of any kind as one, so what the editor keeps can be held against the file.
+// Line ends of any kind as one, so what the editor keeps can be held against the file.
 QString OneLineEnd(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  for (QChar& ch : text)
-    if (ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) ch = u'\n';
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
 }
 
@@ -250,19 +303,23 @@ bool RVLoadDocumentBytes(TRichViewEdit& rv, const QString& FileName, const QByte
     rv.DocumentFileFormat = TRVFileFormat::rvffRVF;
     rv.DocumentTextFormat = TRVTextFormat();
     rv.DocumentLoss.clear();
+    rv.DocumentLossOnSave.clear();
   } else {
     TRVTextFormat format = RVDetectTextFormat(bytes, Hint.Utf16, Guess);
     TRVDecodedText decoded = RVDecodeText(bytes, format);
-    rv.AddTextNLW(decoded.Text, 0, 0, 0);
-    // What the editor cannot hold as it is (such as its own structure marks) is lost too.
-    const QString shown = decoded.Loss.isEmpty() ? RVDocumentText(rv) : QString();
+    AddFileText(rv, decoded.Text);
+    // What the editor cannot hold as it is (its own structure marks) is lost too.
+    const QString shown = decoded.Loss.isEmpty() ? RVDocumentFileText(rv) : QString();
     if (decoded.Loss.isEmpty() && RVEncodeText(shown, format) != bytes &&
-        OneLineEnd(shown) != OneLineEnd(decoded.Text))
-      decoded.Loss = QStringLiteral("characters the editor shows as \uFFFD or as line breaks");
+        OneLineEnd(shown) != OneLineEnd(decoded.Text)) {
+      decoded.Loss = QStringLiteral("characters the editor keeps for its own marks (shown as \uFFFD)");
+      decoded.LossOnSave = RVWritesReplacement();
+    }
     rv.DocumentFileFormat = format.Encoding == TRVTextEncoding::rvteUtf16LE ? TRVFileFormat::rvffTextUnicode
                                                                             : TRVFileFormat::rvffTextAnsi;
     rv.DocumentTextFormat = format;
     rv.DocumentLoss = decoded.Loss;
+    rv.DocumentLossOnSave = decoded.LossOnSave;
   }
   rv.DocumentFileName = FileName;
   rv.DocumentIsNew = false;

@@ -28,6 +28,9 @@ QByteArray RVEncodeUtf16LE(const QString& text);
 // them, each table cell's paragraphs on lines of their own. Unicode or, with Ansi, each
 // text item in the code page of its style (or in CodePage when it is not 0).
 QString RVDocumentText(TCustomRichView& rv);
+// The text a text file is written from: RVDocumentText, except that a line or paragraph
+// separator the file held (U+2028, U+2029, shown as a line break) stays that character.
+QString RVDocumentFileText(TCustomRichView& rv);
 QByteArray RVDocumentAnsiText(TCustomRichView& rv, unsigned CodePage);
 
 // The document as an HTML page with its pictures embedded as data URLs.

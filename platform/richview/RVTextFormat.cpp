@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/ByteOrder.h"
@@ -32,6 +33,84 @@ bool IsUtf16Ideographs(const QByteArray& bytes) {
     if (!cjk) return false;
   }
   return true;
+}
+
+// What a walk over bytes as UTF-8 finds.
+struct TUtf8Walk {
+  qsizetype Multibyte = 0;  // well-formed characters beyond ASCII
+  qsizetype Invalid = 0;    // places that are not UTF-8: a stray byte, or a sequence cut short
+  qsizetype Zeros = 0;      // zero bytes
+};
+
+// Walks bytes as UTF-8 (no overlong forms, surrogates or values past U+10FFFF). With out,
+// appends their text, where each invalid place and each zero byte is one U+FFFD. An
+// invalid place is the longest start of a well-formed sequence found there, or one byte.
+TUtf8Walk WalkUtf8(const unsigned char* b, qsizetype n, QString* out) {
+  TUtf8Walk walk;
+  if (out) out->reserve(out->size() + n);
+  for (qsizetype i = 0; i < n;) {
+    const unsigned c = b[i];
+    if (c < 0x80) {
+      if (c == 0) ++walk.Zeros;
+      if (out) out->append(c == 0 ? QChar(QChar::ReplacementCharacter) : QChar(c));
+      ++i;
+      continue;
+    }
+    int length = 0;
+    unsigned lo = 0x80, hi = 0xBF, value = 0;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2, value = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3, value = c & 0x0F;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4, value = c & 0x07;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    }
+    int k = length == 0 ? 0 : 1;
+    for (; k < length && i + k < n; ++k) {
+      const unsigned next = b[i + k];
+      if (next < (k == 1 ? lo : 0x80) || next > (k == 1 ? hi : 0xBF)) break;
+      value = (value << 6) | (next & 0x3F);
+    }
+    if (length > 0 && k == length) {
+      ++walk.Multibyte;
+      if (out) {
+        const char32_t ch = value;
+        out->append(QString::fromUcs4(&ch, 1));
+      }
+      i += length;
+    } else {
+      ++walk.Invalid;
+      if (out) out->append(QChar(QChar::ReplacementCharacter));
+      i += std::max(k, 1);
+    }
+  }
+  return walk;
+}
+
+TUtf8Walk WalkUtf8(const QByteArray& bytes, QString* out = nullptr) {
+  return WalkUtf8(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), out);
+}
+
+// Text that is UTF-8 but for a few places: no more of them than well-formed characters
+// beyond ASCII. Bytes of a single-byte code page seldom form even one such character.
+bool IsMostlyUtf8(const TUtf8Walk& walk) {
+  return walk.Invalid == 0 || (walk.Multibyte > 0 && walk.Invalid <= walk.Multibyte);
+}
+
+// UTF-16 text has a zero high byte in every character of the Latin-1 range (blanks, line
+// ends, digits, Latin letters): one code unit in this many at least is one of them.
+constexpr qsizetype kUtf16Latin1Share = 32;
+
+bool HasUtf16Zeros(const QByteArray& bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+  qsizetype latin1 = 0;
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+    if (b[i + 1] == 0 && b[i] != 0) ++latin1;
+  return latin1 * kUtf16Latin1Share >= bytes.size() / 2;
 }
 
 QString Count(qsizetype n, const char* one, const char* many) {
@@ -106,40 +185,6 @@ QString TRVTextFormat::Name() const {
   }
 }
 
-bool RVIsUtf8(const QByteArray& bytes, bool* NonAscii) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const qsizetype n = bytes.size();
-  bool high = false;
-  for (qsizetype i = 0; i < n;) {
-    const unsigned c = b[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    high = true;
-    int length = 0;
-    unsigned min = 0, value = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2, min = 0x80, value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3, min = 0x800, value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4, min = 0x10000, value = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > n) return false;
-    for (int k = 1; k < length; ++k) {
-      if ((b[i + k] & 0xC0) != 0x80) return false;
-      value = (value << 6) | (b[i + k] & 0x3F);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    i += length;
-  }
-  if (NonAscii) *NonAscii = high;
-  return true;
-}
-
 TRVTextFormat RVDetectTextFormat(const QByteArray& bytes, bool PreferUtf16, const TRVCodePageGuess& Guess) {
   TRVTextFormat format;
   if (bytes.startsWith(kUtf16Mark)) {
@@ -151,27 +196,33 @@ TRVTextFormat RVDetectTextFormat(const QByteArray& bytes, bool PreferUtf16, cons
     format.ByteOrderMark = true;
     return format;
   }
-  // Only UTF-16 text holds zero bytes.
-  if (bytes.contains('\0')) {
+  const TUtf8Walk walk = WalkUtf8(bytes);
+  // Zero bytes are UTF-16's, unless a few of them stray in text that is UTF-8 otherwise.
+  if (walk.Zeros > 0) {
+    if (!IsMostlyUtf8(walk) || HasUtf16Zeros(bytes)) format.Encoding = TRVTextEncoding::rvteUtf16LE;
+    return format;
+  }
+  if (walk.Invalid == 0 && walk.Multibyte > 0) return format;
+  if (PreferUtf16 && walk.Invalid > 0 && IsUtf16Ideographs(bytes)) {
     format.Encoding = TRVTextEncoding::rvteUtf16LE;
     return format;
   }
-  bool nonAscii = false;
-  const bool utf8 = RVIsUtf8(bytes, &nonAscii);
-  if (utf8 && nonAscii) return format;
-  if (PreferUtf16 && (bytes.isEmpty() || (!utf8 && IsUtf16Ideographs(bytes)))) {
-    format.Encoding = TRVTextEncoding::rvteUtf16LE;
-    return format;
-  }
-  if (utf8) return format;
+  // Plain ASCII (an empty file too), or UTF-8 but for a few places.
+  if (IsMostlyUtf8(walk)) return format;
   format.Encoding = TRVTextEncoding::rvteCodePage;
   format.CodePage = Guess ? Guess(bytes) : 1252;
   return format;
 }
 
+QString RVWritesReplacement() {
+  return QStringLiteral("writes the character \uFFFD (U+FFFD) in each place shown as \uFFFD");
+}
+
 TRVDecodedText RVDecodeText(const QByteArray& bytes, TRVTextFormat& Format) {
   TRVDecodedText out;
-  QStringList loss;
+  QStringList loss, onSave;
+  const QString shownAs = QStringLiteral(" (shown as \uFFFD)");
+  const QString writesReplacement = RVWritesReplacement();
   switch (Format.Encoding) {
     case TRVTextEncoding::rvteUtf16LE: {
       const qsizetype start = Format.ByteOrderMark && bytes.startsWith(kUtf16Mark) ? 2 : 0;
@@ -185,30 +236,46 @@ TRVDecodedText RVDecodeText(const QByteArray& bytes, TRVTextFormat& Format) {
         if (unit == 0) ++zeros;
         t[i] = unit == 0 ? QChar(QChar::ReplacementCharacter) : QChar(unit);
       }
-      if (zeros > 0)
-        loss << Count(zeros, "a zero code unit", "zero code units") + QStringLiteral(" (shown as \uFFFD)");
-      if ((bytes.size() - start) % 2 != 0)
+      if (zeros > 0) {
+        loss << Count(zeros, "a zero code unit", "zero code units") + shownAs;
+        onSave << writesReplacement;
+      }
+      if ((bytes.size() - start) % 2 != 0) {
         loss << QStringLiteral("an odd last byte, which is no whole UTF-16 code unit (not shown)");
+        onSave << QStringLiteral("leaves the odd last byte out");
+      }
       break;
     }
     case TRVTextEncoding::rvteCodePage: {
       out.Text = RVAnsiToUnicode(bytes, Format.CodePage);
       const qsizetype undefined = out.Text.count(QChar(QChar::ReplacementCharacter));
-      if (undefined > 0)
-        loss << Count(undefined, "a byte", "bytes") + QStringLiteral(" that code page %1 does not define (shown as \uFFFD)").arg(Format.CodePage);
+      if (undefined > 0) {
+        loss << Count(undefined, "a byte", "bytes") +
+                    QStringLiteral(" that code page %1 does not define").arg(Format.CodePage) + shownAs;
+        onSave << QStringLiteral("writes \"?\" in each place shown as \uFFFD, since code page %1 has no \uFFFD")
+                      .arg(Format.CodePage);
+      }
       break;
     }
     default: {
       const QByteArray body = Format.ByteOrderMark && bytes.startsWith(kUtf8Mark) ? bytes.mid(3) : bytes;
-      // The mark was taken off above; a U+FEFF after it is a character of the text, which
-      // Qt's plain conversion would drop as a second mark.
-      out.Text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(body);
-      if (!RVIsUtf8(body)) loss << QStringLiteral("bytes that are not UTF-8 (shown as \uFFFD)");
+      const TUtf8Walk walk = WalkUtf8(body);
+      if (walk.Invalid == 0 && walk.Zeros == 0) {
+        // The mark was taken off above; a U+FEFF after it is a character of the text, which
+        // Qt's plain conversion would drop as a second mark.
+        out.Text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(body);
+        break;
+      }
+      WalkUtf8(body, &out.Text);
+      if (walk.Invalid > 0) loss << Count(walk.Invalid, "a place that is not UTF-8", "places that are not UTF-8") + shownAs;
+      if (walk.Zeros > 0) loss << Count(walk.Zeros, "a zero byte", "zero bytes") + shownAs;
+      onSave << writesReplacement;
       break;
     }
   }
   SetLineEnd(out.Text, Format);
   out.Loss = loss.join(QStringLiteral("; "));
+  out.LossOnSave = onSave.join(QStringLiteral(" and "));
   return out;
 }
 

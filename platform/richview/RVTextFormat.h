@@ -7,8 +7,10 @@
 // Where the bytes leave no doubt the content decides: a byte-order mark, the zero bytes of
 // UTF-16 text, text that is valid UTF-8 and not plain ASCII. Otherwise the format the user
 // chose is a hint: UTF-16 text without zero bytes (rare: ideographs, kana or Hangul only)
-// opens as UTF-16 only when asked for, so does an empty file, plain ASCII is UTF-8 (the system's ANSI text), and bytes that
-// are not UTF-8 are text in the single-byte code page a guess gives.
+// opens as UTF-16 only when asked for. Plain ASCII and an empty file are UTF-8 (the
+// system's ANSI text), so is text that is UTF-8 but for a few places (stray bytes, a
+// character cut short, a few zero bytes too few for UTF-16), and other bytes are text in
+// the single-byte code page a guess gives.
 
 #include <QByteArray>
 #include <QString>
@@ -34,25 +36,27 @@ struct TRVTextFormat {
 using TRVCodePageGuess = std::function<unsigned(const QByteArray& bytes)>;
 
 // The format of a text file's bytes. PreferUtf16: the user asked for UTF-16 text, which
-// then holds for no bytes, and for bytes that are not UTF-8 and read as ideographs.
+// then holds for bytes that are not UTF-8 and read as ideographs.
 // Guess null: 1252. The line-end style is left for RVDecodeText.
 TRVTextFormat RVDetectTextFormat(const QByteArray& bytes, bool PreferUtf16, const TRVCodePageGuess& Guess);
-
-// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
-// U+10FFFF), and whether they hold any byte above 0x7F.
-bool RVIsUtf8(const QByteArray& bytes, bool* NonAscii = nullptr);
 
 struct TRVDecodedText {
   QString Text;
   // What of the bytes the text cannot show, in words for the user; empty: all of it.
   QString Loss;
+  // What a Save of the text as shown writes in those places, in words ("writes ...").
+  QString LossOnSave;
 };
 
 // Bytes in the format as text (without the byte-order mark); sets Format.LineEnd from the
-// line ends found. Nothing the text cannot hold is dropped silently: a zero code unit and
-// an undefined or invalid byte show as U+FFFD, an odd last byte of UTF-16 is left out,
-// and Loss says so.
+// line ends found. Nothing the text cannot hold is dropped silently: a zero code unit or
+// byte, an undefined byte and each place that is not UTF-8 show as U+FFFD, an odd last
+// byte of UTF-16 is left out, and Loss says so.
 TRVDecodedText RVDecodeText(const QByteArray& bytes, TRVTextFormat& Format);
+
+// What a Save of the text as shown does where U+FFFD stands for what the text could not
+// hold, in words: "writes the character ... in each place shown as ...".
+QString RVWritesReplacement();
 
 // Text whose paragraphs end with CR LF (RVDocumentText) as bytes in the format, with its
 // line-end style and byte-order mark. Characters the format cannot hold go into

@@ -402,4 +402,5 @@ void TRichViewEdit::ResetDocumentFile(const QString& FileName) {
   DocumentTextFormat = TRVTextFormat();
   DocumentBytes.clear();
   DocumentLoss.clear();
+  DocumentLossOnSave.clear();
 }

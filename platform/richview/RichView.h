@@ -260,8 +260,10 @@ public:
   TRVTextFormat DocumentTextFormat;
   // The file's bytes as loaded or last saved: an unedited document saves them unchanged.
   QByteArray DocumentBytes;
-  // What of those bytes the text does not show (RVDecodeText); empty: all of it.
+  // What of those bytes the text does not show, and what a Save of the text as shown
+  // writes in their place (RVDecodeText); empty: all of it shows.
   QString DocumentLoss;
+  QString DocumentLossOnSave;
   // Forgets the file: a new document, not saved yet.
   void ResetDocumentFile(const QString& FileName);
 };

@@ -37,7 +37,7 @@ const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
 struct TInput {
   const char* Name;
   const char* File;  // under the program folder's store/
-  QByteArray Bytes;  // empty for the .rvf, which the program writes itself
+  QByteArray Bytes;  // none for the .rvf, which the program writes itself
   QString Shown;     // the editor's text, paragraphs joined by CR LF
   bool Told;         // the text cannot show all of the file, and the user hears of it
   QByteArray Edited;  // the file after " x" was typed at the end and saved (not for the .rvf)
@@ -74,6 +74,15 @@ const TInput kInputs[] = {
      QByteArray("caf\xE9 word x")},
     {"Cp1252Undefined81", "fr/cafe81.txt", QByteArray("caf\xE9 \x81 word"), QStringLiteral("café \uFFFD word"),
      true, QByteArray("caf\xE9 ? word x")},
+    {"Separators", "en/separators.txt", QStringLiteral("one word\u2028two\u2029three").toUtf8(),
+     QStringLiteral("one word\r\ntwo\r\nthree"), false, QStringLiteral("one word\u2028two\u2029three x").toUtf8()},
+    // Read as UTF-16, ") " and "( " would be U+2029 and U+2028.
+    {"StrayZeroByte", "en/zerobyte.txt", QByteArray("go) ( x) ( word); // one stray zero byte:\0 the rest of this line is plain ASCII!", 80),
+     QStringLiteral("go) ( x) ( word); // one stray zero byte:\uFFFD the rest of this line is plain ASCII!"), true,
+     QStringLiteral("go) ( x) ( word); // one stray zero byte:\uFFFD the rest of this line is plain ASCII! x").toUtf8()},
+    {"Empty", "en/empty.txt", QByteArray(""), QString(), false, QByteArray(" x")},
+    {"Utf8StrayByte", "ru/stray.txt", QStringLiteral("Привет,").toUtf8() + "\x97" + QStringLiteral(" мир word").toUtf8(),
+     QStringLiteral("Привет,\uFFFD мир word"), true, QStringLiteral("Привет,\uFFFD мир word x").toUtf8()},
 };
 
 enum class TWay { StartUp, OpenRvfFilter, OpenAnsiFilter, OpenUnicodeFilter, OpenAllFiles, RecentList };
@@ -196,7 +205,7 @@ TEST_P(DocumentFormats, TextShowsRightAndSaveKeepsTheBytesAndTheFormat) {
   const auto& [input, way, before] = GetParam();
   const QString path = Path(input.File);
   QByteArray bytes = input.Bytes;
-  if (bytes.isEmpty()) {
+  if (bytes.isNull()) {
     TRVStyle style;
     TRichViewEdit writer;
     writer.SetStyle(&style);
@@ -231,7 +240,7 @@ TEST_P(DocumentFormats, TextShowsRightAndSaveKeepsTheBytesAndTheFormat) {
   EXPECT_EQ(Editor()->GetDocumentText(), input.Shown);
   EXPECT_EQ(Told(boxesBefore), input.Told ? 1 : 0);
   // What came before is done to this document too: it must change nothing either.
-  Do(before, QStringLiteral("word"));
+  if (input.Shown.contains(QStringLiteral("word"))) Do(before, QStringLiteral("word"));
 
   Form->MenuItem(QStringLiteral("smiSave"))->Click();
   EXPECT_EQ(FileBytes(path), bytes) << "unedited Save";

@@ -63,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Walk(first.RVData(), 0);
   Check(first.DocumentBytes == bytes);
   if (first.DocumentLoss.isEmpty()) {
-    const QString shown = RVDocumentText(first);
+    const QString shown = RVDocumentFileText(first);
     QString missing;
     const QByteArray written = RVEncodeText(shown, first.DocumentTextFormat, &missing);
     Check(missing.isEmpty());
     Check(RVLoadDocumentBytes(second, QStringLiteral("doc.txt"), written, hint, guess));
     if (second.DocumentTextFormat.Encoding == first.DocumentTextFormat.Encoding &&
         second.DocumentTextFormat.CodePage == first.DocumentTextFormat.CodePage)
-      Check(RVDocumentText(second) == shown);
+      Check(RVDocumentFileText(second) == shown);
   }
   first.Clear();
   first.AddTextNLW(RVDecodeUtf16LE(bytes), 0, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 
 #include "platform/richview/RVActions.h"
 #include "platform/richview/RVFileIO.h"
@@ -61,7 +62,7 @@ const TFormatCase kCases[] = {
     {"ascii, asked for UTF-16", QByteArray("Plain text\r\n"), true, E::rvteUtf8, 0, false, L::rvleCRLF,
      QStringLiteral("Plain text\r\n"), false},
     {"empty", QByteArray(), false, E::rvteUtf8, 0, false, L::rvleCRLF, QString(), false},
-    {"empty, asked for UTF-16", QByteArray(), true, E::rvteUtf16LE, 0, false, L::rvleCRLF, QString(), false},
+    {"empty, asked for UTF-16", QByteArray(), true, E::rvteUtf8, 0, false, L::rvleCRLF, QString(), false},
     {"ideographs without a zero byte, asked for UTF-16", Utf16(QStringLiteral("日本語")), true, E::rvteUtf16LE, 0,
      false, L::rvleCRLF, QStringLiteral("日本語"), false},
     {"mixed line ends", QByteArray("a\r\nb\nc\r\n"), false, E::rvteUtf8, 0, false, L::rvleCRLF,
@@ -74,6 +75,26 @@ const TFormatCase kCases[] = {
      QStringLiteral("café \uFFFD"), true},
     {"utf8 with a mark holding a broken sequence", QByteArray("\xEF\xBB\xBFok \xC3("), false, E::rvteUtf8, 0, true,
      L::rvleCRLF, QStringLiteral("ok \uFFFD("), true},
+    {"line and paragraph separators", QStringLiteral("one\u2028two\u2029three\r\n").toUtf8(), false, E::rvteUtf8, 0,
+     false, L::rvleCRLF, QStringLiteral("one\r\ntwo\r\nthree\r\n"), false},
+    {"utf16 separators", Utf16(QStringLiteral("one \u2028\u2028two\u2029")), true, E::rvteUtf16LE, 0, false,
+     L::rvleCRLF, QStringLiteral("one \r\n\r\ntwo\r\n"), false},
+    // Read as UTF-16, ") " and "( " would be U+2029 and U+2028.
+    {"ascii with a stray zero byte", QByteArray("go) ( x) ( y); // one stray zero byte here:\0 the rest of this line is ASCII!..", 78),
+     false, E::rvteUtf8, 0, false, L::rvleCRLF,
+     QStringLiteral("go) ( x) ( y); // one stray zero byte here:\uFFFD the rest of this line is ASCII!.."), true},
+    {"utf8 with a stray byte", QStringLiteral("Привет, мир").toUtf8() + "\xFF word", false, E::rvteUtf8, 0, false,
+     L::rvleCRLF, QStringLiteral("Привет, мир\uFFFD word"), true},
+    {"utf8 cut mid-character", QStringLiteral("Café naïve ü").toUtf8().chopped(1), false, E::rvteUtf8, 0, false,
+     L::rvleCRLF, QStringLiteral("Café naïve \uFFFD"), true},
+    // One pair of bytes that happens to be UTF-8 ("ß" and a quote) among others that are not.
+    {"cp1252 holding one UTF-8 pair", QByteArray("Fu\xDF\x93 caf\xE9 na\xEFve"), false, E::rvteCodePage, 1252, false,
+     L::rvleCRLF, QStringLiteral("Fuß“ café naïve"), false},
+    // Code pages beyond 1251 and 1252 read as one of them, byte for byte.
+    {"koi8-r", QByteArray("\xF0\xD2\xC9\xD7\xC5\xD4"), false, E::rvteCodePage, 1251, false, L::rvleCRLF,
+     QStringLiteral("рТЙЧЕФ"), false},
+    {"iso-8859-2", QByteArray("\xA3\xF3" "d\xBC"), false, E::rvteCodePage, 1252, false, L::rvleCRLF,
+     QStringLiteral("£ód¼"), false},
     {"structure marks of the editor", QStringLiteral("a\uFFFCb").toUtf8(), false, E::rvteUtf8, 0, false,
      L::rvleCRLF, QStringLiteral("a\uFFFDb"), true},
 };
@@ -103,7 +124,7 @@ TEST_P(TextFormats, LoadShowsTheTextAndItsFormatWritesTheBytesBack) {
   EXPECT_EQ(rv.DocumentBytes, c.Bytes);
   EXPECT_FALSE(rv.document()->isModified());
   QString missing;
-  const QByteArray again = RVEncodeText(rv.GetDocumentText(), f, &missing);
+  const QByteArray again = RVEncodeText(RVDocumentFileText(rv), f, &missing);
   // Only U+FFFD, shown for an undefined byte, is no character of a code page.
   EXPECT_EQ(missing, c.Encoding == E::rvteCodePage && c.Lossy ? QStringLiteral("\uFFFD") : QString());
   // The text written back is the file again, unless the file mixes line ends or holds
@@ -213,6 +234,40 @@ TEST_F(TextSave, BytesTheTextCannotShowAreToldKeptAndGivenUpOnlyWhenAllowed) {
   Save();
   EXPECT_EQ(Read(path), Utf16(QStringLiteral("ab\uFFFDcde")));
   EXPECT_TRUE(FRv.DocumentLoss.isEmpty());
+}
+
+TEST_F(TextSave, PlacesThatAreNotUtf8AreToldAndTheSaveQuestionSaysWhatBecomesOfThem) {
+  const QByteArray bytes = QStringLiteral("Привет,").toUtf8() + "\x97" + QStringLiteral(" мир").toUtf8();
+  const QString path = Write("stray.txt", bytes);
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  Open(path, 3);
+  EXPECT_EQ(FRv.DocumentTextFormat.Encoding, E::rvteUtf8);
+  ASSERT_EQ(TMessageBox::answered().size(), 1u);
+  EXPECT_EQ(TMessageBox::answered()[0].Text,
+            QStringLiteral("stray.txt (UTF-8) holds what its text cannot show: a place that is not UTF-8 (shown as "
+                           "\uFFFD). Saved without edits, the file keeps its bytes; after edits Save asks before it "
+                           "gives them up."));
+  Type(QStringLiteral("!"));
+  TMessageBox::setNextAnswer(QMessageBox::Yes);
+  Save();
+  ASSERT_EQ(TMessageBox::answered().size(), 2u);
+  EXPECT_EQ(TMessageBox::answered()[1].Text,
+            QStringLiteral("stray.txt holds what its text does not show: a place that is not UTF-8 (shown as \uFFFD). "
+                           "Save writes the character \uFFFD (U+FFFD) in each place shown as \uFFFD, and the bytes "
+                           "that were there are lost for good. Save anyway?"));
+  EXPECT_EQ(Read(path), QStringLiteral("Привет,\uFFFD мир!").toUtf8());
+}
+
+TEST_F(TextSave, SeparatorsOfTheFileStayWhileALineBreakTypedIsALineEnd) {
+  const QString path = Write("separators.txt", QStringLiteral("one\u2028two\u2029three").toUtf8());
+  Open(path, 4);
+  FRv.setReadOnly(false);
+  Type(QString());
+  QKeyEvent shiftReturn(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+  QApplication::sendEvent(&FRv, &shiftReturn);
+  Type(QStringLiteral("four"));
+  Save();
+  EXPECT_EQ(Read(path), QStringLiteral("one\u2028two\u2029three\r\nfour").toUtf8());
 }
 
 TEST_F(TextSave, SaveAsAnotherKindKeepsTheLineEnds) {

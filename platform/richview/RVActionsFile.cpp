@@ -78,10 +78,15 @@ bool BytesToSave(TrvAction& a, TRichViewEdit& rv, const QString& name, TRVFileFo
     return true;
   }
   const QString file = QFileInfo(rv.DocumentFileName).fileName();
+  // A code page writes "?" for U+FFFD, every other format (.rvf too) the character itself.
+  const QString onSave = rv.DocumentTextFormat.Encoding == TRVTextEncoding::rvteCodePage &&
+                                 text.Encoding != TRVTextEncoding::rvteCodePage
+                             ? RVWritesReplacement()
+                             : rv.DocumentLossOnSave;
   if (!rv.DocumentLoss.isEmpty() &&
       Ask(a, QStringLiteral("%1 holds what its text does not show: %2. Save %3, and the bytes that "
                             "were there are lost for good. Save anyway?")
-                 .arg(file, rv.DocumentLoss, rv.DocumentLossOnSave)) != QMessageBox::Yes)
+                 .arg(file, rv.DocumentLoss, onSave)) != QMessageBox::Yes)
     return false;
   if (format == TRVFileFormat::rvffRVF) {
     bytes = RVSaveRVF(rv);

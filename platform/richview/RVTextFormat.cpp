@@ -47,25 +47,37 @@ struct TUtf8Walk {
 // invalid place is the longest start of a well-formed sequence found there, or one byte.
 TUtf8Walk WalkUtf8(const unsigned char* b, qsizetype n, QString* out) {
   TUtf8Walk walk;
-  if (out) out->reserve(out->size() + n);
+  // Runs of well-formed text go through Qt's conversion whole; a leading U+FEFF stays a
+  // character (a byte-order mark was taken off before).
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  qsizetype run = 0;
+  const auto replace = [&](qsizetype at, qsizetype next) {
+    if (out) {
+      out->append(decoder(QByteArrayView(b + run, at - run)));
+      out->append(QChar(QChar::ReplacementCharacter));
+    }
+    run = next;
+  };
   for (qsizetype i = 0; i < n;) {
     const unsigned c = b[i];
     if (c < 0x80) {
-      if (c == 0) ++walk.Zeros;
-      if (out) out->append(c == 0 ? QChar(QChar::ReplacementCharacter) : QChar(c));
+      if (c == 0) {
+        ++walk.Zeros;
+        replace(i, i + 1);
+      }
       ++i;
       continue;
     }
     int length = 0;
-    unsigned lo = 0x80, hi = 0xBF, value = 0;  // the second byte's range
+    unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
     if (c >= 0xC2 && c <= 0xDF) {
-      length = 2, value = c & 0x1F;
+      length = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3, value = c & 0x0F;
+      length = 3;
       if (c == 0xE0) lo = 0xA0;
       if (c == 0xED) hi = 0x9F;
     } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4, value = c & 0x07;
+      length = 4;
       if (c == 0xF0) lo = 0x90;
       if (c == 0xF4) hi = 0x8F;
     }
@@ -73,21 +85,17 @@ TUtf8Walk WalkUtf8(const unsigned char* b, qsizetype n, QString* out) {
     for (; k < length && i + k < n; ++k) {
       const unsigned next = b[i + k];
       if (next < (k == 1 ? lo : 0x80) || next > (k == 1 ? hi : 0xBF)) break;
-      value = (value << 6) | (next & 0x3F);
     }
     if (length > 0 && k == length) {
       ++walk.Multibyte;
-      if (out) {
-        const char32_t ch = value;
-        out->append(QString::fromUcs4(&ch, 1));
-      }
       i += length;
     } else {
       ++walk.Invalid;
-      if (out) out->append(QChar(QChar::ReplacementCharacter));
-      i += std::max(k, 1);
+      replace(i, i + std::max(k, 1));
+      i = run;
     }
   }
+  if (out) out->append(decoder(QByteArrayView(b + run, n - run)));
   return walk;
 }
 
@@ -259,17 +267,10 @@ TRVDecodedText RVDecodeText(const QByteArray& bytes, TRVTextFormat& Format) {
     }
     default: {
       const QByteArray body = Format.ByteOrderMark && bytes.startsWith(kUtf8Mark) ? bytes.mid(3) : bytes;
-      const TUtf8Walk walk = WalkUtf8(body);
-      if (walk.Invalid == 0 && walk.Zeros == 0) {
-        // The mark was taken off above; a U+FEFF after it is a character of the text, which
-        // Qt's plain conversion would drop as a second mark.
-        out.Text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(body);
-        break;
-      }
-      WalkUtf8(body, &out.Text);
+      const TUtf8Walk walk = WalkUtf8(body, &out.Text);
       if (walk.Invalid > 0) loss << Count(walk.Invalid, "a place that is not UTF-8", "places that are not UTF-8") + shownAs;
       if (walk.Zeros > 0) loss << Count(walk.Zeros, "a zero byte", "zero bytes") + shownAs;
-      onSave << writesReplacement;
+      if (!loss.isEmpty()) onSave << writesReplacement;
       break;
     }
   }

@@ -258,6 +258,28 @@ TEST_F(TextSave, PlacesThatAreNotUtf8AreToldAndTheSaveQuestionSaysWhatBecomesOfT
   EXPECT_EQ(Read(path), QStringLiteral("Привет,\uFFFD мир!").toUtf8());
 }
 
+TEST_F(TextSave, TheSaveQuestionSaysWhatTheFormatSavedInWritesForAnUndefinedByte) {
+  const QString path = Write("cafe81.txt", QByteArray("caf\xE9 \x81"));
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  Open(path, 2);
+  Type(QStringLiteral("!"));
+  TMessageBox::setNextAnswer(QMessageBox::Cancel);
+  Save();
+  ASSERT_EQ(TMessageBox::answered().size(), 2u);
+  EXPECT_EQ(TMessageBox::answered()[1].Text,
+            QStringLiteral("cafe81.txt holds what its text does not show: a byte that code page 1252 does not define "
+                           "(shown as \uFFFD). Save writes \"?\" in each place shown as \uFFFD, since code page 1252 "
+                           "has no \uFFFD, and the bytes that were there are lost for good. Save anyway?"));
+  const QString unicode = FDir.filePath(QStringLiteral("unicode.txt"));
+  TFileDialog::setNextFileName(unicode, 3);
+  TMessageBox::setNextAnswer(QMessageBox::Yes);
+  FList.FindAction(QStringLiteral("rvActionSaveAs1"))->trigger();
+  ASSERT_EQ(TMessageBox::answered().size(), 3u);
+  EXPECT_TRUE(TMessageBox::answered()[2].Text.contains(
+      QStringLiteral("Save writes the character \uFFFD (U+FFFD) in each place shown as \uFFFD")));
+  EXPECT_EQ(Read(unicode), Utf16(QStringLiteral("café \uFFFD!")));
+}
+
 TEST_F(TextSave, SeparatorsOfTheFileStayWhileALineBreakTypedIsALineEnd) {
   const QString path = Write("separators.txt", QStringLiteral("one\u2028two\u2029three").toUtf8());
   Open(path, 4);

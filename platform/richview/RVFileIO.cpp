@@ -86,7 +86,7 @@ struct TPiece {
 // What ends the line before item i: CR LF, or with keepSeparators the separator of a text
 // file that the soft line break there stands for.
 QString LineEndBefore(const TCustomRVData& data, int i, bool keepSeparators) {
-  if (keepSeparators) {
+  if (keepSeparators && !data.IsParaStart(i)) {
     const int at = data.ItemToPosition(i, data.GetOffsBeforeItem(i)) - 1;
     QTextDocument* doc = data.GetOwner()->document();
     if (at >= 0 && doc->characterAt(at) == QChar::LineSeparator) {
@@ -137,15 +137,15 @@ QString JoinPieces(const std::vector<TPiece>& pieces) {
 
 // Loads a text file's text: each line and paragraph separator (U+2028, U+2029) it holds
 // becomes a line break inside its paragraph that keeps the character it stands for.
-void AddFileText(TRichViewEdit& rv, QString text) {
+void AddFileText(TRichViewEdit& rv, const QString& text) {
   std::vector<char16_t> separators;
-  for (QChar& ch : text) {
-    if (ch != QChar::LineSeparator && ch != QChar::ParagraphSeparator) continue;
-    separators.push_back(ch.unicode());
-    ch = QChar::LineSeparator;
+  for (const QChar ch : text)
+    if (ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) separators.push_back(ch.unicode());
+  if (separators.empty()) {
+    rv.AddTextNLW(text, 0, 0, 0);
+    return;
   }
-  rv.AddTextNLW(text, 0, 0, 0);
-  if (separators.empty()) return;
+  rv.AddTextNLW(QString(text).replace(QChar::ParagraphSeparator, QChar::LineSeparator), 0, 0, 0);
   TRVBuildScope scope(rv);
   QTextDocument* doc = rv.document();
   QTextCursor c(doc);

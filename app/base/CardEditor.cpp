@@ -71,8 +71,8 @@ bool TCardEditor::AddCard(const QString& HeadWord, const QString& Translation, c
   return false;
 }
 
-bool TCardEditor::UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                             const std::string& Sound) {
+bool TCardEditor::UpdateCard(const TCardName& Target, const QString& HeadWord, const QString& Translation,
+                             const QString& Transcription, const std::string& Sound) {
   const std::u16string key = KeyOf(HeadWord);
   if (!Sound.empty() && !key.empty()) {
     TBufferStream sound(Sound.data(), static_cast<int64_t>(Sound.size()));
@@ -85,12 +85,14 @@ bool TCardEditor::UpdateCard(const QString& HeadWord, const QString& Translation
   const TCard card = MakeCard(Translation, Transcription, Sound);
   TCurrentCard& current = FState.CurrentCard;
   TDBQuarrin& dictionary = FState.Quarrin1;
-  if (current.Locate()) {
-    const int held = dictionary.RecNo();
+  const int held = Target.Dictionary == current.DictionaryNo() && !Target.Key.empty()
+                       ? FindCardByKey(dictionary, Target.Key)
+                       : -1;
+  if (held >= 0) {
     const int other = FindCardByForm(dictionary, key);
     dictionary.MoveTo(held);
     // Nothing changed, or the head word is another card's key: replacing would lose the
-    // card on screen, so nothing is stored.
+    // card, so nothing is stored.
     TBufferStream blob(card.Blob.data(), static_cast<int64_t>(card.Blob.size()));
     const bool unchanged = other == held && dictionary.SameData(blob);
     if (unchanged || (other >= 0 && other != held)) {
@@ -100,17 +102,40 @@ bool TCardEditor::UpdateCard(const QString& HeadWord, const QString& Translation
   }
   if (!Ask(4, true, HeadWord))
     return false;
-  // Nothing is held while the dictionary is empty: there is no card to replace.
-  switch (current.Replace(key, card)) {
+  // The question let other handlers run: the card it named is found again by its key.
+  switch (current.Replace(Target, key, card)) {
     case TCurrentCard::rrStored:
       return true;
     case TCurrentCard::rrKeyTaken:
       Notice(0, true);
       return false;
     case TCurrentCard::rrGone:
+      // Nothing was held while the dictionary was empty: there was no card to replace.
+      if (!Target.Key.empty())
+        NoticeGone(Target);
       return false;
   }
   return false;
+}
+
+bool TCardEditor::RemoveCard(const TCardName& Target) {
+  if (!Ask(2, false, QString::fromStdU16String(Target.Key)))
+    return false;
+  if (FState.CurrentCard.Remove(Target))
+    return true;
+  NoticeGone(Target);
+  return false;
+}
+
+void TCardEditor::NoticeGone(const TCardName& Target) {
+  TElPromptDialog* dialog = FPromptDialog;
+  if (!dialog)
+    return;
+  dialog->SetDlgType(TMsgDlgType::mtWarning);
+  dialog->SetButtons(QMessageBox::Ok);
+  dialog->SetMessage(QStringLiteral("The record ''%1'' has changed or is gone meanwhile: nothing was changed.")
+                         .arg(QString::fromStdU16String(Target.Key)));
+  dialog->Execute();
 }
 
 QString TCardEditor::PromptText(int Index) const { return FPromptDialog ? FPromptDialog->Texts(Index) : QString(); }

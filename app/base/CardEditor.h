@@ -2,7 +2,7 @@
 // TCardEditor: stores a card made from its texts, the way the card pages' add and update
 // buttons and the word list's row save both do, with the prompts they share. The card is
 // stored through the card on screen (TCurrentCard), so an added card becomes the card on
-// screen and an update replaces it, found again by its key.
+// screen and an update replaces the card its question named, found again by its key.
 //
 // Built from the study state (working dictionary, card on screen, debug level), the
 // window's services (the debug log) and the prompt dialog, which holds the prompt texts;
@@ -18,6 +18,7 @@
 class TElPromptDialog;
 class TMainServices;
 class TStream;
+struct TCardName;
 struct TAppState;
 
 class TCardEditor {
@@ -32,8 +33,15 @@ public:
   // first and logs "hashsum#2" for a sound. True when the card was stored.
   bool AddCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
                const std::string& Sound);
-  bool UpdateCard(const QString& HeadWord, const QString& Translation, const QString& Transcription,
-                  const std::string& Sound);
+  // Update replaces the card Target names (TCurrentCard::Name when the question began):
+  // the answer acts on that card, found again by its key, whatever came on screen
+  // meanwhile; when it has gone (or changed under another program, or another dictionary
+  // opened) a warning says so and nothing is stored.
+  bool UpdateCard(const TCardName& Target, const QString& HeadWord, const QString& Translation,
+                  const QString& Transcription, const std::string& Sound);
+  // Asks prompt 2 with Target's head word; on OK removes that card, found again by its key,
+  // or says it has gone. True when it was removed.
+  bool RemoveCard(const TCardName& Target);
   // Whether the translation's letters fit one code page (ASCII letters fit every one).
   static bool FitsOneCodePage(const QString& Translation);
 
@@ -43,6 +51,8 @@ public:
   bool Ask(int Index, bool Warning, const QString& Arg = {});
   // At debug level 1 the log line Name + " = " + the MD5 of Stream in hexadecimal.
   void LogDigest(const char* Name, TStream& Stream);
+  // The warning that the card a question named has changed or gone: nothing was changed.
+  void NoticeGone(const TCardName& Target);
 
 private:
   QString PromptText(int Index) const;

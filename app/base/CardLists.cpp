@@ -30,6 +30,13 @@ TCardLists::TCardLists(TDBQuarrin& Dictionary, TCurrentCard& Card) : FDictionary
   QObject::connect(&Card, &TCurrentCard::Removed, &FFollow, [this](const QString& key) { FollowCard(key, {}); });
   // Many cards changed at once: the lists are read again at their next use.
   QObject::connect(&Card, &TCurrentCard::Reset, &FFollow, [this] { LoadWordLists(); });
+  // Another dictionary: its lists are read at their first use; none, no lists.
+  QObject::connect(&Card, &TCurrentCard::DictionaryChanged, &FFollow, [this](bool open) {
+    if (open)
+      LoadWordLists();
+    else
+      ClearWordLists();
+  });
 }
 
 void TCardLists::ClearWordLists() {

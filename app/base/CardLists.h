@@ -7,7 +7,8 @@
 // the lists are read the first time they are asked for, on this thread, with the cursor
 // put back where it was. Once read, the lists follow the cards that the card on screen
 // adds, changes and removes, one entry at a time (a new card's entry comes last), and are
-// read again at their next use after many cards changed at once.
+// read again at their next use after many cards changed at once or another dictionary
+// opened, and emptied when the dictionary closes.
 //
 // One object per window, in the study state, over its working dictionary and card on
 // screen. Everything runs on the window thread.

@@ -7,7 +7,16 @@
 #include "dictionary/DBQuarrin.h"
 
 TCardPlayer::TCardPlayer(TDBQuarrin& Dictionary, TCurrentCard& Card, const TSound& Sound)
-    : FDictionary(Dictionary), FCard(Card), FSound(Sound) {}
+    : FDictionary(Dictionary), FCard(Card), FSound(Sound) {
+  // The card on screen's sound parts load its sound; a new card has none to play, and the
+  // level meter sees the sound that played end by itself.
+  connect(&Card, &TCurrentCard::Changed, this, [this](TCardPart part) {
+    if (FCard.IsNew())
+      UnloadCardSound(false);
+    else if (part == cpAll || part == cpSound || part == cpTranscriptionSound)
+      LoadCardSound(FCard.Sound());
+  });
+}
 
 TCardPlayer::~TCardPlayer() { StopSound(); }
 

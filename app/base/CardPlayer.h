@@ -1,6 +1,9 @@
 #pragma once
 // TCardPlayer: the one sound channel that card sounds play on, and the card on screen's
-// sound as loaded to play. The card pages load the sound of the card they show; the sound
+// sound as loaded to play. It follows the card on screen: a part shown with its sound
+// (cpAll, cpSound, cpTranscriptionSound) loads that card's sound and, while card sounds
+// play, plays it; a new card unloads it. It is made right after the card on screen, so the
+// card on screen's other views find the sound loaded. The sound
 // page prepares its imports on the channel and gives the card on screen a new sound; the
 // word list, the drill and the sound page play other cards' sounds on it without changing
 // the card on screen. Whether card sounds play at all is the study state's Sound.AutoPlay.

@@ -6,6 +6,10 @@
 #include "dictionary/DBQuarrin.h"
 #include "platform/core/Classes.h"
 #include "platform/core/CodePages.h"
+#include "platform/core/SysUtils.h"
+
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -61,53 +65,84 @@ int FindCardByKey(TDBQuarrin& Dictionary, const std::u16string& Key) {
 
 TCurrentCard::TCurrentCard(TDBQuarrin& Dictionary, QObject* Parent) : QObject(Parent), FDictionary(Dictionary) {}
 
-void TCurrentCard::Hold(TKind Kind, TCardContent Card, int RecNo) {
+TCardName TCurrentCard::Name() const {
+  return {FKind == ckStored ? FCard.Key : std::u16string(), FDictionaryNo};
+}
+
+void TCurrentCard::Hold(TKind Kind, TCardContent Card, int RecNo, TCardPart Part) {
   const bool soundChanged = Card.Sound != FCard.Sound;
+  if (Kind == ckNew && FKind != ckNew) {
+    FBeforeNewKey = FKind == ckStored ? FCard.Key : std::u16string();
+    FBeforeNewRecNo = FRecNo;
+  }
   FKind = Kind;
   FCard = std::move(Card);
   FRecNo = RecNo;
-  emit Changed();
+  emit Changed(Part);
   if (soundChanged)
     emit SoundChanged();
 }
 
-void TCurrentCard::TakeCursorCard() {
-  const int count = FDictionary.RecordCount();
-  if (count == 0) {
-    Clear();
-    return;
-  }
-  TakeCard(FDictionary.RecNo());
-}
-
-void TCurrentCard::TakeCard(int Index) {
+void TCurrentCard::Show(int Index, TCardPart Part) {
   TCardContent card;
   if (!ReadCardContent(FDictionary, Index, card)) {
-    Clear();
+    Hold(ckNone, TCardContent{}, -1, Part);
     return;
   }
-  Hold(ckStored, std::move(card), Index);
+  Hold(ckStored, std::move(card), Index, Part);
 }
 
-void TCurrentCard::Clear() { Hold(ckNone, TCardContent{}, -1); }
-
-void TCurrentCard::BeginNew() { Hold(ckNew, TCardContent{}, -1); }
-
-bool TCurrentCard::Locate() {
-  if (FKind != ckStored)
-    return false;
-  // The engine holds one card per comparison form, so the form names the card; it is read
-  // from the index alone.
-  if (ValidIndex(FDictionary, FRecNo) && FDictionary.ReadKey(FRecNo) == TDBQuarrin::KeyForm(FCard.Key)) {
-    FDictionary.MoveTo(FRecNo);
-    return true;
-  }
-  const int index = FindCardByForm(FDictionary, FCard.Key);
+bool TCurrentCard::ShowKey(const std::u16string& Key, TCardPart Part) {
+  const int index = FindCardByKey(FDictionary, Key);
   if (index < 0)
     return false;
-  FRecNo = index;
-  FDictionary.MoveTo(index);
+  Show(index, Part);
   return true;
+}
+
+void TCurrentCard::ShowAgain(TCardPart Part) {
+  const bool fresh = FKind == ckNew;
+  const std::u16string key = fresh ? FBeforeNewKey : FCard.Key;
+  const int recNo = fresh ? FBeforeNewRecNo : FRecNo;
+  const int count = FDictionary.Active() ? FDictionary.RecordCount() : 0;
+  int index = key.empty() || count == 0 ? -1 : FindKey(key, recNo);
+  // A card gone meanwhile: the one that took its place.
+  if (index < 0 && count > 0)
+    index = std::clamp(recNo, 0, count - 1);
+  Show(index, Part);
+}
+
+void TCurrentCard::Clear() { Hold(ckNone, TCardContent{}, -1, cpAll); }
+
+void TCurrentCard::BeginNew() { Hold(ckNew, TCardContent{}, -1, cpAll); }
+
+int TCurrentCard::FindKey(const std::u16string& Key, int Hint) {
+  // The engine holds one card per comparison form, so the form names the card; where it
+  // was last is read from the index alone.
+  if (ValidIndex(FDictionary, Hint) && FDictionary.ReadKey(Hint) == TDBQuarrin::KeyForm(Key))
+    return Hint;
+  return FindCardByForm(FDictionary, Key);
+}
+
+int TCurrentCard::Find() {
+  if (FKind != ckStored)
+    return -1;
+  const int index = FindKey(FCard.Key, FRecNo);
+  if (index >= 0)
+    FRecNo = index;
+  return index;
+}
+
+void TCurrentCard::DictionaryOpened() {
+  ++FDictionaryNo;
+  emit DictionaryChanged(true);
+  Show(FDictionary.RecordCount() > 0 ? 0 : -1, cpAll);
+}
+
+void TCurrentCard::DictionaryClosed() {
+  ++FDictionaryNo;
+  emit DictionaryChanged(false);
+  Clear();
 }
 
 void TCurrentCard::SetSound(const std::string& Mp3) {
@@ -117,61 +152,72 @@ void TCurrentCard::SetSound(const std::string& Mp3) {
   emit SoundChanged();
 }
 
+namespace {
+
+// The engine refuses a change to a card another program changed or removed since it was
+// read: to the caller that card has gone.
+template <class TChange>
+bool ChangeUnlessMoved(TChange Change) {
+  try {
+    return Change();
+  } catch (const EInOutError& e) {
+    if (e.ErrorCode == EAGAIN)
+      return false;
+    throw;
+  }
+}
+
+}  // namespace
+
 bool TCurrentCard::Add(const std::u16string& Key, const TCard& Card) {
-  if (Key.empty() || FindCardByForm(FDictionary, Key) >= 0) {
-    Locate();
+  if (Key.empty() || FindCardByForm(FDictionary, Key) >= 0)
     return false;
-  }
-  TMemoryStream blob;
-  if (!Card.Blob.empty())
-    blob.WriteBuffer(Card.Blob.data(), static_cast<int64_t>(Card.Blob.size()));
-  blob.SetPosition(0);
-  if (!FDictionary.AddRecord(Key, blob, Card.SegmentOffsets, Card.SegmentCodePages)) {
-    Locate();
+  TBufferStream blob(Card.Blob.data(), static_cast<int64_t>(Card.Blob.size()));
+  if (!FDictionary.AddRecord(Key, blob, Card.SegmentOffsets, Card.SegmentCodePages))
     return false;
-  }
   const int index = FDictionary.RecNo();
   emit Added(QString::fromStdU16String(Key));
-  TakeCard(index);
+  Show(index, cpAll);
   return true;
 }
 
-TCurrentCard::TReplaceResult TCurrentCard::Replace(const std::u16string& Key, const TCard& Card) {
-  if (!Locate())
+TCurrentCard::TReplaceResult TCurrentCard::Replace(const TCardName& Target, const std::u16string& Key,
+                                                   const TCard& Card) {
+  if (Target.Key.empty() || Target.Dictionary != FDictionaryNo)
     return rrGone;
-  const int held = FRecNo;
-  if (Key != FCard.Key) {
-    // A key whose comparison form is another card's would make the engine refuse, or
-    // replace that card.
-    const int other = FindCardByForm(FDictionary, Key);
-    if (other >= 0 && other != held) {
-      FDictionary.MoveTo(held);
-      return rrKeyTaken;
-    }
-  }
-  FDictionary.MoveTo(held);
-  TMemoryStream blob;
-  if (!Card.Blob.empty())
-    blob.WriteBuffer(Card.Blob.data(), static_cast<int64_t>(Card.Blob.size()));
-  blob.SetPosition(0);
-  if (!FDictionary.UpdateRecord(Key, blob, Card.SegmentOffsets, Card.SegmentCodePages)) {
-    FDictionary.MoveTo(held);
+  // A key whose comparison form is another card's would make the engine refuse, or
+  // replace that card.
+  if (TDBQuarrin::KeyForm(Key) != TDBQuarrin::KeyForm(Target.Key) && FindCardByForm(FDictionary, Key) >= 0)
     return rrKeyTaken;
-  }
-  const QString oldKey = HeadWord();
+  TBufferStream blob(Card.Blob.data(), static_cast<int64_t>(Card.Blob.size()));
+  bool stored = false;
+  // Found by its key (the read leaves the cursor on it), then changed: nothing between.
+  if (FindCardByKey(FDictionary, Target.Key) < 0 ||
+      !ChangeUnlessMoved([&] {
+        stored = FDictionary.UpdateRecord(Key, blob, Card.SegmentOffsets, Card.SegmentCodePages);
+        return true;
+      }))
+    return rrGone;
+  if (!stored)
+    return rrKeyTaken;
   const int index = FDictionary.RecNo();
-  emit Updated(oldKey, QString::fromStdU16String(Key));
-  TakeCard(index);
+  emit Updated(QString::fromStdU16String(Target.Key), QString::fromStdU16String(Key));
+  Show(index, cpAll);
   return rrStored;
 }
 
-bool TCurrentCard::Remove() {
-  if (!Locate())
+bool TCurrentCard::Remove(const TCardName& Target) {
+  if (Target.Key.empty() || Target.Dictionary != FDictionaryNo)
     return false;
-  const QString key = HeadWord();
-  FDictionary.DeleteRecord();
-  emit Removed(key);
-  TakeCursorCard();
+  if (FindCardByKey(FDictionary, Target.Key) < 0 || !ChangeUnlessMoved([&] {
+        FDictionary.DeleteRecord();
+        return true;
+      }))
+    return false;
+  const int place = FDictionary.RecNo();
+  emit Removed(QString::fromStdU16String(Target.Key));
+  const int count = FDictionary.RecordCount();
+  Show(count > 0 ? std::min(place, count - 1) : -1, cpAll);
   return true;
 }
 
@@ -183,5 +229,5 @@ void TCurrentCard::RemoveAll() {
 
 void TCurrentCard::Reload() {
   emit Reset();
-  TakeCursorCard();
+  Show(FDictionary.RecordCount() > 0 ? 0 : -1, cpAll);
 }

@@ -3,7 +3,7 @@
 
 #include "app/cards/CardPages.h"
 
-
+#include <algorithm>
 
 #include "app/base/CurrentCard.h"
 #include "app/core/CardBlob.h"
@@ -37,8 +37,9 @@ TCardPages::TCardPages(TAppState& State, TMainServices& Services, const TCardCon
       FTranscriptionPage(std::make_unique<Ui::CardTranscriptionPage>()),
       FEditor(State, Services, Controls.PromptDialog) {
   MakePages();
-  // The level meter follows the card sound.
   ConnectControls();
+  // The pages are a view of the card on screen.
+  QObject::connect(&State.CurrentCard, &TCurrentCard::Changed, &FContext, [this](TCardPart part) { CardChanged(part); });
 }
 
 void TCardPages::MakePages() {
@@ -125,10 +126,15 @@ TCardPages::~TCardPages() { FState.Player.StopSound(); }
 
 // --- Showing ---
 
-void TCardPages::ShowCard(TCardPart Part) {
-  TCurrentCard& current = FState.CurrentCard;
+void TCardPages::CardChanged(TCardPart Part) {
+  const TCurrentCard& current = FState.CurrentCard;
+  // The buttons fit the card on screen: a new card is only added.
+  SetCardButtons(!current.IsNew());
+  if (current.IsNew()) {
+    ClearCard();
+    return;
+  }
   try {
-    current.TakeCursorCard();
     const TCardContent& card = current.Card();
     const bool all = Part == cpAll;
     if (all || Part == cpHeadWord || Part > cpTranscriptionSound)
@@ -137,11 +143,9 @@ void TCardPages::ShowCard(TCardPart Part) {
       FWordPage->ElEdit2->SetText(card.Translation);
     if (all || Part == cpTranscription || Part == cpTranscriptionSound)
       FTranscriptionPage->ElEdit3->SetText(current.IsStored() ? card.Transcription : QStringLiteral("[]"));
-    if (all || Part == cpSound || Part == cpTranscriptionSound) {
-      LoadCardSound(card.Sound);
-      if (Part != cpTranscriptionSound)
-        emit CardSoundShown();
-    }
+    // The card player has loaded the sound of a sound part.
+    if ((all || Part == cpSound || Part == cpTranscriptionSound) && FState.Player.CardSound().Size() > 0)
+      FEditor.LogDigest("hashsum#3", FState.Player.CardSound());
   } catch (...) {
     ShowRecordNumber();
     throw;
@@ -150,16 +154,16 @@ void TCardPages::ShowCard(TCardPart Part) {
   FEditor.LogDigest("hashsum#4", FState.Player.CardSound());
 }
 
-void TCardPages::ShowCardAt(int Index, TCardPart Part) {
-  FState.Quarrin1.MoveTo(Index);
-  ShowCard(Part);
-}
+void TCardPages::ShowCard(TCardPart Part) { FState.CurrentCard.ShowAgain(Part); }
 
-void TCardPages::LoadCardSound(const std::string& Sound) {
-  TCardPlayer& player = FState.Player;
-  if (!player.LoadCardSound(Sound))
-    return;
-  FEditor.LogDigest("hashsum#3", player.CardSound());
+void TCardPages::ShowCardAt(int Index, TCardPart Part) {
+  try {
+    FState.CurrentCard.Show(Index, Part);
+  } catch (...) {
+    // The card that could not be read keeps its number on the status bar.
+    FServices.SetStatusText(0, QStringLiteral("#%1").arg(Index + 1));
+    throw;
+  }
 }
 
 void TCardPages::ClearCard() {
@@ -168,25 +172,19 @@ void TCardPages::ClearCard() {
   FTranscriptionPage->ElEdit3->SetText(QStringLiteral("[]"));
 }
 
-void TCardPages::ShowFirstCard() {
-  FState.CardLists.LoadWordLists();
-  if (FState.Quarrin1.RecordCount() > 0) {
-    FState.Quarrin1.MoveTo(0);
-    ShowCard(cpAll);
-  } else {
-    FState.CurrentCard.Clear();
-    ClearCard();
-  }
-}
+void TCardPages::ShowFirstCard() { FState.CurrentCard.DictionaryOpened(); }
 
-void TCardPages::DictionaryClosed() {
-  FState.CardLists.ClearWordLists();
-  ClearCard();
-}
+void TCardPages::DictionaryClosed() { FState.CurrentCard.DictionaryClosed(); }
 
 void TCardPages::ShowRecordNumber() {
-  const int count = FState.Quarrin1.RecordCount();
-  FServices.SetStatusText(0, QStringLiteral("#%1").arg(count > 0 ? FState.Quarrin1.RecNo() + 1 : 0));
+  int count = 0;
+  try {
+    count = FState.Quarrin1.RecordCount();
+  } catch (const EInOutError&) {
+    // No dictionary open.
+  }
+  const int index = FState.CurrentCard.LastRecNo();
+  FServices.SetStatusText(0, QStringLiteral("#%1").arg(count > 0 && index >= 0 ? index + 1 : 0));
 }
 
 // --- Editing ---
@@ -219,14 +217,12 @@ bool TCardPages::TakeFields(QString& HeadWord, QString& Translation, QString& Tr
 }
 
 void TCardPages::tbNewRecClick() {
-  // A new card has no sound of its own until one is chosen for it.
-  FState.Player.UnloadCardSound(false);
-  FState.CurrentCard.BeginNew();
   // The head word is typed first, so its page comes to the front.
   if (FPanel->ElPageControl1 && FPanel->ElTabSheet1 && FPanel->ElPageControl1->ActivePage() != FPanel->ElTabSheet1)
     FPanel->ElPageControl1->SetActivePage(FPanel->ElTabSheet1);
-  SetCardButtons(false);
-  ClearCard();
+  // The pages follow: empty fields, only Add; a new card has no sound of its own until
+  // one is chosen for it.
+  FState.CurrentCard.BeginNew();
   for (TElEdit* edit : {FWordPage->ElEdit1, FWordPage->ElEdit2, FTranscriptionPage->ElEdit3})
     edit->SetSelection(0, 0);
   FWordPage->ElEdit1->Editor()->setFocus();
@@ -237,62 +233,66 @@ void TCardPages::tbAddRecClick() {
   std::string sound;
   if (!TakeFields(headWord, translation, transcription, sound))
     return;
-  if (!FEditor.AddCard(headWord, translation, transcription, sound))
-    return;
-  ShowCard(cpAll);
-  SetCardButtons(true);
+  // An added card becomes the card on screen, and the pages follow.
+  FEditor.AddCard(headWord, translation, transcription, sound);
 }
 
 void TCardPages::tbUpdateRecClick() {
   // A new card is stored by Add only.
-  if (FState.CurrentCard.IsNew())
+  TCurrentCard& current = FState.CurrentCard;
+  if (current.IsNew())
     return;
+  // The question names the card on screen as it is now.
+  const TCardName target = current.Name();
+  const int place = current.Find();
   QString headWord, translation, transcription;
   std::string sound;
   if (!TakeFields(headWord, translation, transcription, sound))
     return;
-  TCurrentCard& current = FState.CurrentCard;
-  const int place = current.Locate() ? FState.Quarrin1.RecNo() : -1;
-  if (FEditor.UpdateCard(headWord, translation, transcription, sound) && place >= 0) {
+  if (FEditor.UpdateCard(target, headWord, translation, transcription, sound)) {
     // The card that now holds the updated card's place is shown.
-    FState.Quarrin1.MoveTo(std::min(place, FState.Quarrin1.RecordCount() - 1));
-    ShowCard(cpAll);
+    const int count = FState.Quarrin1.RecordCount();
+    const int shown = count > 0 && place >= 0 ? std::min(place, count - 1) : current.LastRecNo();
+    if (shown != current.LastRecNo())
+      current.Show(shown, cpAll);
     return;
   }
   // Nothing stored: the card on screen shows as stored.
-  if (current.Locate() || FState.Quarrin1.RecordCount() == 0)
-    ShowCard(cpAll);
+  current.ShowAgain(cpAll);
 }
 
 // The steps go from the card on screen, wherever plays have moved the cursor since.
-void TCardPages::tbFirstRecClick() {
-  FState.CurrentCard.Locate();
-  if (FState.Quarrin1.First()) ShowCard(cpAll);
+void TCardPages::StepFromCard(int Step) {
+  TCurrentCard& current = FState.CurrentCard;
+  const int count = FState.Quarrin1.RecordCount();
+  if (count == 0)
+    return;
+  const int at = current.Find();
+  const int from = at >= 0 ? at : std::clamp(current.LastRecNo(), 0, count - 1);
+  int to = from;
+  switch (Step) {
+    case kFirst: to = 0; break;
+    case kLast: to = count - 1; break;
+    default: to = std::clamp(from + Step, 0, count - 1); break;
+  }
+  if (to != from || at < 0)
+    ShowCardAt(to, cpAll);
 }
-void TCardPages::tbPriorRecClick() {
-  FState.CurrentCard.Locate();
-  if (FState.Quarrin1.Prior()) ShowCard(cpAll);
-}
-void TCardPages::tbNextRecClick() {
-  FState.CurrentCard.Locate();
-  if (FState.Quarrin1.Next()) ShowCard(cpAll);
-}
-void TCardPages::tbLastRecClick() {
-  FState.CurrentCard.Locate();
-  if (FState.Quarrin1.Last()) ShowCard(cpAll);
-}
+void TCardPages::tbFirstRecClick() { StepFromCard(kFirst); }
+void TCardPages::tbPriorRecClick() { StepFromCard(-1); }
+void TCardPages::tbNextRecClick() { StepFromCard(1); }
+void TCardPages::tbLastRecClick() { StepFromCard(kLast); }
 
 void TCardPages::tbDelRecClick() {
   if (FState.Quarrin1.RecordCount() < 1) {
     FEditor.Notice(1, true);
     return;
   }
-  // The card on screen, by its own head word: the field may hold an edit not saved.
-  TCurrentCard& current = FState.CurrentCard;
-  if (!current.IsStored())
-    return;
-  if (FEditor.Ask(2, false, current.HeadWord()) && current.Remove())
-    ShowCard(cpAll);
+  // The card on screen, by its own head word: the field may hold an edit not saved. The
+  // answer removes that card, whatever came on screen meanwhile; the pages follow.
+  const TCardName target = FState.CurrentCard.Name();
+  if (!target.Key.empty())
+    FEditor.RemoveCard(target);
 }
 
 void TCardPages::tbDelAllRecsClick() {
@@ -300,10 +300,8 @@ void TCardPages::tbDelAllRecsClick() {
     FEditor.Notice(1, true);
     return;
   }
-  if (FEditor.Ask(3, false)) {
+  if (FEditor.Ask(3, false))
     FState.CurrentCard.RemoveAll();
-    ShowCard(cpAll);
-  }
 }
 
 void TCardPages::ElToolButton1Click(int Index) {
@@ -316,8 +314,7 @@ void TCardPages::ElEdit4Change() {
   TDBQuarrin& dictionary = FState.Quarrin1;
   if (text.isEmpty() || dictionary.RecordCount() == 0)
     return;
-  dictionary.MoveTo(dictionary.FindNearest(text.toStdU16String(), dictionary.RecordCount()));
-  ShowCard(cpAll);
+  ShowCardAt(dictionary.FindNearest(text.toStdU16String(), dictionary.RecordCount()), cpAll);
 }
 
 // --- Helpers ---

@@ -1,26 +1,26 @@
 #pragma once
-// TCardPages: the card pages of the main window, the view of the card on screen
-// (TCurrentCard in the study state). Shows that card on the three card pages (head word,
-// translation, transcription, sound) and its number in the status bar's panel 0, edits the
-// dictionary through the card tool bar (new, add, navigation, update, remove, remove all),
-// moves to the nearest card as the search box changes, types the IPA keyboard's
-// characters, and loads the card's sound on the study state's card player as it shows it.
-// Update, Remove and the sound page act on the card on screen, found again by its key,
-// wherever plays and searches have moved the dictionary's cursor since it was shown.
+// TCardPages: the card pages of the main window, a view of the card on screen
+// (TCurrentCard in the study state), whose changes it follows: that card on the three card
+// pages (head word, translation, transcription; the card player loads its sound), its
+// number in the status bar's panel 0 and the tool bar's state. It edits the dictionary
+// through the card tool bar (new, add, navigation, update, remove, remove all), moves to
+// the nearest card as the search box changes and types the IPA keyboard's characters.
+// Update and Remove name the card on screen when they ask, and act on that card, found
+// again by its key, whatever came on screen while the question was open.
 //
 // It loads its own page forms: the card panel (the three pages' control, the card tool bar
 // and the search box) into the panel the reading page keeps for it, the head word and the
 // transcription pages into their sheets; the sound page fills the third sheet. Built from
-// the study state (its working dictionary, card player and debug level), the window's
-// services and the parts below; all must outlive it. The extend button's click and the
-// sounds it shows it announces by signals. Cards are added and
+// the study state (its working dictionary, card on screen, card player and debug level),
+// the window's services and the parts below; all must outlive it. The extend button's
+// click it announces by a signal. Cards are added and
 // updated from the fields by the shared TCardEditor, whose prompts (the prompt dialog's
 // texts) every message of the unit goes through; the dialog keeps its type and caption
 // between messages, so a message that sets no type shows in the type of the one before.
 //
 // Errors of the dictionary, the decoder or the audio library are not caught: they end the
-// operation and propagate to the caller (the window shows them). ShowCard shows the card
-// number also then. Everything runs on the window thread.
+// operation and propagate to the caller (the window shows them). The card number shows
+// also then. Everything runs on the window thread.
 
 #include <QObject>
 
@@ -92,23 +92,25 @@ public:
   TCardPages& operator=(const TCardPages&) = delete;
 
   // --- Showing ---
-  // Makes the card at the dictionary's cursor the card on screen and shows Part of it, then
-  // the card number (also when reading the card raises). The sound parts (cpAll, cpSound,
-  // cpTranscriptionSound) load the card's sound on the card player, which stops the sound
-  // that plays and, while card sounds play (AutoPlay), plays it and keeps it as the card
-  // sound; cpAll and cpSound announce CardSoundShown, for the sound page's facts. At debug
-  // level 1 the line "hashsum#4 = " + the MD5 of the card sound is logged.
+  // The pages follow the card on screen (TCurrentCard::Changed): Part of it on the fields,
+  // its number, and the tool bar's state for a stored card or a new one; at debug level 1
+  // "hashsum#3" for a sound the card player loaded and "hashsum#4" for the card sound shown.
+  // The number shows also when reading the card raises.
+  void CardChanged(TCardPart Part);
+  // The card on screen shows again as stored now (after a bulk command).
   void ShowCard(TCardPart Part);
-  // MoveTo(Index), then ShowCard(Part): the reading modes show (and hear) a card this way.
+  // Record Index becomes the card on screen, Part of it shown; when it cannot be read, its
+  // number shows all the same.
   void ShowCardAt(int Index, TCardPart Part);
   // Empty head word and translation, transcription "[]".
   void ClearCard();
   // A dictionary has opened: its word lists are to be read, and its first card shows, or
   // an empty card when it has none.
   void ShowFirstCard();
-  // The dictionary closed: no word lists, an empty card.
+  // The dictionary closed: no word lists, no card on screen.
   void DictionaryClosed();
-  // "#" + the card number from 1, "#0" for an empty dictionary, in status panel 0.
+  // "#" + the number from 1 of the card on screen, "#0" for none or an empty dictionary,
+  // in status panel 0.
   void ShowRecordNumber();
 
   // --- Editing ---
@@ -150,9 +152,6 @@ public:
   void ShowWordPage();
 
 signals:
-  // The card on screen's sound was shown (cpAll, cpSound): the sound page shows its facts
-  // when it is the active card page.
-  void CardSoundShown();
   // tbExtendDB was clicked: the document's words are to extend the dictionary.
   void ExtendRequested();
 
@@ -161,8 +160,10 @@ private:
   void MakePages();
   // The controls' events to the handlers, through the window's handler adapter.
   void ConnectControls();
-  // Loads the shown card's sound on the card player (hashsum#3 at debug level 1).
-  void LoadCardSound(const std::string& Sound);
+  // First, prior, next or last from the card on screen: Step is -1, 1, kFirst or kLast.
+  static constexpr int kFirst = -0x10000;
+  static constexpr int kLast = 0x10000;
+  void StepFromCard(int Step);
   // Steps 1..5 of the add and update handlers: false when the translation needs more than
   // one code page or a chosen sound file does not import (message shown).
   bool TakeFields(QString& HeadWord, QString& Translation, QString& Transcription, std::string& Sound);

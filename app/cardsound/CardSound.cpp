@@ -79,6 +79,12 @@ void TCardSound::ConnectControls() {
       QObject::connect(item, &TElMenuItem::Clicked, &FContext, life.Handler([this, i] { miWaveSter1Click(i); }));
   QObject::connect(&FTimerVU, &TTimer::Timer, &FContext, life.Handler([this] { TimerVUTimer(); }));
   QObject::connect(&FTimerPos, &TTimer::Timer, &FContext, life.Handler([this] { TimerPosTimer(); }));
+  // The facts follow the card on screen shown with its sound (the card player, made before
+  // every unit, has loaded it by then).
+  QObject::connect(&FState.CurrentCard, &TCurrentCard::Changed, &FContext, [this](TCardPart part) {
+    if (part == cpAll || part == cpSound)
+      ShowCardSoundInfo();
+  });
   // The meter follows a card sound that starts while "Indexed data" shows, and stops when
   // the card sound is unloaded.
   TCardPlayer* player = &FState.Player;

@@ -116,8 +116,8 @@ public:
   // transcription; the level bar's caption becomes its head word. An empty Sound empties
   // both captions.
   void ShowSoundInfo(TMemoryStream& Sound);
-  // The card pages showed the card on screen's sound: its facts show while this page is
-  // the active card page.
+  // The card on screen came with its sound (cpAll, cpSound): its facts show while this
+  // page is the active card page. The page follows the card on screen for it.
   void ShowCardSoundInfo();
   // No facts and no level: the editing mode begins.
   void ClearSoundInfo();

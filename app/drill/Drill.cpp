@@ -38,6 +38,13 @@ TDrill::TDrill(TAppState& State, TMainServices& Services, const TDrillControls& 
     : FState(State), FServices(Services), FControls(Controls), FPage(std::make_unique<Ui::DrillPage>()) {
   MakePage();
   ConnectControls();
+  // The drill asks the cards of one dictionary: another one (or none) ends it.
+  QObject::connect(&State.CurrentCard, &TCurrentCard::DictionaryChanged, &FContext, [this] {
+    FTimerUpdate.SetEnabled(false);
+    FCandidates = 0;
+    FDrillWord.clear();
+    ElToolButton65Click();
+  });
 }
 
 void TDrill::MakePage() {
@@ -242,10 +249,12 @@ void TDrill::ElToolButton66Click() {
   // The drill word's own card, by its key; else the card its text leads to.
   TCardLists& lists = FState.CardLists;
   const int card = lists.WordListCard(static_cast<int>(lists.WordLists()[0].indexOf(FDrillWord)));
-  dictionary.MoveTo(card >= 0 ? card : dictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count));
-  const std::string sound = CardSoundAtCursor(dictionary);
-  if (!sound.empty())
-    emit PlaySound(sound);
+  TCardContent word;
+  ReadCardContent(dictionary, card >= 0 ? card : dictionary.FindNearest(FDrillWord.toLower().toStdU16String(), count),
+                  word);
+  // It plays without becoming the card on screen.
+  if (!word.Sound.empty())
+    emit PlaySound(word.Sound);
 }
 
 void TDrill::ElToolButton67Click() {

@@ -7,7 +7,8 @@
 //
 // With fewer than ten cards the tree shows one candidate per card. The drill word is
 // drawn from the word lists (the study state's TCardLists), so it names one of their
-// entries however the dictionary changed since it was opened. Sounds play on the card
+// entries however the dictionary changed since it was opened; another dictionary (or none)
+// ends the drill. Sounds play on the card
 // player and the level meter runs on the sound page: the unit asks for both by its signals.
 // The unit loads its page form into the sheet the window lends, gives it the form's values
 // and connects its controls (through the study state's window life) as it is made.

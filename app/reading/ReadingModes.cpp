@@ -267,10 +267,10 @@ void TReadingModes::tbRedirectClick() {
   SetMode(rmEditing);
   FHoverWord.clear();
   emit ReleaseCardSound();
-  if (CardCount(FState.Quarrin1) > 0) {
-    FState.Quarrin1.MoveTo(FState.Quarrin1.RecNo());
-    emit ShowCardPart(cpAll);
-  }
+  // The card on screen shows as stored, whatever a play or a search did meanwhile; a new
+  // card left unfinished is given up.
+  if (CardCount(FState.Quarrin1) > 0 || FState.CurrentCard.IsNew())
+    FState.CurrentCard.ShowAgain(cpAll);
   FPage->ElPanel6->show();
   FControls.ReadingSheet->SetImageIndex(1);
   FControls.ReadingSheet->SetCaption(FServices.UIText(1));
@@ -395,9 +395,8 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
   if (index < 0)
     return;
   SetCurrentStyleCharset(FState.Charset);
-  dictionary.MoveTo(index);
   FLastCardPart = cpTranscriptionSound;
-  emit ShowCardPart(cpTranscriptionSound);
+  FState.CurrentCard.Show(index, cpTranscriptionSound);
   const QString translation = FState.CurrentCard.Card().Translation;
   const QString transcription = TranscriptionText();
   const QString hint = BubbleText(lower, transcription, translation);
@@ -561,17 +560,16 @@ void TReadingModes::Step() {
       const int index = dictionary.FindSimilar(lower, count);
       if (index >= 0) {
         SetCurrentStyleCharset(FState.Charset);
-        dictionary.MoveTo(index);
         if (Mode() == rmSkimmo) {
           // The bubble's transcription is the one the card pages show, so it is shown too.
           FLastCardPart = cpTranscriptionSound;
-          emit ShowCardPart(cpTranscriptionSound);
+          FState.CurrentCard.Show(index, cpTranscriptionSound);
           QString translation = FState.CurrentCard.Card().Translation;
           translation.replace(QLatin1Char('@'), QLatin1Char(' '));
           ShowBubble(BubbleText(word.toLower(), TranscriptionText(), translation));
         } else {
           FLastCardPart = cpSound;
-          emit ShowCardPart(cpSound);
+          FState.CurrentCard.Show(index, cpSound);
         }
         // The card shown is the card on screen: its sound gives the time to the next step.
         const int interval = StepInterval();
@@ -636,13 +634,12 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
   const int count = CardCount(dictionary);
   const int index = count > 0 && found ? dictionary.FindSimilar(word.toStdU16String(), count) : -1;
   if (index >= 0) {
-    dictionary.MoveTo(index);
     // The card shows without its sound.
     bool& sounds = FState.Sound.AutoPlay;
     const bool wereOn = sounds;
     sounds = false;
     try {
-      emit ShowCardPart(cpAll);
+      FState.CurrentCard.Show(index, cpAll);
     } catch (...) {
       sounds = wereOn;
       throw;

@@ -11,9 +11,10 @@
 // holds the document on screen, which it registers as the shared state's TopEditor. It uses
 // the shared state (StudyState, Sound.AutoPlay, ProgressPercent, Charset, Quarrin1, the card
 // on screen), the window's services and the parts below; all must outlive it. It connects
-// its controls' events to its handlers itself, through the window's handler adapter. What
-// it wants of the card pages it says by its signals ShowCardPart and ReleaseCardSound; the
-// card on screen then holds the card shown. When the window closes it stops stepping
+// its controls' events to its handlers itself, through the window's handler adapter. A
+// card it looks up it makes the card on screen (TCurrentCard::Show, with the part to
+// show), which the card pages and the sound follow; its bubble reads that card. That the
+// card sound is to stop it says by ReleaseCardSound. When the window closes it stops stepping
 // and replay, and hides the bubble. Everything runs on the window thread; the word walks let
 // window messages run, so a handler may come in while another one walks.
 
@@ -145,9 +146,6 @@ public:
   bool ApplicationHints() const { return FApplicationHints; }
 
 signals:
-  // Part of the card at the dictionary's cursor is to show on the card pages, which make it
-  // the card on screen; the sound parts play it while card sounds are on.
-  void ShowCardPart(TCardPart Part);
   // The sound of the card shown last is to stop and unload; the card keeps it.
   void ReleaseCardSound();
   // The editing mode begins (true) or ends (false): the dictionary import is possible only

@@ -61,9 +61,9 @@ void Tfrmorv::WireUnits() {
   TCardPages* cards = &CardPages();
   TCardSound* soundPage = &SoundPage();
   TCardPlayer* player = &FState->Player;
-  // The reading modes show the cards they look up on the card pages; in the editing mode
-  // the import button works and the card pages start on the head word page, no sound facts.
-  connect(&Reading(), &TReadingModes::ShowCardPart, cards, &TCardPages::ShowCard);
+  // The card pages, the card player and the sound page follow the card on screen, which the
+  // units choose themselves. In the editing mode the import button works and the card
+  // pages start on the head word page, no sound facts.
   connect(&Reading(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
   connect(&Reading(), &TReadingModes::EditingSwitched, &DictImport(), &TDictImport::SetEditing);
   connect(&Reading(), &TReadingModes::EditingSwitched, cards, [cards, soundPage](bool editing) {
@@ -78,19 +78,14 @@ void Tfrmorv::WireUnits() {
   Documents().OnDictionaryClosed = [cards] { cards->DictionaryClosed(); };
   // Going to the tray hides the hover bubble.
   connect(&Desktop(), &TDesktopServices::HideHoverHint, &Reading(), &TReadingModes::HideHint);
-  // The card pages' extend button runs the extension; after a bulk command the first card
-  // shows.
+  // The card pages' extend button runs the extension (after a bulk command the card on
+  // screen is the first card).
   connect(cards, &TCardPages::ExtendRequested, &DictImport(), &TDictImport::tbExtendDBClick);
-  connect(&DictImport(), &TDictImport::ShowCardPart, cards, &TCardPages::ShowCard);
-  // A sound added or removed on the sound page is stored by the card pages' update; a
-  // card's sound shown on the card pages shows its facts on the sound page.
+  // A sound added or removed on the sound page is stored by the card pages' update.
   connect(soundPage, &TCardSound::UpdateCardFromFields, cards, &TCardPages::tbUpdateRecClick);
-  connect(cards, &TCardPages::CardSoundShown, soundPage, &TCardSound::ShowCardSoundInfo);
   // The word list and the drill play their rows' cards (and the drill its word) on the card
-  // player, with the sound page's level meter on the row; a saved row shows on the card
-  // pages.
+  // player, with the sound page's level meter on the row.
   const auto meter = [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); };
-  connect(&WordList(), &TWordList::ShowCardPart, cards, &TCardPages::ShowCard);
   connect(&WordList(), &TWordList::PlayCard, player, &TCardPlayer::PlayCard);
   connect(&WordList(), &TWordList::StartLevelMeter, soundPage, meter);
   connect(&Drill(), &TDrill::PlayCard, player, &TCardPlayer::PlayCard);

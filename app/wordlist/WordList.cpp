@@ -84,6 +84,8 @@ TWordList::TWordList(TAppState& State, TMainServices& Services, const TWordListC
       FEditor(State, Services, Controls.PromptDialog) {
   MakePage();
   ConnectControls();
+  // The list is a snapshot of one dictionary: another one (or none) empties it.
+  QObject::connect(&State.CurrentCard, &TCurrentCard::DictionaryChanged, &FContext, [this] { ElToolButton53Click(); });
 }
 
 void TWordList::MakePage() {
@@ -195,6 +197,8 @@ void TWordList::ElToolButton52Click() {
   if (FBuilding || FDictionary.RecordCount() == 0)
     return;
   FBuilding = true;
+  ++FListRun;
+  FListDictionary = FState.CurrentCard.DictionaryNo();
   struct TDone {
     bool& Flag;
     ~TDone() { Flag = false; }
@@ -403,6 +407,15 @@ void TWordList::ElToolButton62Click() {
   TElXTreeItem* row = Tree()->ItemFocused();
   if (!row)
     return;
+  TCurrentCard& current = FState.CurrentCard;
+  // The rows are read from one dictionary; they are never saved into another.
+  if (FListDictionary != current.DictionaryNo()) {
+    FEditor.NoticeGone({RowData(row).value(kRowKey).toString().toStdU16String(), FListDictionary});
+    return;
+  }
+  // A clear while a decode or a question let messages run takes the row with it.
+  const int run = FListRun;
+  const auto rowGone = [this, run] { return FListRun != run; };
   QVariantMap data = RowData(row);
   // The card the row was read from, as stored: what the user did not edit stays so (the
   // list shows "@" as a blank and collapses runs of blanks).
@@ -422,28 +435,29 @@ void TWordList::ElToolButton62Click() {
   std::string sound;
   if (!file.isEmpty() && (!FControls.DecodeSoundFile || !FControls.DecodeSoundFile(file, sound)))
     return;
+  if (rowGone())
+    return;
   const int target = FindCardByForm(FDictionary, h.toStdU16String());
   bool saved = false;
   if (target >= 0) {
     // The card of that head word becomes the card on screen and takes the row, with its
-    // own sound unless a file was chosen for the row.
-    FDictionary.MoveTo(target);
-    emit ShowCardPart(cpAll);
-    TCardContent own;
-    if (file.isEmpty() && ReadCardContent(FDictionary, target, own))
-      sound = own.Sound;
-    saved = FEditor.UpdateCard(h, t, x, sound);
+    // own sound unless a file was chosen for the row. The question names it: the answer
+    // acts on it whatever the reading shows meanwhile.
+    current.Show(target, cpAll);
+    const TCardName name = current.Name();
+    if (file.isEmpty())
+      sound = current.Card().Sound;
+    saved = FEditor.UpdateCard(name, h, t, x, sound);
   } else {
     saved = FEditor.AddCard(h, t, x, sound);
   }
-  if (!saved)
+  if (!saved || rowGone())
     return;
   // The row now stands for the card as stored, and its file has been used.
   data[kRowKey] = h;
   data.remove(kRowEdited);
   data.remove(kRowFile);
   row->SetData(data);
-  emit ShowCardPart(cpAll);
 }
 
 void TWordList::ElToolButton54Click() {
@@ -487,6 +501,7 @@ void TWordList::ElToolButton57Click() {
 }
 
 void TWordList::ElToolButton53Click() {
+  ++FListRun;
   ClearTree(Tree());
   EnableTreeButtons(false);
 }

@@ -4,12 +4,13 @@
 // the group, head word, translation, transcription, a play button, a sound-file button
 // and a progress bar; edits the three texts in place (with the Latin and IPA symbol
 // buttons), saves a row as a card, adds and removes rows and hides and shows columns.
-// The tree is a snapshot: it is filled on request only.
+// The tree is a snapshot of one dictionary: it is filled on request only, and emptied
+// when another dictionary opens or the dictionary closes.
 //
 // A saved row becomes a card through the shared card editing (TCardEditor), as the card
-// pages store theirs; showing a card, playing a row's card and the level meter on its
-// row the unit asks for by its signals (the card pages, the card player and the sound
-// page answer). A row's sound file is decoded by DecodeSoundFile of the controls.
+// pages store theirs: the card it updates becomes the card on screen and the question names
+// it. Playing a row's card and the level meter on its row the unit asks for by its signals
+// (the card player and the sound page answer). A row's sound file is decoded by DecodeSoundFile of the controls.
 //
 // The unit loads its page form into the sheet the window lends, gives it the form's values
 // and connects its controls (through the study state's window life) as it is made.
@@ -138,8 +139,6 @@ public:
   void ShowRowLevel(int Column, int Row, int Level);
 
 signals:
-  // Part of the card at the dictionary's cursor is to show; it becomes the card on screen.
-  void ShowCardPart(TCardPart Part);
   // The sound of record Index is to play while card sounds are on, without changing the
   // card on screen.
   void PlayCard(int Index);
@@ -177,6 +176,10 @@ private:
   int FPlayColumn = 0;
   int FPlayRow = 0;
   bool FBuilding = false;
+  // Counts the builds and clears: a row of an earlier count has gone.
+  int FListRun = 0;
+  // The dictionary the rows were read from (TCurrentCard::DictionaryNo).
+  unsigned FListDictionary = 0;
   QPixmap FGlyph;
   std::optional<QFont> FPickFont;
   QObject FContext;  // the receiver of the controls' signals

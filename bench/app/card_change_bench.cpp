@@ -49,8 +49,7 @@ void ReplaceCardOnScreen(benchmark::State& state) {
   TAppState& app = State();
   app.CardLists.LoadWordLists();
   const std::u16string key = Word(kCards / 2).toStdU16String();
-  app.Quarrin1.MoveTo(FindCardByKey(app.Quarrin1, key));
-  app.CurrentCard.TakeCursorCard();
+  app.CurrentCard.Show(FindCardByKey(app.Quarrin1, key));
   int n = 0;
   for (auto _ : state) {
     // A play elsewhere has moved the cursor.

@@ -77,7 +77,6 @@ protected:
     SoundFile = Sound->SoundFileEdit();
     SoundInfo = Sound->SoundInfo();
     LevelBar = Sound->LevelBar();
-    QObject::connect(Cards.get(), &TCardPages::CardSoundShown, Sound.get(), &TCardSound::ShowCardSoundInfo);
   }
   void TearDown() override {
     Sound.reset();
@@ -127,16 +126,14 @@ protected:
 TEST_F(CardPagesTest, ShowsThePartsAskedForAndTheCardNumber) {
   AddCard(Dictionary(), u"\u0434\u043E\u043C", "\xE4\xEE\xEC house", u"[dom]");
   AddCard(Dictionary(), u"\u043A\u043D\u0438\u0433\u0430", "\xEA\xED\xE8\xE3\xE0@@ book", u"[kniga]");
-  Dictionary().MoveTo(0);
-  Cards->ShowCard(cpAll);
+  Cards->ShowCardAt(0, cpAll);
   EXPECT_EQ(HeadWord->Text(), QStringLiteral("дом"));
   EXPECT_EQ(Translation->Text(), QStringLiteral("дом house"));
   EXPECT_EQ(Transcription->Text(), QStringLiteral("[dom]"));
   EXPECT_EQ(Services.Status[0], QStringLiteral("#1"));
 
   // Only the parts asked for change; an unknown part shows the head word.
-  Dictionary().MoveTo(1);
-  Cards->ShowCard(cpTranslation);
+  Cards->ShowCardAt(1, cpTranslation);
   EXPECT_EQ(HeadWord->Text(), QStringLiteral("дом"));
   EXPECT_EQ(Translation->Text(), QStringLiteral("книга@@ book"));
   EXPECT_EQ(Services.Status[0], QStringLiteral("#2"));
@@ -183,8 +180,7 @@ TEST_F(CardPagesTest, SoundPartsPlayTheCardSoundWhileCardSoundsAreOn) {
   AddSoundCard(u"beta", "b", "");
   State.DebugLevel = 1;
 
-  Dictionary().MoveTo(0);
-  Cards->ShowCard(cpAll);
+  Cards->ShowCardAt(0, cpAll);
   EXPECT_EQ(State.Player.CardSound().Size(), 0) << "card sounds are off";
   EXPECT_EQ(State.Player.SoundChannel(), 0u);
 

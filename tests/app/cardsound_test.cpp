@@ -109,7 +109,6 @@ protected:
     SoundFile = Sound->SoundFileEdit();
     SoundInfo = Sound->SoundInfo();
     LevelBar = Sound->LevelBar();
-    QObject::connect(Cards.get(), &TCardPages::CardSoundShown, Sound.get(), &TCardSound::ShowCardSoundInfo);
     QObject::connect(Sound.get(), &TCardSound::UpdateCardFromFields, [this] { Recorder.UpdateCardFromFields(); });
   }
   void TearDown() override {
@@ -125,8 +124,7 @@ protected:
   // A card "tone" without a sound, shown.
   void AddToneCard() {
     AddCard(Dictionary(), u"tone", "Ton", u"[t\u0259\u028An]");
-    Dictionary().MoveTo(0);
-    Cards->ShowCard(cpAll);
+    Cards->ShowCardAt(0, cpAll);
   }
 
   TProcessMessagesHook FSavedHook = ProcessMessagesHook;
@@ -327,8 +325,7 @@ TEST_F(CardSoundTest, DelSoundRemovesOrReplacesTheCardSound) {
   EXPECT_EQ(DecodeMp3(mp3).Format.nSamplesPerSec, 8000u) << "the field's file became the card's sound";
 
   // With card sounds off the shown card's sound is not loaded; removing it still removes it.
-  Dictionary().MoveTo(0);
-  Cards->ShowCard(cpAll);
+  Cards->ShowCardAt(0, cpAll);
   ASSERT_EQ(State.Player.CardSound().Size(), 0);
   TMessageBox::setNextAnswer(QMessageBox::Ok);
   Sound->tbDelSoundClick();

@@ -34,8 +34,7 @@ protected:
     Start();
     ASSERT_EQ(Form->Quarrin1.RecordCount(), 0);
     AddCard(Form->Quarrin1, u"tone", "Ton", u"[t\u0259\u028An]");
-    Form->Quarrin1.MoveTo(0);
-    Form->CardPages().ShowCard(cpAll);
+    Form->CardPages().ShowCardAt(0, cpAll);
   }
 
   std::string StoredSound() { return ReadStoredCard(Form->Quarrin1, 0).Segment(kSegSound); }

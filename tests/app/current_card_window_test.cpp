@@ -2,12 +2,20 @@
 // (205 cards with recorded MP3 pronunciations): plays on the word list, the drill and the
 // sound page never change which card Update and Remove touch, nor its sound; new cards
 // start without a sound; rows saved from the word list keep what the user did not edit;
-// the drill's lists follow card changes; long commands keep their dictionary.
+// the drill's lists follow card changes; long commands keep their dictionary; a question
+// answered late acts on the card it named; the views show the card on screen; the lists
+// end with their dictionary.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
+
+#include <utility>
 
 #include "app/documents/Documents.h"
 #include "app/base/CurrentCard.h"
@@ -527,6 +535,273 @@ TEST_F(LongCommandTest, OpenWaitsForASoundDecode) {
   // The decoded sound went to the card it was chosen for.
   EXPECT_GT(Stored(u"book").Sound.size(), 100u);
   EXPECT_EQ(Form->State().CurrentCard.Key(), u"book");
+}
+
+}  // namespace
+
+namespace {
+
+// --- Every view shows the card on screen; a question acts on the card it named ---
+
+// Answers the prompt dialog's boxes as a user who takes a while: the boxes really open,
+// and while the first one is open Meanwhile runs (timer ticks, other handlers); then each
+// box is answered with Answer (or its only button), its text kept.
+class TLateAnswers {
+public:
+  TLateAnswers(QMessageBox::StandardButton Answer, std::function<void()> Meanwhile)
+      : FAnswer(Answer), FMeanwhile(std::move(Meanwhile)) {
+    // The boxes open for real, not answered by the seam's default.
+    TMessageBox::setDefaultAnswer(QMessageBox::NoButton);
+    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+    FPoll.start(5);
+  }
+  ~TLateAnswers() { TMessageBox::setDefaultAnswer(QMessageBox::Cancel); }
+  TLateAnswers(const TLateAnswers&) = delete;
+  TLateAnswers& operator=(const TLateAnswers&) = delete;
+  QStringList Texts;
+
+private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || FBusy)
+      return;
+    FBusy = true;
+    Texts.append(box->text());
+    if (FMeanwhile)
+      std::exchange(FMeanwhile, nullptr)();
+    QAbstractButton* button = box->button(FAnswer) ? box->button(FAnswer) : box->buttons().value(0);
+    button->click();
+    FBusy = false;
+  }
+  QMessageBox::StandardButton FAnswer;
+  std::function<void()> FMeanwhile;
+  QTimer FPoll;
+  bool FBusy = false;
+};
+
+// A text whose words are cards of the starter dictionary, to step through.
+class OnScreenTest : public CardWindowTest {
+protected:
+  void SetUp() override {
+    CardWindowTest::SetUp();
+    WriteUtf16(ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt"),
+               QStringLiteral("garden water house window"));
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+  }
+  TCurrentCard& OnScreen() const { return Form->State().CurrentCard; }
+  // Stepping ticks, as the running timer gives them; the card on screen follows the words.
+  void Steps(int n) const {
+    for (int i = 0; i < n; ++i)
+      emit Form->Reading().TimerStep().Timer();
+  }
+  bool Enabled(const char* button) const { return Control<TElToolButton>(button)->isEnabled(); }
+  // The card pages' tool bar fits a stored card (or none): everything but Add.
+  void ExpectButtonsOfAStoredCard() const {
+    for (const char* button : {"tbNewRec", "tbFirstRec", "tbNextRec", "tbUpdateRec", "tbDelRec"})
+      EXPECT_TRUE(Enabled(button)) << button;
+    EXPECT_FALSE(Enabled("tbAddRec"));
+  }
+  QString Document(const char* folder, const char* name, const QString& text) const {
+    const QString path = ExeDirPath + QStringLiteral("store/") + QLatin1String(folder) + QLatin1Char('/') +
+                         QLatin1String(name);
+    QDir().mkpath(QFileInfo(path).path());
+    WriteUtf16(path, text);
+    return path;
+  }
+  int GermanCards() const {
+    TDBQuarrin german;
+    OpenStorePair(german, ExeDirPath, QStringLiteral("de"), QStringLiteral("Common (DE)"));
+    return german.RecordCount();
+  }
+  TCardContent English(const std::u16string& key) const {
+    TDBQuarrin english;
+    OpenStorePair(english, ExeDirPath, QStringLiteral("en"), QStringLiteral("Common (EN)"));
+    TCardContent card;
+    const int index = FindCardByKey(english, key);
+    if (index >= 0)
+      ReadCardContent(english, index, card);
+    return card;
+  }
+};
+
+enum class TAsked { WordListRow, CardPagesUpdate, CardPagesRemove };
+
+std::string AskedName(const ::testing::TestParamInfo<TAsked>& info) {
+  static const char* const names[] = {"WordListRow", "CardPagesUpdate", "CardPagesRemove"};
+  return names[static_cast<int>(info.param)];
+}
+
+class LateAnswerTest : public OnScreenTest, public ::testing::WithParamInterface<TAsked> {};
+
+// The question stays open while the reading steps on and changes the card on screen; the
+// answer acts on the card the question named.
+TEST_P(LateAnswerTest, ActsOnTheCardItNamed) {
+  const TCardContent book = Stored(u"book");
+  const TCardContent garden = Stored(u"garden");
+  const int count = Dictionary().RecordCount();
+  Click("tbReadStep");
+  Steps(1);
+  ASSERT_EQ(OnScreen().Key(), u"garden");
+  QStringList seen;
+  const auto meanwhile = [&] {
+    Steps(2);
+    seen.append(QString::fromStdU16String(OnScreen().Key()));
+    RunUntil([] { return false; }, 50);
+  };
+  QStringList boxes;
+  if (GetParam() == TAsked::WordListRow) {
+    // The reading steps on while the list is edited.
+    Button(52)->click();
+    TElXTreeItem* row = CardRow(QStringLiteral("book"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NO_FATAL_FAILURE(EditCell(row, 3, QStringLiteral("livre")));
+    WordTree()->SetItemFocused(row);
+    TLateAnswers answers(QMessageBox::Ok, meanwhile);
+    Button(62)->click();
+    boxes = answers.Texts;
+  } else {
+    Click("tbRedirect");
+    ShowBySearch(QStringLiteral("book"));
+    ASSERT_EQ(Edit("ElEdit1")->Text(), QStringLiteral("book"));
+    TLateAnswers answers(QMessageBox::Ok, meanwhile);
+    if (GetParam() == TAsked::CardPagesUpdate) {
+      Edit("ElEdit2")->SetText(QStringLiteral("livre"));
+      Click("tbUpdateRec");
+    } else {
+      Click("tbDelRec");
+    }
+    boxes = answers.Texts;
+  }
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_NE(seen[0], QStringLiteral("book")) << "another card came on screen meanwhile";
+  if (GetParam() == TAsked::CardPagesRemove) {
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Remove current record ''book''?")});
+    EXPECT_FALSE(Has(u"book"));
+    EXPECT_EQ(Dictionary().RecordCount(), count - 1);
+  } else {
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Update record ''book''?")});
+    EXPECT_EQ(Stored(u"book").Translation, QStringLiteral("livre"));
+    EXPECT_TRUE(Stored(u"book").Sound == book.Sound);
+    EXPECT_EQ(Dictionary().RecordCount(), count);
+  }
+  // The cards the reading showed meanwhile are as they were.
+  for (const std::u16string key : {u"garden", u"water", u"house"})
+    EXPECT_TRUE(Has(key)) << QString::fromStdU16String(key).toStdString();
+  EXPECT_EQ(Stored(u"garden").Translation, garden.Translation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, LateAnswerTest,
+                         ::testing::Values(TAsked::WordListRow, TAsked::CardPagesUpdate, TAsked::CardPagesRemove),
+                         AskedName);
+
+// Entering editing shows the card on screen, not the drill's word that played last.
+TEST_F(OnScreenTest, EditingShowsTheCardOnScreenAfterTheDrillPlayedAWord) {
+  Click("tbRedirect");
+  ShowBySearch(QStringLiteral("book"));
+  Click("tbRedirect");
+  Button(64)->click();
+  for (int i = 0; i < 100 && Form->Drill().DrillWord() == QStringLiteral("book"); ++i)
+    Form->Drill().NextDrillWord();
+  ASSERT_NE(Form->Drill().DrillWord(), QStringLiteral("book"));
+  Button(66)->click();
+  Click("tbRedirect");
+  EXPECT_EQ(Edit("ElEdit1")->Text(), QStringLiteral("book"));
+  EXPECT_EQ(OnScreen().Key(), u"book");
+  EXPECT_EQ(Control<TElStatusBar>("ElStatusBar1")->Panels(0).Text(),
+            QStringLiteral("#%1").arg(FindCardByKey(Dictionary(), u"book") + 1));
+}
+
+// The new-card state ends when another card or another dictionary comes on screen; the
+// buttons fit the card on screen.
+enum class TLeaveNew { ReadingAndBack, AnotherDocument };
+
+class LeaveNewCardTest : public OnScreenTest, public ::testing::WithParamInterface<TLeaveNew> {};
+
+TEST_P(LeaveNewCardTest, ButtonsFitTheCardOnScreen) {
+  const QString other = Document("en", "other.txt", QStringLiteral("book"));
+  Click("tbRedirect");
+  ShowBySearch(QStringLiteral("book"));
+  Click("tbNewRec");
+  Edit("ElEdit1")->SetText(QStringLiteral("flurbix"));
+  ASSERT_TRUE(Enabled("tbAddRec"));
+  if (GetParam() == TLeaveNew::ReadingAndBack) {
+    Click("tbRedirect");
+    Click("tbRedirect");
+  } else {
+    Form->Documents().OpenRecentDocument(other);
+  }
+  EXPECT_TRUE(OnScreen().IsStored());
+  EXPECT_EQ(Edit("ElEdit1")->Text(), OnScreen().HeadWord());
+  ExpectButtonsOfAStoredCard();
+  // Update stores the card shown, and nothing else.
+  const int count = Dictionary().RecordCount();
+  const std::u16string key = OnScreen().Key();
+  Edit("ElEdit2")->SetText(QStringLiteral("changed"));
+  TMessageBox::setNextAnswer(QMessageBox::Ok);
+  Click("tbUpdateRec");
+  EXPECT_EQ(Stored(key).Translation, QStringLiteral("changed"));
+  EXPECT_EQ(Dictionary().RecordCount(), count);
+  EXPECT_FALSE(Has(u"flurbix"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, LeaveNewCardTest,
+                         ::testing::Values(TLeaveNew::ReadingAndBack, TLeaveNew::AnotherDocument),
+                         [](const ::testing::TestParamInfo<TLeaveNew>& leave) {
+                           return std::string(leave.param == TLeaveNew::ReadingAndBack ? "ReadingAndBack"
+                                                                                       : "AnotherDocument");
+                         });
+
+// The word list and the drill are snapshots of one dictionary: another dictionary (or none)
+// empties them, and a row never goes into another dictionary.
+TEST_F(OnScreenTest, AnotherDictionaryEmptiesTheListsAndNoRowGoesIntoIt) {
+  const QString english = ExeDirPath + QStringLiteral("store/en/Collection of clever thoughts.txt");
+  const QString german = Document("de", "eins.txt", QStringLiteral("Garten Wasser"));
+  const QString none = Document("xx", "none.txt", QStringLiteral("garden"));
+  const auto build = [&] {
+    Button(52)->click();
+    Button(64)->click();
+    ASSERT_NE(CardRow(QStringLiteral("book")), nullptr);
+    ASSERT_GT(DrillTree()->ItemCount(), 1);
+  };
+  ASSERT_NO_FATAL_FAILURE(build());
+  Form->Documents().OpenRecentDocument(german);
+  ASSERT_EQ(Dictionary().DatabaseName(), u"Common (DE)");
+  EXPECT_EQ(WordTree()->ItemCount(), 0);
+  EXPECT_EQ(DrillTree()->ItemCount(), 0);
+  EXPECT_TRUE(Button(52)->isEnabled());
+  EXPECT_TRUE(Button(64)->isEnabled());
+  Button(62)->click();
+  EXPECT_EQ(GermanCards(), 0);
+
+  // A row's question answered after another dictionary opened: nothing goes anywhere.
+  Form->Documents().OpenRecentDocument(english);
+  ASSERT_NO_FATAL_FAILURE(build());
+  const TCardContent book = Stored(u"book");
+  TElXTreeItem* row = CardRow(QStringLiteral("book"));
+  ASSERT_NO_FATAL_FAILURE(EditCell(row, 3, QStringLiteral("Buch")));
+  WordTree()->SetItemFocused(row);
+  {
+    TLateAnswers answers(QMessageBox::Ok, [&] { Form->Documents().OpenRecentDocument(german); });
+    Button(62)->click();
+    EXPECT_EQ(answers.Texts,
+              (QStringList{QStringLiteral("Update record ''book''?"),
+                           QStringLiteral("The record ''book'' has changed or is gone meanwhile: nothing was changed.")}));
+  }
+  EXPECT_EQ(GermanCards(), 0);
+  EXPECT_EQ(English(u"book").Translation, book.Translation);
+  EXPECT_EQ(WordTree()->ItemCount(), 0);
+
+  // A folder of no language closes the dictionary: no card on screen, empty lists.
+  Form->Documents().OpenRecentDocument(english);
+  ASSERT_NO_FATAL_FAILURE(build());
+  Form->Documents().OpenRecentDocument(none);
+  EXPECT_EQ(OnScreen().Kind(), TCurrentCard::ckNone);
+  EXPECT_EQ(Edit("ElEdit1")->Text(), QString());
+  EXPECT_EQ(Edit("ElEdit2")->Text(), QString());
+  EXPECT_EQ(WordTree()->ItemCount(), 0);
+  EXPECT_EQ(DrillTree()->ItemCount(), 0);
+  Button(64)->click();
+  EXPECT_EQ(DrillTree()->ItemCount(), 0);
 }
 
 }  // namespace

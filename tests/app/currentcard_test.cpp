@@ -25,8 +25,7 @@ protected:
 
 TEST_F(CurrentCardTest, ChangesActOnTheHeldCardWhereverTheCursorStands) {
   QSignalSpy changed(&Card(), &TCurrentCard::Changed);
-  Dictionary().MoveTo(0);
-  Card().TakeCursorCard();
+  Card().Show(0);
   EXPECT_EQ(Card().Key(), u"apple");
   EXPECT_EQ(changed.count(), 1);
   // A play elsewhere moves the cursor; the held card stays.
@@ -57,8 +56,7 @@ TEST_F(CurrentCardTest, ChangesActOnTheHeldCardWhereverTheCursorStands) {
 }
 
 TEST_F(CurrentCardTest, NewCardHasNoSoundAndAddRefusesATakenKey) {
-  Dictionary().MoveTo(2);
-  Card().TakeCursorCard();
+  Card().Show(2);
   EXPECT_EQ(Card().Sound(), "CS");
   QSignalSpy sound(&Card(), &TCurrentCard::SoundChanged);
   Card().BeginNew();

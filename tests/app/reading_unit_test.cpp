@@ -1,7 +1,6 @@
 // The reading modes unit without the main window: made as the window makes it, on a frame
 // of the controls the window lends it, with a working dictionary of its own, recording
-// services and its signals recorded. What the card pages do for it on ShowCardPart (make the
-// card at the dictionary's cursor the card on screen) the recorder does.
+// services, its signals recorded, and the parts of the cards it makes the card on screen.
 
 #include <gtest/gtest.h>
 
@@ -59,10 +58,7 @@ protected:
   // editor, the frame shown.
   void Make(const QStringList& paragraphs) {
     Reading = TFeatureUnits::MakeReadingModes(State, Services, Frame.Parts());
-    QObject::connect(Reading.get(), &TReadingModes::ShowCardPart, [this](TCardPart part) {
-      Parts.push_back(part);
-      State.CurrentCard.TakeCursorCard();
-    });
+    QObject::connect(&State.CurrentCard, &TCurrentCard::Changed, [this](TCardPart part) { Parts.push_back(part); });
     QObject::connect(Reading.get(), &TReadingModes::ReleaseCardSound, [this] { ++Releases; });
     QObject::connect(Reading.get(), &TReadingModes::EditingSwitched, [this](bool editing) { Switches.push_back(editing); });
     Editor = Reading->Editor();
@@ -294,14 +290,12 @@ TEST_F(ReadingUnitTest, TheStepIntervalIsTheCardSoundsLengthAndThePause) {
   ASSERT_GT(format.nSamplesPerSec, 0u);
   const double ms = 1000.0 * static_cast<double>(GetWaveSampleCount(wave)) / format.nSamplesPerSec;
 
-  State.Quarrin1.MoveTo(0);
-  State.CurrentCard.TakeCursorCard();
+  State.CurrentCard.Show(0);
   Reading->Stepping().ExtraPause = 0;
   EXPECT_NEAR(Reading->StepInterval(), ms, 60);
   Reading->Stepping().ExtraPause = 1750;
   EXPECT_NEAR(Reading->StepInterval(), ms + 1750, 60);
-  State.Quarrin1.MoveTo(1);
-  State.CurrentCard.TakeCursorCard();
+  State.CurrentCard.Show(1);
   EXPECT_EQ(Reading->StepInterval(), 0);
   BASS_Free();
 }

@@ -45,9 +45,8 @@ struct TRecorder {
 
 // Connects the list's signals to Recorder and gives it the recorder's decoding.
 void Record(TWordList& list, TAppState& state, TRecorder& recorder) {
-  QObject::connect(&list, &TWordList::ShowCardPart, [&state, &recorder](TCardPart part) {
-    recorder.Shown.push_back({part, state.Quarrin1.RecNo()});
-    state.CurrentCard.TakeCursorCard();
+  QObject::connect(&state.CurrentCard, &TCurrentCard::Changed, [&state, &recorder](TCardPart part) {
+    recorder.Shown.push_back({part, state.CurrentCard.LastRecNo()});
   });
   QObject::connect(&list, &TWordList::PlayCard, [&recorder](int index) { recorder.Played.push_back(index); });
   QObject::connect(&list, &TWordList::StartLevelMeter, [&recorder](TElXTree* tree, int column, int row) {
@@ -373,8 +372,7 @@ TEST_F(WordListTest, SavingARowAddsOrUpdatesWithTheChosenSoundFile) {
   List->ElToolButton52Click();
   // No file chosen: the card keeps its own sound, not the one of the card shown last: the
   // row asks to store the card as it is.
-  Dict.Dictionary.MoveTo(0);
-  State.CurrentCard.TakeCursorCard();
+  State.CurrentCard.Show(0);
   Tree->SetItemFocused(CardRow(1, 0));
   List->ElToolButton62Click();
   EXPECT_EQ(TakePromptTexts(), QStringList{QStringLiteral("Record already exists!")});

@@ -20,6 +20,7 @@
 #include "sound/DecodeSampleData.h"
 #include "app/base/AppState.h"
 #include "app/base/MainServices.h"
+#include "app/core/ScopedFlag.h"
 #include "app/text/WideStrUtils.h"
 #include "dictionary/HelperRoutines.h"
 #include "platform/richview/RichView.h"
@@ -83,6 +84,11 @@ TReadingModes::TReadingModes(TAppState& State, TMainServices& Services, const TR
   FHoverHint = std::make_unique<TElHTMLHintWindow>(FControls.HintOwner);
   FHoverHint->SetImageNeeded(FControls.HintImages);
   connect(&FState.Life, &TWindowLife::Closing, this, &TReadingModes::WindowClosing);
+  // The bubble tells of the card on screen: another unit's card takes it away.
+  connect(&FState.CurrentCard, &TCurrentCard::Changed, this, [this] {
+    if (!FShowingCard)
+      HideHint();
+  });
   ConnectControls();
   // Idle reading with the stepping cursor at the document's start, the normal tempo, the
   // full page and hover hints.
@@ -170,6 +176,14 @@ uint8_t TReadingModes::Mode() const { return FState.StudyState.ReadingMode; }
 void TReadingModes::SetMode(uint8_t Mode) { FState.StudyState.ReadingMode = Mode; }
 
 void TReadingModes::HideHint() { FHoverHint->ReleaseHint(); }
+
+void TReadingModes::ShowCard(int Index, TCardPart Part) {
+  TScopedFlag own(FShowingCard);
+  if (Index < 0)
+    FState.CurrentCard.ShowAgain(Part);
+  else
+    FState.CurrentCard.Show(Index, Part);
+}
 
 void TReadingModes::WindowClosing() {
   HideHint();
@@ -270,7 +284,7 @@ void TReadingModes::tbRedirectClick() {
   // The card on screen shows as stored, whatever a play or a search did meanwhile; a new
   // card left unfinished is given up.
   if (CardCount(FState.Quarrin1) > 0 || FState.CurrentCard.IsNew())
-    FState.CurrentCard.ShowAgain(cpAll);
+    ShowCard(-1, cpAll);
   FPage->ElPanel6->show();
   FControls.ReadingSheet->SetImageIndex(1);
   FControls.ReadingSheet->SetCaption(FServices.UIText(1));
@@ -396,7 +410,7 @@ void TReadingModes::RichViewEdit1MouseMove(int X, int Y) {
     return;
   SetCurrentStyleCharset(FState.Charset);
   FLastCardPart = cpTranscriptionSound;
-  FState.CurrentCard.Show(index, cpTranscriptionSound);
+  ShowCard(index, cpTranscriptionSound);
   const QString translation = FState.CurrentCard.Card().Translation;
   const QString transcription = TranscriptionText();
   const QString hint = BubbleText(lower, transcription, translation);
@@ -563,13 +577,13 @@ void TReadingModes::Step() {
         if (Mode() == rmSkimmo) {
           // The bubble's transcription is the one the card pages show, so it is shown too.
           FLastCardPart = cpTranscriptionSound;
-          FState.CurrentCard.Show(index, cpTranscriptionSound);
+          ShowCard(index, cpTranscriptionSound);
           QString translation = FState.CurrentCard.Card().Translation;
           translation.replace(QLatin1Char('@'), QLatin1Char(' '));
           ShowBubble(BubbleText(word.toLower(), TranscriptionText(), translation));
         } else {
           FLastCardPart = cpSound;
-          FState.CurrentCard.Show(index, cpSound);
+          ShowCard(index, cpSound);
         }
         // The card shown is the card on screen: its sound gives the time to the next step.
         const int interval = StepInterval();
@@ -639,7 +653,7 @@ void TReadingModes::RichViewEdit1RVMouseUp(int X, int Y) {
     const bool wereOn = sounds;
     sounds = false;
     try {
-      FState.CurrentCard.Show(index, cpAll);
+      ShowCard(index, cpAll);
     } catch (...) {
       sounds = wereOn;
       throw;

@@ -13,7 +13,8 @@
 // on screen), the window's services and the parts below; all must outlive it. It connects
 // its controls' events to its handlers itself, through the window's handler adapter. A
 // card it looks up it makes the card on screen (TCurrentCard::Show, with the part to
-// show), which the card pages and the sound follow; its bubble reads that card. That the
+// show), which the card pages and the sound follow; its bubble reads that card, and hides
+// when another unit puts another card on screen. That the
 // card sound is to stop it says by ReleaseCardSound. When the window closes it stops stepping
 // and replay, and hides the bubble. Everything runs on the window thread; the word walks let
 // window messages run, so a handler may come in while another one walks.
@@ -167,6 +168,9 @@ private:
   void ShowProgress(int Percent);
   QString TranscriptionText() const;
   void ShowBubble(const QString& HintText);
+  // Record Index (the card on screen again for -1) becomes the card on screen, Part of it
+  // shown; the bubble stays, as it is the reading's own card.
+  void ShowCard(int Index, TCardPart Part);
   // The window closes: stepping and replay stop, the bubble hides.
   void WindowClosing();
   // Restores a saved selection backwards so the caret stands at its start.
@@ -190,4 +194,6 @@ private:
   // there.
   int FStartRun = 0;
   bool FApplicationHints = true;
+  // While the reading makes a card the card on screen.
+  bool FShowingCard = false;
 };

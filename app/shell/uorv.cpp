@@ -119,10 +119,13 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   state.ShowTipsAtStart = true;
   FUICodePage = 1252;
   TCustomRichView* TopEditor = state.TopEditor;
-  // A large text shows its loading in the status bar's bar, empty again when done.
+  // A large text shows its loading in the status bar's bar, empty again when done, and
+  // the window paints meanwhile; what the user does waits until the text is in.
   TopEditor->OnProgress = [this](int percent) {
-    ui->ElBiProgressBar1->SetValues(percent < 100 ? percent : 0, 0, 100, false);
-    ui->ElBiProgressBar1->repaint();
+    const bool done = percent >= 100;
+    ui->ElBiProgressBar1->SetCaption(done ? QString() : QStringLiteral("Opening the text... %1 %").arg(percent));
+    SetProgress(done ? 0 : percent);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   };
   TopEditor->SetShowHint(true);
   RunHandler([this] { MakeImages(); });

@@ -34,6 +34,10 @@ bool RVIsFillableBlock(QTextDocument* doc, const QTextBlock& block);
 // Text made safe to insert: characters with a structural meaning inside a QTextDocument
 // (object replacement, frame markers) become U+FFFD.
 QString RVCleanText(const QString& s);
+// Whether a character ends a line: CR, LF (CR LF ends one line) and U+2029.
+inline bool RVIsLineEnd(QChar ch) {
+  return ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator;
+}
 // Lines of a text: CR LF, LF, CR and U+2029 end a line.
 QStringList RVSplitLines(const QString& s);
 // The same lines handed one by one, without copying the text.
@@ -62,7 +66,9 @@ void RVPrepareNewCells(TCustomRichView& rv, QTextTable* table, int row, int col,
 // Building a document is no editing step: while a scope is open undo is off (the undo
 // history is gone afterwards), the document is laid out once at the end instead of after
 // every change (a large table would otherwise cost the square of its cells), and the
-// caret keeps its place, so content added at the end does not drag it along.
+// caret keeps its place, so content added at the end does not drag it along. Content
+// for an empty document reaches the layout as a new document, laid out step by step (in
+// one pass, a text taller than 2^23 pixels would never be done).
 class TRVBuildScope {
 public:
   explicit TRVBuildScope(TCustomRichView& rv);

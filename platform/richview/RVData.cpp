@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
 #include <algorithm>
@@ -42,11 +43,17 @@ bool RVIsFillableBlock(QTextDocument* doc, const QTextBlock& block) {
 }
 
 QString RVCleanText(const QString& s) {
-  QString out = s;
-  for (QChar& ch : out) {
+  const auto structural = [](QChar ch) {
     const char16_t u = ch.unicode();
-    if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1) ch = QChar(0xFFFD);
-  }
+    return u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1;
+  };
+  // Most texts hold none: they stay shared, not copied.
+  qsizetype i = 0;
+  while (i < s.size() && !structural(s[i])) ++i;
+  if (i == s.size()) return s;
+  QString out = s;
+  for (QChar* ch = out.data() + i; ch != out.data() + out.size(); ++ch)
+    if (structural(*ch)) *ch = QChar(0xFFFD);
   return out;
 }
 
@@ -54,7 +61,7 @@ void RVForEachLine(QStringView s, const std::function<void(QStringView line)>& l
   qsizetype start = 0;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar ch = s[i];
-    if (ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator) {
+    if (RVIsLineEnd(ch)) {
       line(s.mid(start, i - start));
       if (ch == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
       start = i + 1;
@@ -69,6 +76,30 @@ QStringList RVSplitLines(const QString& s) {
   return lines;
 }
 
+namespace {
+
+// A document that holds nothing but its start placeholder is made anew inside the edit
+// block, as QTextDocument::setPlainText does: the whole build then reaches the layout as
+// a new document, which it lays out step by step. Laid out as one change to an existing
+// document instead, a text taller than 2^23 pixels is never done.
+void RenewEmptyDocument(QTextDocument* doc) {
+  if (doc->characterCount() != 1) return;
+  QTextCursor c(doc);
+  const QTextBlock block = c.block();
+  if (block.userState() != kRVPlaceholderState || block.textList()) return;
+  const QTextBlockFormat blockFormat = c.blockFormat();
+  const QTextCharFormat charFormat = c.blockCharFormat();
+  const bool modified = doc->isModified();
+  doc->clear();
+  c = QTextCursor(doc);
+  c.setBlockFormat(blockFormat);
+  c.setBlockCharFormat(charFormat);
+  c.block().setUserState(kRVPlaceholderState);
+  if (modified) doc->setModified(true);
+}
+
+}  // namespace
+
 TRVBuildScope::TRVBuildScope(TCustomRichView& rv)
     : FRv(rv),
       FUndoWasEnabled(rv.document()->isUndoRedoEnabled()),
@@ -77,16 +108,20 @@ TRVBuildScope::TRVBuildScope(TCustomRichView& rv)
       FEditBlock(rv.document()) {
   if (FUndoWasEnabled) rv.document()->setUndoRedoEnabled(false);
   FEditBlock.beginEditBlock();
+  RenewEmptyDocument(rv.document());
 }
 
 TRVBuildScope::~TRVBuildScope() {
-  FEditBlock.endEditBlock();
   QTextDocument* doc = FRv.document();
   const int last = doc->characterCount() - 1;
   QTextCursor c(doc);
   c.setPosition(std::clamp(FAnchor, 0, last));
   c.setPosition(std::clamp(FPosition, 0, last), QTextCursor::KeepAnchor);
+  // Put back before the layout hears of the change: the editor shows the place the
+  // content dragged the caret to as well, which after the change would have a large
+  // document laid out all at once.
   FRv.setTextCursor(c);
+  FEditBlock.endEditBlock();
   if (FUndoWasEnabled) doc->setUndoRedoEnabled(true);
   FRv.InvalidateItems();
 }
@@ -219,8 +254,9 @@ int TCustomRVData::GetOffsAfterItem(int ItemNo) const { return Item(ItemNo).Offs
 QString TCustomRVData::GetItemText(int ItemNo) const {
   const TRVItemSpan& t = Item(ItemNo);
   if (t.StyleNo < 0 || t.Hi == t.Lo) return {};
-  const QTextBlock b = FOwner->document()->findBlock(t.Lo);
-  return b.text().mid(t.Lo - b.position(), t.Hi - t.Lo);
+  // Out of the whole text, read once for all items: reading each out of its paragraph
+  // costs a walk of the document's tree per item.
+  return FOwner->RawText().mid(t.Lo, t.Hi - t.Lo);
 }
 
 void TCustomRVData::SetItemTextW(int ItemNo, const QString& s) const {
@@ -337,20 +373,26 @@ namespace {
 // Texts from this size on (in characters) show the busy cursor and report progress.
 constexpr qsizetype kRVLargeText = 1 << 20;
 
-// The busy cursor and progress reports of one large text.
+// The busy cursor and progress reports of one large text. The listener may let window
+// messages run: the text area meanwhile keeps what it showed, as the half-built document
+// has no layout yet.
 class TRVProgress {
 public:
   TRVProgress(TCustomRichView& rv, qsizetype total)
-      : FRv(rv), FTotal(total), FActive(total >= kRVLargeText) {
+      : FRv(rv), FTotal(total), FActive(total >= kRVLargeText),
+        FPainted(rv.viewport()->updatesEnabled()) {
     if (!FActive) return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    FRv.viewport()->setUpdatesEnabled(false);
     Report(0);
   }
   ~TRVProgress() {
     if (!FActive) return;
+    FRv.viewport()->setUpdatesEnabled(FPainted);
     Report(100);
     QGuiApplication::restoreOverrideCursor();
   }
+  bool Active() const { return FActive; }
   // done characters of the total are in.
   void Done(qsizetype done) {
     if (!FActive) return;
@@ -367,6 +409,7 @@ private:
   TCustomRichView& FRv;
   qsizetype FTotal;
   bool FActive;
+  bool FPainted;
   int FLast = -1;
 };
 
@@ -384,16 +427,29 @@ void TCustomRVData::AddTextNLW(const QString& s, int StyleNo, int FirstParaNo, i
       RVOpenParagraph(rv, FKey, FirstParaNo < 0 ? -1 : rv.ValidParaStyle(FirstParaNo), style);
   if (DefAsSingleParagraph) {
     c.insertText(RVCleanText(RVSplitLines(s).join(QChar::LineSeparator)), format);
-  } else {
-    // Line by line straight out of the text: no second copy of a large text as a list.
-    const QTextBlockFormat other = rv.ParaStyleFormat(OtherParaNo);
-    bool first = true;
-    RVForEachLine(s, [&](QStringView line) {
-      if (!first) c.insertBlock(other, format);
-      first = false;
-      if (!line.isEmpty()) c.insertText(RVCleanText(line.toString()), format);
-      progress.Done(line.data() - s.data());
-    });
+    rv.InvalidateItems();
+    return;
+  }
+  // The first line ends the paragraph it continues or opens. The rest goes in as Qt's
+  // own text insertion takes it, which ends a paragraph at the line ends RVForEachLine
+  // does and gives each new one the cursor's paragraph format: in a hundred pieces for
+  // the progress report (a short text at once), each cut after a line end.
+  qsizetype end = 0;
+  while (end < s.size() && !RVIsLineEnd(s[end])) ++end;
+  if (end > 0) c.insertText(RVCleanText(s.first(end)), format);
+  if (end == s.size()) {
+    rv.InvalidateItems();
+    return;
+  }
+  qsizetype from = end + (s[end] == u'\r' && end + 1 < s.size() && s[end + 1] == u'\n' ? 2 : 1);
+  c.insertBlock(rv.ParaStyleFormat(OtherParaNo), format);
+  const qsizetype piece = progress.Active() ? std::max<qsizetype>(s.size() / 100, 1) : s.size();
+  while (from < s.size()) {
+    qsizetype to = std::min(from + piece, s.size());
+    while (to < s.size() && !(RVIsLineEnd(s[to - 1]) && !(s[to - 1] == u'\r' && s[to] == u'\n'))) ++to;
+    c.insertText(RVCleanText(s.sliced(from, to - from)), format);
+    from = to;
+    progress.Done(from);
   }
   rv.InvalidateItems();
 }

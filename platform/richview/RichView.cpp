@@ -89,6 +89,11 @@ const std::vector<TRVItemSpan>& TCustomRichView::ItemsOf(const TRVContainerKey& 
   return it->second;
 }
 
+const QString& TCustomRichView::RawText() {
+  if (!FRawText) FRawText = document()->toRawText();
+  return *FRawText;
+}
+
 int TCustomRichView::ValidTextStyle(int StyleNo) const {
   if (FStyle->TextStyles.Count() == 0) FStyle->TextStyles.Add(TFontInfo());
   return StyleNo >= 0 && StyleNo < FStyle->TextStyles.Count() ? StyleNo : 0;
@@ -169,40 +174,76 @@ void TCustomRichView::SyncFormats(int from, int to) {
       n = FStyle->FindOrAddTextStyle(RVFontInfoFromFormat(cf, FStyle->TextStyles[ValidTextStyle(0)]));
     return n;
   };
-  for (QTextBlock b = doc->findBlock(std::max(0, from)); b.isValid() && b.position() <= to;
-       b = b.next()) {
-    const QTextBlockFormat bf = b.blockFormat();
+  // A document of a million paragraphs holds a handful of formats: what each one needs is
+  // worked out once, by its place in the document's list of formats, in the order the
+  // walk meets them (a missing style is added when it is first met).
+  const QList<QTextFormat> formats = doc->allFormats();
+  struct TWant {
+    bool Known = false, Fix = false;
+    int StyleNo = 0;
+    QTextBlockFormat Block;
+    QTextCharFormat Char;
+  };
+  std::vector<TWant> paras(formats.size()), runs(formats.size()), cellStarts(formats.size());
+  auto paraWant = [&](int index) -> const TWant& {
+    TWant& w = paras[index];
+    if (w.Known) return w;
+    const QTextBlockFormat bf = formats[index].toBlockFormat();
     bool ok = false;
     int para = bf.property(kRVParaNoProperty).toInt(&ok);
     if (!bf.hasProperty(kRVParaNoProperty) || !ok || para < 0 || para >= FStyle->ParaStyles.Count())
       para = FStyle->FindOrAddParaStyle(
           RVParaInfoFromFormat(bf, FStyle->ParaStyles[ValidParaStyle(0)]));
-    QTextBlockFormat wantBlock = bf;
-    RVApplyParaInfo(FStyle->ParaStyles[para], para, wantBlock);
-    // An empty paragraph's style sits in the block's character format; in a cell's
-    // first paragraph that is the cell's own format, which keeps its look.
-    const QTextCharFormat bcf = b.charFormat();
-    const bool cellStart = RVIsCellStart(doc, b);
-    bool bok = false;
-    const int bn = bcf.property(kRVStyleNoProperty).toInt(&bok);
-    const int bstyle = cellStart ? (bok && bn >= 0 && bn < FStyle->TextStyles.Count() ? bn : 0)
-                                 : styleOf(bcf);
-    QTextCharFormat wantChar = bcf;
-    if (cellStart)
-      wantChar.setProperty(kRVStyleNoProperty, bstyle);
-    else
-      RVApplyFontInfo(FStyle->TextStyles[bstyle], bstyle, wantChar);
-    if (wantBlock != bf || wantChar != bcf)
-      blockFixes.push_back({b.position(), wantBlock, wantChar, bstyle});
+    w.Block = bf;
+    RVApplyParaInfo(FStyle->ParaStyles[para], para, w.Block);
+    w.Fix = w.Block != bf;
+    w.Known = true;
+    return w;
+  };
+  // A run's format, or a paragraph's own one (the one its empty text shows in).
+  auto runWant = [&](int index) -> const TWant& {
+    TWant& w = runs[index];
+    if (w.Known) return w;
+    const QTextCharFormat cf = formats[index].toCharFormat();
+    w.StyleNo = styleOf(cf);
+    w.Char = cf;
+    RVApplyFontInfo(FStyle->TextStyles[w.StyleNo], w.StyleNo, w.Char);
+    w.Fix = w.Char != cf;
+    w.Known = true;
+    return w;
+  };
+  // The first paragraph of a cell: its own format is the cell's, which keeps its look and
+  // only takes a valid style number.
+  auto cellStartWant = [&](int index) -> const TWant& {
+    TWant& w = cellStarts[index];
+    if (w.Known) return w;
+    const QTextCharFormat cf = formats[index].toCharFormat();
+    bool ok = false;
+    const int n = cf.property(kRVStyleNoProperty).toInt(&ok);
+    w.StyleNo = ok && n >= 0 && n < FStyle->TextStyles.Count() ? n : 0;
+    w.Char = cf;
+    w.Char.setProperty(kRVStyleNoProperty, w.StyleNo);
+    w.Fix = w.Char != cf;
+    w.Known = true;
+    return w;
+  };
+  const bool frames = !doc->rootFrame()->childFrames().isEmpty();
+  const QTextBlock first = doc->findBlock(std::max(0, from));
+  const QTextBlock last = doc->findBlock(to);
+  for (QTextBlock b = first.isValid() && first.position() <= to ? first : QTextBlock(); b.isValid();
+       b = b.next()) {
+    const TWant& para = paraWant(b.blockFormatIndex());
+    const TWant& own = frames && RVIsCellStart(doc, b) ? cellStartWant(b.charFormatIndex())
+                                                       : runWant(b.charFormatIndex());
+    if (para.Fix || own.Fix) blockFixes.push_back({b.position(), para.Block, own.Char, own.StyleNo});
     for (auto fi = b.begin(); !fi.atEnd(); ++fi) {
       const QTextFragment frag = fi.fragment();
-      const QTextCharFormat cf = frag.charFormat();
-      if (cf.isImageFormat()) continue;
-      const int style = styleOf(cf);
-      QTextCharFormat want = cf;
-      RVApplyFontInfo(FStyle->TextStyles[style], style, want);
-      if (want != cf) charFixes.push_back({frag.position(), frag.length(), want});
+      const int index = frag.charFormatIndex();
+      if (formats[index].isImageFormat()) continue;
+      const TWant& run = runWant(index);
+      if (run.Fix) charFixes.push_back({frag.position(), frag.length(), run.Char});
     }
+    if (b == last) break;
   }
   if (charFixes.empty() && blockFixes.empty()) return;
   QTextCursor c(doc);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/richview/RVData.h"
@@ -151,7 +152,12 @@ public:
 
   // The layer's own plumbing (used by TCustomRVData and the file formats).
   const std::vector<TRVItemSpan>& ItemsOf(const TRVContainerKey& key);
-  void InvalidateItems() { FItemCache.clear(); }
+  void InvalidateItems() {
+    FItemCache.clear();
+    FRawText.reset();
+  }
+  // The document's characters, each at its position, kept until the document changes.
+  const QString& RawText();
   int ValidTextStyle(int StyleNo) const;
   int ValidParaStyle(int ParaNo) const;
   QTextCharFormat TextStyleFormat(int StyleNo) const;
@@ -186,6 +192,7 @@ private:
   std::unique_ptr<TRVStyle> FOwnStyle;
   TRVStyle* FStyle = nullptr;
   std::map<TRVContainerKey, std::vector<TRVItemSpan>> FItemCache;
+  std::optional<QString> FRawText;
   bool FShowHint = true;
   QPointer<QMenu> FPopupMenu;
   int FPendingTextStyle = -1;

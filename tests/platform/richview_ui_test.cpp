@@ -1,7 +1,9 @@
 // The editor's ruler, popup menu and mouse events on real widgets.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QTextBlock>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -117,6 +119,25 @@ TEST_F(RichViewUi, MouseEventsReportTheItemUnderThePointer) {
   EXPECT_EQ(ups, std::vector<int>{1});
   EXPECT_EQ(rv->GetSelTextW(), "beta");
   EXPECT_GT(moves, 0);
+}
+
+// Qt lays out a change to a shown document in one pass that never ends once the text
+// reaches 2^23 pixels down, as 524,288 lines of the default 16 pixels do; a new document
+// it lays out step by step, as it does a text given to QTextEdit::setPlainText.
+TEST_F(RichViewUi, TextsTallerThanTheLayoutsOnePassOpenInAShownEditor) {
+  constexpr int kLines = 600000;
+  const QString text = QStringLiteral("word\n").repeated(kLines) + QStringLiteral("the end");
+  for (int round = 0; round < 2; ++round) {  // into a fresh editor, and after a text
+    SCOPED_TRACE(round);
+    rv->Clear();
+    QTest::qWait(0);
+    rv->AddTextNLW(text, 0, 0, 0);
+    const QTextBlock last = rv->document()->lastBlock();
+    EXPECT_EQ(last.text(), "the end");
+    EXPECT_GT(rv->document()->documentLayout()->blockBoundingRect(last).top(), 8388608);
+    EXPECT_EQ(rv->textCursor().position(), 0);
+    EXPECT_EQ(rv->RVData().GetItemText(kLines), "the end");
+  }
 }
 
 // A form's style sheet may die before the form's editors, and an editor before the

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -42,6 +43,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/richview/RichView.h"
+#include "platform/ui/ElBiProgressBar.h"
 #include "platform/ui/ElMenus.h"
 #include "platform/ui/ElPageControl.h"
 #include "platform/ui/ElStatusBar.h"
@@ -730,6 +732,63 @@ TEST_F(MainWindowTest, OpenReadsTheFilesOwnFormatAndSaveKeepsTheBytes) {
   EXPECT_TRUE(Form->State().TopEditor->GetDocumentText().endsWith(QStringLiteral("Дом")));
   EXPECT_EQ(Form->Documents().DocCodePage(), 1251);
   EXPECT_TRUE(TMessageBox::answered().empty());
+}
+
+// Counts a widget's paintings while a flag is up.
+class TPaintings : public QObject {
+public:
+  TPaintings(QWidget* widget, const bool& counting) : FCounting(counting) { widget->installEventFilter(this); }
+  int Count = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && FCounting) ++Count;
+    return false;
+  }
+
+private:
+  const bool& FCounting;
+};
+
+// A large text shows its opening in the status bar's bar, and the window paints while
+// the text goes in: a button marked for painting as the opening starts (as if uncovered)
+// is painted before the opening ends.
+TEST_F(MainWindowTest, LargeTextOpensWithItsProgressShownAndTheWindowPainting) {
+  Start();
+  Form->show();
+  QApplication::processEvents();
+  const QString path = ExeDirPath + QStringLiteral("store/en/long.txt");
+  WriteBytes(path, QByteArray("A line of a long book, in which the words go on.\n").repeated(30000));
+  auto* bar = Control<TElBiProgressBar>("ElBiProgressBar1");
+  auto* button = Control<QWidget>("tbReadStep");
+  TCustomRichView* editor = Form->State().TopEditor;
+  const auto shown = editor->OnProgress;
+  std::vector<int> values;
+  std::vector<QString> captions;
+  bool opening = false;
+  TPaintings paintings(button, opening);
+  editor->OnProgress = [&](int percent) {
+    if (percent == 0) {
+      opening = true;
+      button->update();
+    }
+    shown(percent);
+    values.push_back(bar->LightValue());
+    captions.push_back(bar->Caption());
+    if (percent == 100) opening = false;
+  };
+  TFileDialog::setNextFileName(path, 4);
+  Form->MenuItem(QStringLiteral("smiOpen"))->Click();
+  EXPECT_EQ(Form->State().DocPath, path);
+  EXPECT_GT(paintings.Count, 0);
+  ASSERT_GE(values.size(), 50u);
+  const size_t middle = values.size() / 2;
+  EXPECT_GT(values[middle], 0);
+  EXPECT_EQ(captions[middle].toStdString(), QStringLiteral("Opening the text... %1 %").arg(values[middle]).toStdString());
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end() - 1));
+  EXPECT_EQ(values.back(), 0);  // empty again when done
+  EXPECT_TRUE(captions.back().isEmpty());
+  EXPECT_EQ(editor->document()->blockCount(), 30001);
 }
 
 // A recent document becomes the editor's file; switching asks about unsaved edits, and

@@ -116,9 +116,14 @@ bool TDrill::DrawWord() {
   FDrillWordNo = Random(words - 1);
   if (FPicks.size() < static_cast<size_t>(FPickHigh) + 1)
     FPicks.resize(static_cast<size_t>(FPickHigh) + 1, 0);
-  PickDistinctRandom(FPicks, FPickHigh, translations);
+  PickDistinctRandom(FPicks, FCandidates - 1, translations);
   FDrillWord = lists[0][FDrillWordNo];
-  FPicks[0] = static_cast<int32_t>(lists[0].indexOf(FDrillWord));
+  // The drill word's own card stands among the candidates once: kept where the draw holds
+  // it, else in place of the first pick, so no answer is offered twice.
+  const int32_t right = static_cast<int32_t>(lists[0].indexOf(FDrillWord));
+  const auto candidates = FPicks.begin() + FCandidates;
+  if (std::find(FPicks.begin(), candidates, right) == candidates)
+    FPicks[0] = right;
   ShuffleIndexes(FPicks, FCandidates - 1);
   return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // TDrill: the translation drill of the "Card" page. A random head word of the word lists
-// stands as the top row of the tree with up to ten candidate translations below it, one
-// of them its own. Choosing a candidate marks it right (image 1) or wrong (image 2); one
-// second after a right choice the next word follows. Each candidate plays the card it
-// belongs to; a tool button plays the drill word itself.
+// stands as the top row of the tree with up to ten candidate translations below it: as
+// many distinct cards as there are, up to ten, its own card once among them. Choosing a
+// candidate marks it right (image 1) or wrong (image 2); one second after a right choice
+// the next word follows. Each candidate plays the card it belongs to; a tool button plays
+// the drill word itself.
 //
 // With fewer than ten cards the tree shows one candidate per card. The drill word is
 // drawn from the word lists (the study state's TCardLists), so it names one of their

@@ -112,8 +112,9 @@ TEST_F(DrillTest, StartShowsTheWordAndTenCandidatesWithItsOwnTranslation) {
     EXPECT_NE(Drill->DrillWord(), QStringLiteral("w29"));
     const QStringList candidates = Candidates();
     EXPECT_TRUE(candidates.contains(RightTranslation()));
-    // Distinct picks, except that the right one may stand twice.
-    EXPECT_GE(QSet<QString>(candidates.begin(), candidates.end()).size(), 9);
+    // Distinct cards, the right one once.
+    EXPECT_EQ(QSet<QString>(candidates.begin(), candidates.end()).size(), 10);
+    EXPECT_EQ(candidates.count(RightTranslation()), 1);
   }
   TElXTreeItem* row = Tree->Item(0)->Children(4);
   EXPECT_EQ(row->CellText(1), QStringLiteral("5"));
@@ -130,19 +131,15 @@ TEST_F(DrillTest, StartShowsTheWordAndTenCandidatesWithItsOwnTranslation) {
     EXPECT_TRUE(Buttons[i]->isEnabled());
 }
 
-TEST_F(DrillTest, TenCardsShowEveryCardOnceOrTheRightOneTwice) {
+TEST_F(DrillTest, TenCardsShowEveryCardOnce) {
   AddNumbered(10);
   for (unsigned seed = 1; seed <= 30; ++seed) {
     RandSeed(seed);
     Drill->ElToolButton65Click();
     Drill->ElToolButton64Click();
     const QStringList candidates = Candidates();
-    const auto distinct = QSet<QString>(candidates.begin(), candidates.end()).size();
     ASSERT_EQ(candidates.size(), 10);
-    if (distinct == 9)
-      EXPECT_EQ(candidates.count(RightTranslation()), 2) << seed;
-    else
-      EXPECT_EQ(distinct, 10) << seed;
+    EXPECT_EQ(QSet<QString>(candidates.begin(), candidates.end()).size(), 10) << seed;
   }
 }
 
@@ -159,7 +156,7 @@ TEST_F(DrillTest, FewerThanTenCardsShowOneCandidatePerCardEvenAfterABiggerDrill)
     QStringList candidates = Candidates();
     ASSERT_EQ(candidates.size(), 3);
     candidates.sort();
-    EXPECT_TRUE(candidates == (QStringList{"a tr", "b tr", "c tr"}) || candidates.contains(RightTranslation()));
+    EXPECT_EQ(candidates, (QStringList{"a tr", "b tr", "c tr"}));
     for (const QString& c : candidates)
       EXPECT_TRUE(Lists()[1].contains(c)) << c.toStdString();
   }

@@ -64,21 +64,30 @@ void TDictImport::ConvBtnClick() {
     path += QLatin1Char('/');
   const QString name = QString::fromStdString(LastFolderName(path.toStdString()));
   const QString docFolder = QString::fromStdString(LastFolderName(FState.DocDir.toStdString()));
-  if (name.isEmpty() || name.compare(docFolder, Qt::CaseInsensitive) != 0)
+  // The root is the chosen path less "store/" + the folder's name + "/". A folder that
+  // does not lie in its store folder that way gives no root: nothing is opened there.
+  const TDBQuarrin& working = FState.Quarrin1;
+  const QString tail = QString::fromStdU16String(working.RootDirStore()) + name + QLatin1Char('/');
+  // Why nothing can be imported, in English: the language files have no texts for it.
+  const auto refuse = [this, &path](const QString& why) {
+    FServices.SetStatusHtml(QStringLiteral("Nothing imported from \"%1\": ").arg(path) + why);
+  };
+  if (name.isEmpty() || name.compare(docFolder, Qt::CaseInsensitive) != 0) {
+    refuse(QStringLiteral("it is not the document's language folder \"%1\".").arg(docFolder));
     return;
-  if (!FileExistsIn(path.toStdString(), "*.dbf"))
+  }
+  if (!FileExistsIn(path.toStdString(), "*.dbf")) {
+    refuse(QStringLiteral("it holds no dictionary."));
     return;
+  }
+  const bool inStore = path.size() > tail.size() && path.endsWith(tail);
   QStringList names;
   for (const TFileIconEntry& entry : ListFilesWithIcons(path, QStringLiteral("*.dbf"), 3))
     names.append(entry.Text);
   TCardGroups groups(FState.Quarrin1);
   int skipped = 0;
   try {
-    // The root is the chosen path less "store/" + the folder's name + "/". A folder that
-    // does not lie in its store folder that way gives no root: nothing is opened there.
-    const TDBQuarrin& working = FState.Quarrin1;
-    const QString tail = QString::fromStdU16String(working.RootDirStore()) + name + QLatin1Char('/');
-    if (!names.isEmpty() && path.size() > tail.size() && path.endsWith(tail)) {
+    if (!names.isEmpty() && inStore) {
       FQuarrin2.SetRootDirStore(working.RootDirStore());
       FQuarrin2.SetDefaultStoreExt(working.DefaultStoreExt());
       FQuarrin2.SetDefaultIndexExt(working.DefaultIndexExt());
@@ -103,7 +112,10 @@ void TDictImport::ConvBtnClick() {
     throw;
   }
   ShowFirstCard();
-  ShowSummary(groups, skipped);
+  if (inStore)
+    ShowSummary(groups, skipped);
+  else
+    refuse(QStringLiteral("the dictionaries of a language lie in a folder \".../%1\".").arg(tail));
 }
 
 void TDictImport::FinishAfterError(TCardGroups& Groups) {
@@ -184,15 +196,15 @@ void TDictImport::tbExtendDBClick() {
     }
     groups.Finish();
   } catch (...) {
+    // A word the dictionary refuses ends the extension; the cards added before it are
+    // known to the lists and the pages as after the import.
     FinishAfterError(groups);
+    if (working.RecordCount() > 0)
+      ShowFirstCard();
     throw;
   }
-  if (working.RecordCount() > 0) {
-    working.MoveTo(0);
-    // Many cards are new: the lists made from the dictionary read it again.
-    FState.CurrentCard.Reload();
-    emit ShowCardPart(cpAll);
-  }
+  if (working.RecordCount() > 0)
+    ShowFirstCard();
   if (count > 0)
     ShowSummary(groups, 0);
 }

@@ -150,8 +150,9 @@ TEST_F(DictImportTest, ImportsEveryDictionaryOfTheChosenFolder) {
   EXPECT_EQ(ReadStoredCard(State.Quarrin1, 2).Blob, house.Blob);
 }
 
-// Stops without a word: a cancelled dialog, a folder named otherwise, a folder without
-// dictionaries, and a folder that does not lie in a store folder (nothing is created there).
+// Imports nothing, saying why: a folder named otherwise, a folder without dictionaries,
+// and a folder that does not lie in a store folder (nothing is created there); a cancelled
+// dialog says nothing.
 TEST_F(DictImportTest, FoldersThatDoNotQualifyImportNothing) {
   MakeSource(QStringLiteral("A"), {{u"chat", BuildCard("chat", 1252, "", u"")}});
   const QString stray = Base + QStringLiteral("loose/fr");
@@ -161,12 +162,17 @@ TEST_F(DictImportTest, FoldersThatDoNotQualifyImportNothing) {
   for (const QString& folder : {Other() + QStringLiteral("store/fr2"), Other() + QStringLiteral("store"),
                                 Other() + QStringLiteral("store/fr/empty")}) {
     QDir().mkpath(folder);
+    Services.Status[1].clear();
     Choose(folder);
+    EXPECT_TRUE(Services.Status[1].startsWith(QStringLiteral("Nothing imported from \"") + folder)) << folder.toStdString();
   }
+  Services.Status[1].clear();
   TFileDialog::setNextFileName(QString());
   Import->ConvBtnClick();
   EXPECT_TRUE(Host.Shown.empty());
+  EXPECT_TRUE(Services.Status[1].isEmpty());
   Choose(stray);
+  EXPECT_TRUE(Services.Status[1].contains(QStringLiteral("lie in a folder \".../store/fr/\""))) << Services.Status[1].toStdString();
   EXPECT_EQ(Host.Shown.size(), 1u) << "the first card shows again once the names were read";
   EXPECT_FALSE(QDir(Base + QStringLiteral("store")).exists());
   EXPECT_EQ(State.Quarrin1.RecordCount(), 0);

@@ -35,6 +35,116 @@
 
 namespace {
 
+class UnitsWindowTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CopyStarterDictionary());
+  }
+  void TearDown() override {
+    TCoolTrayIcon::SetTrayAvailableForTest(std::nullopt);
+    WindowTest::TearDown();
+  }
+  // Started and shown, as a person uses it: cards play their sounds, the pages that do
+  // not show are the ones the meter locks.
+  void StartShown() {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->State().Sound.AutoPlay = true;
+  }
+  void AddBeforeStart(const std::u16string& key, const TCard& card) const {
+    TDBQuarrin dictionary;
+    OpenStorePair(dictionary, ExeDirPath, QStringLiteral("en"), QStringLiteral("Common (EN)"));
+    ASSERT_TRUE(AddCardRecord(dictionary, key, card));
+  }
+  // A text of the English folder, the document the window opens.
+  void OpenAtStart(const QString& name, const QString& text) const {
+    WriteUtf16(ExeDirPath + QStringLiteral("store/en/") + name, text);
+    WriteRegString("LastDoc", "DirPath", (ExeDirPath + QStringLiteral("store/en/") + name).toStdString());
+  }
+
+  TElToolButton* Button(int n) const { return Control<TElToolButton>(QStringLiteral("ElToolButton%1").arg(n)); }
+  TElPageControl* MainPages() const { return Control<TElPageControl>("ElPageControl2"); }
+  TElPageControl* CardPages() const { return Control<TElPageControl>("ElPageControl1"); }
+  TElTabSheet* Sheet(int n) const { return Control<TElTabSheet>(QStringLiteral("ElTabSheet%1").arg(n)); }
+  // The tabs "Original source" and "Indexed data" open.
+  bool ReadingAndListTabsOpen() const {
+    return MainPages()->isTabEnabled(Sheet(4)->PageIndex()) && MainPages()->isTabEnabled(Sheet(5)->PageIndex());
+  }
+  QString StatusWord() const { return Control<TElStatusBar>("ElStatusBar1")->Panels(1).Text(); }
+  TElXTreeItem* Row(TElXTree* tree, int section, const QString& text) const {
+    for (int i = 0; i < tree->ItemCount(); ++i)
+      if (tree->Item(i)->Level() == 1 && HtmlToPlainText(tree->Item(i)->CellText(section)) == text)
+        return tree->Item(i);
+    return nullptr;
+  }
+  static void Press(TElXTree* tree, TElXTreeItem* row, int section) {
+    tree->SetItemFocused(row);
+    qobject_cast<TElCellButton*>(row->CellControl(section))->Click();
+  }
+};
+
+// --- The bulk commands ---
+
+// The extension meets a word the dictionary refuses (over 256 code units) after others:
+// it ends with the error, and the word lists know the cards it added.
+TEST_F(UnitsWindowTest, ExtensionEndedByARefusedWordLeavesItsCardsInTheLists) {
+  ASSERT_NO_FATAL_FAILURE(OpenAtStart(QStringLiteral("long.txt"),
+                                      QStringLiteral("flurbix quuxle ") + QString(300, QLatin1Char('z')) +
+                                          QStringLiteral(" zorbat")));
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  ASSERT_FALSE(Form->State().CardLists.WordLists()[0].contains(QStringLiteral("flurbix")));
+  Click("tbRedirect");
+  const size_t boxes = TMessageBox::answered().size();
+  Click("tbExtendDB");
+  ASSERT_EQ(TMessageBox::answered().size(), boxes + 1) << "the refused word's error";
+  ASSERT_GE(FindCardByKey(Form->Quarrin1, u"quuxle"), 0);
+  const QStringList& words = Form->State().CardLists.WordLists()[0];
+  EXPECT_TRUE(words.contains(QStringLiteral("flurbix")));
+  EXPECT_TRUE(words.contains(QStringLiteral("quuxle")));
+  EXPECT_FALSE(words.contains(QStringLiteral("zorbat")));
+  EXPECT_EQ(words.size(), Form->Quarrin1.RecordCount());
+}
+
+// A folder the import cannot use says why nothing was imported.
+TEST_F(UnitsWindowTest, ImportFromAFolderItCannotUseSaysWhy) {
+  const auto source = [this](const QString& root, const QString& folder) {
+    TDBQuarrin dictionary;
+    OpenStorePair(dictionary, ExeDirPath + root, folder, QStringLiteral("Src"));
+    ASSERT_TRUE(AddCardRecord(dictionary, u"zzimport", BuildCard("x", 1252, "", u"[]")));
+  };
+  ASSERT_NO_FATAL_FAILURE(source(QStringLiteral("other/"), QStringLiteral("fr")));
+  ASSERT_NO_FATAL_FAILURE(source(QStringLiteral("other/"), QStringLiteral("en")));
+  // A language folder that lies in no store folder.
+  QDir().mkpath(ExeDirPath + QStringLiteral("loose/en"));
+  for (const char* ext : {".dbf", ".nav"})
+    ASSERT_TRUE(QFile::copy(ExeDirPath + QStringLiteral("other/store/en/Src") + QLatin1String(ext),
+                            ExeDirPath + QStringLiteral("loose/en/Src") + QLatin1String(ext)));
+  QDir().mkpath(ExeDirPath + QStringLiteral("other/store/en/empty/en"));
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  Click("tbRedirect");
+  const int count = Form->Quarrin1.RecordCount();
+  const struct {
+    const char* Folder;
+    const char* Why;
+  } cases[] = {
+      {"other/store/fr", "not the document's language folder \"en\""},
+      {"loose/en", "lie in a folder \".../store/en/\""},
+      {"other/store/en/empty/en", "holds no dictionary"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Folder);
+    Form->SetStatusHtml(QString());
+    TFileDialog::setNextFileName(ExeDirPath + QLatin1String(c.Folder));
+    Click("ConvBtn");
+    EXPECT_TRUE(StatusWord().startsWith(QStringLiteral("Nothing imported from \"") + ExeDirPath + QLatin1String(c.Folder)))
+        << StatusWord().toStdString();
+    EXPECT_TRUE(StatusWord().contains(QLatin1String(c.Why))) << StatusWord().toStdString();
+    EXPECT_EQ(Form->Quarrin1.RecordCount(), count);
+  }
+}
+
 // --- The drill's candidates ---
 
 // Dictionaries of several sizes: each word offers min(cards, 10) distinct cards, its own

@@ -7,8 +7,8 @@
 #include <QLocalSocket>
 #include <memory>
 
-#include "app/text/AppLog.h"
 #include "app/desktop/DesktopServices.h"
+#include "app/text/AppLog.h"
 #include "app/start/CheckPrevious.h"
 #include "app/start/SplashPause.h"
 #include "app/documents/dmActions.h"
@@ -33,21 +33,6 @@ void RequestActivation(const std::string& socketPath, uint32_t) {
   socket.disconnectFromServer();
 }
 
-// Back from the tray as a click on the tray icon brings it, or out of the minimised state
-// to the one it had before, maximised included; then to the front. Nothing while the
-// window is still being made or has closed.
-void BringToFront(Tfrmorv& window) {
-  if (window.Closed()) return;
-  if (window.Desktop().Hidden()) {
-    window.Desktop().CoolTrayIcon1Click();
-    return;
-  }
-  if (!window.isVisible()) return;
-  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-  window.raise();
-  window.activateWindow();
-}
-
 // The admitted instance listens for those requests.
 void ListenForActivation(QLocalServer& server) {
   // An absolute path in the private folder, never a guessable name in /tmp.
@@ -58,7 +43,9 @@ void ListenForActivation(QLocalServer& server) {
   QObject::connect(&server, &QLocalServer::newConnection, &server, [&server] {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
       QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-        if (socket->readAll().startsWith(kActivateRequest) && uorv::frmorv) BringToFront(*uorv::frmorv);
+        // Out of the tray as well as out of the minimised state.
+        if (socket->readAll().startsWith(kActivateRequest) && uorv::frmorv)
+          uorv::frmorv->Desktop().BringToFront();
       });
       QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     }

@@ -114,6 +114,23 @@ void TDesktopServices::CoolTrayIcon1Click() {
 
 void TDesktopServices::miShowWindowClick() { CoolTrayIcon1Click(); }
 
+void TDesktopServices::BringToFront() {
+  QWidget* form = FControls.Form;
+  if (FState.Life.Closed())
+    return;
+  if (FHidden) {
+    CoolTrayIcon1Click();
+    return;
+  }
+  if (!form->isVisible())
+    return;
+  // Back to the state it had before it was minimised, maximised included.
+  if (form->isMinimized())
+    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+  form->raise();
+  form->activateWindow();
+}
+
 void TDesktopServices::miHideWindowClick() {
   // Minimising raises the minimise-to-tray event where there is a tray.
   FControls.Form->setWindowState(FControls.Form->windowState() | Qt::WindowMinimized);

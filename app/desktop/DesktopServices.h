@@ -81,6 +81,9 @@ public:
 
   void miShowWindowClick();
   void miHideWindowClick();
+  // A second start asks for the window: out of the tray, or out of the minimised state,
+  // to the front. A window that is not shown yet, or has closed, stays as it is.
+  void BringToFront();
   void miShowBalloonHintClick();
   bool Hidden() const { return FHidden; }
   TCoolTrayIcon& CoolTrayIcon1() const { return *FTrayIcon; }

@@ -58,14 +58,18 @@ bool TCoolTrayIcon::TrayAvailable() {
 
 void TCoolTrayIcon::SetTrayAvailableForTest(std::optional<bool> Available) { TrayAvailableSeam() = Available; }
 
-QRect TCoolTrayIcon::IconGeometry() const {
-  return TrayAvailable() && FTray->isVisible() ? FTray->geometry() : QRect();
-}
+bool TCoolTrayIcon::IconShown() const { return TrayAvailable() && FTray->isVisible(); }
+
+QRect TCoolTrayIcon::IconGeometry() const { return IconShown() ? FTray->geometry() : QRect(); }
 
 void TCoolTrayIcon::UpdateIcon() {
   FTray->setIcon(FIcon);
-  // QSystemTrayIcon warns when shown without a notification area.
-  FTray->setVisible(FIconVisible && !FIcon.isNull() && QSystemTrayIcon::isSystemTrayAvailable());
+  UpdateVisibility();
+}
+
+void TCoolTrayIcon::UpdateVisibility() {
+  // Never shown without a notification area: QSystemTrayIcon warns then.
+  FTray->setVisible(FIconVisible && !FIcon.isNull() && TrayAvailable());
 }
 
 void TCoolTrayIcon::HideMainForm() {
@@ -83,8 +87,13 @@ void TCoolTrayIcon::ShowMainForm() {
 }
 
 bool TCoolTrayIcon::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == FOwner && Event->type() == QEvent::WindowStateChange && FMinimizeToTray && TrayAvailable() &&
-      FOwner->isMinimized() && FOwner->isVisible()) {
+  if (Watched != FOwner || Event->type() != QEvent::WindowStateChange || !FMinimizeToTray || !FOwner->isMinimized() ||
+      !FOwner->isVisible())
+    return QObject::eventFilter(Watched, Event);
+  // The notification area may have come or gone since the start: the icon follows it now,
+  // and without an icon to come back by the owner minimises as usual.
+  UpdateVisibility();
+  if (IconShown()) {
     if (OnMinimizeToTray)
       OnMinimizeToTray();
     // Hidden once the state change is through. The minimised state stays until the window is

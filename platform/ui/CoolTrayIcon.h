@@ -6,7 +6,9 @@
 //
 // Where the desktop has no notification area (QSystemTrayIcon::isSystemTrayAvailable() is
 // false, as offscreen and under a bare X server) there is no icon: minimising the owner
-// minimises it as usual and OnMinimizeToTray is not raised.
+// minimises it as usual and OnMinimizeToTray is not raised. The desktop is asked again at
+// each minimising, so a notification area that comes after the start gets the icon then,
+// and the owner goes to the tray only while its icon is shown.
 
 #include <QIcon>
 #include <QObject>
@@ -43,6 +45,8 @@ public:
   // Test seam: forces the answer of TrayAvailable (nullopt: ask the desktop).
   static void SetTrayAvailableForTest(std::optional<bool> Available);
 
+  // Whether the icon is in the notification area now.
+  bool IconShown() const;
   // The icon's rectangle on the screen; null when there is no icon or the desktop does
   // not tell where it is.
   QRect IconGeometry() const;
@@ -59,6 +63,8 @@ protected:
 
 private:
   void UpdateIcon();
+  // Shows the icon while it is wanted and the desktop has a notification area, else hides it.
+  void UpdateVisibility();
 
   QPointer<QWidget> FOwner;
   std::unique_ptr<QSystemTrayIcon> FTray;

@@ -32,8 +32,8 @@
 #include "app/shell/uorv.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/CoolTrayIcon.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalForm.h"
+#include "platform/ui/MessageBox.h"
 
 int OrvanaMain(int argc, char** argv);
 
@@ -84,6 +84,37 @@ void WatchRunningProgram() {
     // The exit asks first; this run says OK.
     TMessageBox::setNextAnswer(QMessageBox::Ok);
     uorv::frmorv->close();
+  });
+  timer->start(100);
+}
+
+// A notification area comes after the start; the window minimised goes to the tray, and a
+// second start brings it back from there, after which this run ends. 99: it never came back.
+void WatchTrayAndSecondStart() {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, polls = 0, stage = 0]() mutable {
+    if (++polls > 100) {
+      QCoreApplication::exit(99);
+      return;
+    }
+    Tfrmorv* form = uorv::frmorv;
+    if (!form)
+      return;
+    if (stage == 0 && form->isVisible()) {
+      TCoolTrayIcon::SetTrayAvailableForTest(true);
+      form->showMinimized();
+      stage = 1;
+    } else if (stage == 1 && !form->isVisible()) {
+      auto* second = new QLocalSocket(timer);
+      second->connectToServer(QString::fromStdString(InstanceSocketPath()));
+      second->write("activate");
+      second->flush();
+      stage = 2;
+    } else if (stage == 2 && form->isVisible() && !form->isMinimized()) {
+      timer->stop();
+      TMessageBox::setNextAnswer(QMessageBox::Ok);
+      form->close();
+    }
   });
   timer->start(100);
 }
@@ -304,6 +335,24 @@ TEST(Entry, ASecondStartFromTheSameProgramFolderEndsAndBringsTheRunningWindowToT
   for (size_t i = 0; i < std::size(kSecondStarts); ++i)
     EXPECT_EQ(i < static_cast<size_t>(lines.size()) ? lines[static_cast<qsizetype>(i)].toStdString() : "",
               std::string(kSecondStarts[i].Window) + ": " + kSecondStarts[i].Seen);
+}
+
+TEST(Entry, ASecondStartBringsTheWindowBackFromATrayThatCameAfterTheStart) {
+  const QString dir = QString::fromStdString(std::string(ORVANA_TEST_BINARY_DIR)) + QLatin1Char('/');
+  RemoveRunFiles(dir);
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const std::string configPath = config.path().toStdString();
+  const int code = RunEntryInChild(
+      [&configPath] {
+        ::setenv("XDG_CONFIG_HOME", configPath.c_str(), 1);
+        TCoolTrayIcon::SetTrayAvailableForTest(false);
+        TModalSeam::setHandler([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+        qAddPreRoutine(WatchTrayAndSecondStart);
+      },
+      config.path().toStdString() + "/report.txt");
+  EXPECT_EQ(code, 0);
+  RemoveRunFiles(dir);
 }
 
 TEST(Entry, StartsWithTheEditorActionsRunsTheLoopAndLogsTheEnd) {

@@ -145,6 +145,39 @@ TEST_F(UnitsWindowTest, ImportFromAFolderItCannotUseSaysWhy) {
   }
 }
 
+// --- The tray ---
+
+// Minimising goes to the tray only while the icon shows there: a notification area that
+// comes after the start takes the icon then; an icon switched off leaves a plain minimise.
+TEST_F(UnitsWindowTest, MinimisingGoesToTheTrayOnlyWhileTheIconShows) {
+  TCoolTrayIcon::SetTrayAvailableForTest(false);
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  TDesktopServices& desktop = Form->Desktop();
+  ASSERT_FALSE(desktop.CoolTrayIcon1().IconShown());
+
+  TCoolTrayIcon::SetTrayAvailableForTest(true);
+  Form->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(desktop.CoolTrayIcon1().IconShown());
+  EXPECT_TRUE(desktop.Hidden());
+  EXPECT_FALSE(Form->isVisible());
+  // A second start brings it back.
+  desktop.BringToFront();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_FALSE(Form->isMinimized());
+  EXPECT_FALSE(desktop.Hidden());
+
+  desktop.CoolTrayIcon1().SetIconVisible(false);
+  Form->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(desktop.Hidden());
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_TRUE(Form->isMinimized());
+  desktop.BringToFront();
+  EXPECT_FALSE(Form->isMinimized());
+}
+
 // --- The drill's candidates ---
 
 // Dictionaries of several sizes: each word offers min(cards, 10) distinct cards, its own

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 
 #include <algorithm>
 #include <array>
@@ -134,6 +135,7 @@ void TfrmAboutUs::FormShow() {
     const std::array<TElTabSheet*, 4> sheets = {ui->ElTabSheet1, ui->ElTabSheet2, ui->ElTabSheet3, ui->ElTabSheet4};
     for (int i = 0; i < 4; ++i)
       sheets[static_cast<size_t>(i)]->SetCaption(file.Read("AboutUs", "01" + std::to_string(26 + i)));
+    FitTabCaptions();
     // The lines go into the page's HTML as text.
     line[0] = file.Read("Language", "Name").toHtmlEscaped();
     for (int i = 1; i <= 7; ++i)
@@ -175,6 +177,18 @@ void TfrmAboutUs::FormShow() {
                      "face=\"Times New Roman\" size=\"28\" color=\"#FFFFFF\"><b>Orvana!</b></font></p>"
                      "<p align=\"center\"><font face=\"Arial\" size=\"14\" color=\"#FFDF91\"><b>") +
       line[1] + QStringLiteral("</b></font></p>"));
+}
+
+void TfrmAboutUs::FitTabCaptions() {
+  TElPageControl* pages = ui->ElPageControl1;
+  QTabBar* bar = pages->tabBar();
+  QFont font = pages->font();
+  bar->setFont(font);
+  const auto tabsWidth = [bar] { return bar->tabRect(bar->count() - 1).right() + 1; };
+  while (bar->count() > 0 && tabsWidth() > pages->width() && font.pointSizeF() > 6) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    bar->setFont(font);
+  }
 }
 
 QString TfrmAboutUs::AboutHtml() const { return ui->ElHTMLPanel2->Caption(); }

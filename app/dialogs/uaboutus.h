@@ -57,6 +57,9 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The tabs' captions in a smaller font where a language's do not fit side by side.
+  void FitTabCaptions();
+
   std::unique_ptr<Ui::TfrmAboutUs> ui;
   std::unique_ptr<TRVStyle> RVStyle1;
   std::unique_ptr<TRVStyle> RVStyle2;

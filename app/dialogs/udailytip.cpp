@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/graphics/GraphicsConvert.h"
 #include "app/base/AppState.h"
@@ -61,28 +63,50 @@ void TfrmDailyTip::SetTexts(const TDailyTipTexts& Texts) {
   ui->gbNextTip->setText(Texts.NextTip);
   ui->gbClose->setText(Texts.Close);
   FTips = Texts.Tips;
+  FitTips();
   ArrangeBottomRow();
+}
+
+void TfrmDailyTip::FitTips() {
+  // The viewer grows to the tallest tip of the language: a tip is never cut or scrolled.
+  TRichView* viewer = ui->rv;
+  const int frame = 2 * viewer->frameWidth();
+  QTextDocument* document = viewer->document();
+  qreal tallest = 0;
+  for (const QString& tip : FTips) {
+    FillViewer(tip);
+    document->setTextWidth(viewer->width() - frame);
+    tallest = std::max(tallest, document->size().height());
+  }
+  const QRect designed = viewer->geometry();
+  viewer->setGeometry(designed.x(), designed.y(), designed.width(),
+                      std::max(kDesignedViewerHeight, static_cast<int>(std::ceil(tallest)) + frame));
+  if (FTipList.isEmpty())
+    viewer->Clear();
+  else
+    ShowTip();
 }
 
 void TfrmDailyTip::ArrangeBottomRow() {
   // The designed row: the check box on the left, the two buttons of at least 80 pixels on
   // the right, 8 pixels apart and from the edges. Texts of a language that do not fit beside
   // each other put the check box on a row of its own below the buttons.
-  constexpr int kEdge = 8, kGap = 8, kButtonsTop = 166, kDesignedHeight = 200;
+  constexpr int kEdge = 8, kGap = 8;
+  const int buttonsTop = ui->rv->geometry().bottom() + 1 + kGap;
   QPushButton* next = ui->gbNextTip;
   QPushButton* close = ui->gbClose;
   QCheckBox* check = ui->ckShowTips;
   const int right = kDesignedWidth - kEdge;
   const int closeWidth = std::max(80, close->sizeHint().width());
   const int nextWidth = std::max(80, next->sizeHint().width());
-  close->setGeometry(right - closeWidth, kButtonsTop, closeWidth, 26);
-  next->setGeometry(close->x() - kGap - nextWidth, kButtonsTop, nextWidth, 26);
+  close->setGeometry(right - closeWidth, buttonsTop, closeWidth, 26);
+  next->setGeometry(close->x() - kGap - nextWidth, buttonsTop, nextWidth, 26);
   const int beside = next->x() - kGap - kEdge;
   const int checkWidth = check->sizeHint().width();
   const bool ownRow = checkWidth > beside;
-  check->setGeometry(kEdge, ownRow ? kButtonsTop + 26 + 4 : kButtonsTop + 2,
+  check->setGeometry(kEdge, ownRow ? buttonsTop + 26 + 4 : buttonsTop + 2,
                      ownRow ? right - kEdge : beside, 22);
-  setFixedSize(kDesignedWidth, ownRow ? check->geometry().bottom() + 1 + kEdge : kDesignedHeight);
+  setFixedSize(kDesignedWidth, (ownRow ? check->geometry().bottom() : close->geometry().bottom()) + 1 + kEdge);
 }
 
 int TfrmDailyTip::Execute() { return ShowModal(*this); }
@@ -111,6 +135,11 @@ void TfrmDailyTip::FormShow() {
 void TfrmDailyTip::ShowTip() {
   if (FTipList.isEmpty())
     return;
+  FillViewer(FTipList[FTipNo]);
+  ElFormCaption1->SetTexts(0, FTipTitle + QStringLiteral(" #") + QString::number(FTipNo + 1));
+}
+
+void TfrmDailyTip::FillViewer(const QString& Tip) {
   QImage icon(16, 16, QImage::Format_BGR888);
   icon.fill(Qt::white);
   {
@@ -119,9 +148,8 @@ void TfrmDailyTip::ShowTip() {
   }
   ui->rv->Clear();
   ui->rv->AddPictureEx(QString(), icon, 0, TRVVAlign::rvvaMiddle);
-  ui->rv->AddTextNLW(QStringLiteral(" ") + FTipList[FTipNo], 0, -1, -1);
+  ui->rv->AddTextNLW(QStringLiteral(" ") + Tip, 0, -1, -1);
   ui->rv->Format();
-  ElFormCaption1->SetTexts(0, FTipTitle + QStringLiteral(" #") + QString::number(FTipNo + 1));
 }
 
 void TfrmDailyTip::gbNextTipClick() {

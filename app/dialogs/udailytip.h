@@ -60,7 +60,12 @@ protected:
 
 private:
   static constexpr int kDesignedWidth = 346;
+  static constexpr int kDesignedViewerHeight = 104;
   void ShowTip();
+  // The icon and a space followed by Tip in the viewer.
+  void FillViewer(const QString& Tip);
+  // Makes the viewer as tall as the tallest tip of the language needs.
+  void FitTips();
   // Places the check box and the buttons so that their texts fit.
   void ArrangeBottomRow();
 

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
@@ -150,6 +152,17 @@ protected:
                                   .arg(area.width()).arg(area.height()));
       }
     }
+    // A tab bar shows all its tabs whole, without scroll arrows.
+    for (QTabBar* bar : root->findChildren<QTabBar*>()) {
+      if (!shown(bar) || bar->count() == 0)
+        continue;
+      const int needed = bar->tabRect(bar->count() - 1).right() + 1 - bar->tabRect(0).left();
+      bool arrows = false;
+      for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        arrows = arrows || arrow->isVisibleTo(bar);
+      if (arrows || needed > Visible(bar, root).width())
+        Problem(name(bar->parentWidget()) + QStringLiteral("tabs need %1 of %2").arg(needed).arg(Visible(bar, root).width()));
+    }
     for (TElXTree* tree : root->findChildren<TElXTree*>()) {
       if (!shown(tree))
         continue;
@@ -217,10 +230,17 @@ TEST_F(LayoutTest, EveryWindowAndPageFitsItsTextsInEveryLanguage) {
         Check(Form.get(), QStringLiteral("main"));
       }
     }
-    // The tip of the day.
+    // The tip of the day, every tip whole without a scroll bar.
     tips.show();
-    QApplication::processEvents();
-    Check(&tips, QStringLiteral("tip"));
+    for (int tip = 0; tip < TfrmDailyTip::kTipCount; ++tip) {
+      QApplication::processEvents();
+      const QString where = QStringLiteral("tip %1").arg(tips.TipNo() + 1);
+      Check(&tips, where);
+      for (QScrollBar* bar : tips.findChildren<QScrollBar*>())
+        if (bar->isVisibleTo(&tips))
+          Problem(where + QStringLiteral(" needs a scroll bar"));
+      tips.gbNextTipClick();
+    }
     tips.hide();
     // The about box, on each of its pages.
     TModalSeam::setHandler([&](QDialog& box) {

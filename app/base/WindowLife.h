@@ -37,12 +37,18 @@ public:
     return [this, f = std::move(f)](auto&&... args) -> void {
       if (FClosed)
         return;
-      RunHandler([&] {
-        if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-          f(std::forward<decltype(args)>(args)...);
-        else
-          f();
-      });
+      RunHandler([&] { Invoke(f, std::forward<decltype(args)>(args)...); });
+    };
+  }
+
+  // A slot for a connection from one unit to another: runs f with the signal's arguments
+  // while the window is open, and does nothing once it has closed. An error goes on to the
+  // unit that emitted the signal, whose own handler shows it.
+  template <class F>
+  auto Relay(F f) const {
+    return [this, f = std::move(f)](auto&&... args) -> void {
+      if (!FClosed)
+        Invoke(f, std::forward<decltype(args)>(args)...);
     };
   }
 
@@ -60,5 +66,14 @@ signals:
   void Closing();
 
 private:
+  // f with the arguments it takes: all of them, or none.
+  template <class F, class... Args>
+  static void Invoke(const F& f, Args&&... args) {
+    if constexpr (std::is_invocable_v<const F&, Args...>)
+      f(std::forward<Args>(args)...);
+    else
+      f();
+  }
+
   bool FClosed = false;
 };

@@ -88,11 +88,11 @@ void TCardSound::ConnectControls() {
   // The meter follows a card sound that starts while "Indexed data" shows, and stops when
   // the card sound is unloaded.
   TCardPlayer* player = &FState.Player;
-  QObject::connect(player, &TCardPlayer::CardSoundUnloaded, &FContext, [this] { SetTimers(false); });
-  QObject::connect(player, &TCardPlayer::CardSoundPlays, &FContext, [this] {
-    if (FControls.MainSheets[1] && FControls.MainSheets[1]->isVisible())
-      SetTimers(true);
-  });
+  QObject::connect(player, &TCardPlayer::CardSoundUnloaded, &FContext, life.Relay([this] { SetTimers(false); }));
+  QObject::connect(player, &TCardPlayer::CardSoundPlays, &FContext, life.Relay([this] {
+                     if (FControls.MainSheets[1] && FControls.MainSheets[1]->isVisible())
+                       SetTimers(true);
+                   }));
 }
 
 TCardSound::~TCardSound() {

@@ -45,8 +45,8 @@ TDesktopServices::TDesktopServices(TAppState& State, TMainServices& Services, co
   if (!icon.isEmpty())
     FTrayIcon->SetIcon(QIcon(icon));
   FTrayIcon->SetIconVisible(true);
-  FTrayIcon->OnClick = [this] { CoolTrayIcon1Click(); };
-  FTrayIcon->OnMinimizeToTray = [this] { CoolTrayIcon1MinimizeToTray(); };
+  FTrayIcon->OnClick = State.Life.Handler([this] { CoolTrayIcon1Click(); });
+  FTrayIcon->OnMinimizeToTray = State.Life.Handler([this] { CoolTrayIcon1MinimizeToTray(); });
   ElHTMLHint1 = std::make_unique<TElHTMLHint>();
   ElHTMLHint1->setObjectName(QStringLiteral("ElHTMLHint1"));
   ElHTMLHint1->SetImageNeeded([this](const QString& name) { return ElHTMLHint1ImageNeeded(name); });

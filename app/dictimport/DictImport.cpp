@@ -127,6 +127,8 @@ void TDictImport::FinishAfterError(TCardGroups& Groups) {
 }
 
 void TDictImport::ShowSummary(const TCardGroups& Groups, int Skipped) {
+  if (FState.Life.Closed())
+    return;
   FServices.SetStatusHtml(
       QStringLiteral("%1 cards added, %2 keys skipped.").arg(Groups.Added()).arg(Skipped + Groups.Refused()));
 }
@@ -218,6 +220,9 @@ void TDictImport::ShowProgress(long long Done, long long Steps) {
 }
 
 void TDictImport::ShowFirstCard() {
+  // After the exit nothing shows any more.
+  if (FState.Life.Closed())
+    return;
   FState.Quarrin1.MoveTo(0);
   // Many cards are new: the lists made from the dictionary read it again.
   FState.CurrentCard.Reload();

@@ -191,7 +191,7 @@ bool TDrill::AttachDrillRowControls(int Row, int LastColumn) {
   if (!row || LastColumn < 1)
     return false;
   TElCellButton* play = MakePlayButton(FGlyph);
-  QObject::connect(play, &TElCellButton::Clicked, play, [this] { PlayDrillRowSound(); });
+  QObject::connect(play, &TElCellButton::Clicked, play, FState.Life.Handler([this] { PlayDrillRowSound(); }));
   row->SetCellControl(LastColumn - 1, play);
   row->SetCellControl(LastColumn, MakeRowProgressBar());
   return true;

@@ -81,10 +81,13 @@ Tfrmorv::~Tfrmorv() {
     RunHandler([this] { FState->RecentList->Save(); }, this);
   FState->RecentList.reset();
   TApplication::SetExceptionDecorator(nullptr);
+  // The editor actions module outlives the window: none of its hooks may call into it.
   if (rvActionsResource) {
     rvActionsResource->OnNew = nullptr;
     rvActionsResource->OnOpenFile = nullptr;
     rvActionsResource->OnDocumentFileChange = nullptr;
+    rvActionsResource->ActionList1->CanExecute = nullptr;
+    rvActionsResource->ActionList1->NewDocumentFolder = nullptr;
   }
   FState->DebugLog = nullptr;
   FLog.reset();
@@ -121,12 +124,12 @@ bool Tfrmorv::FormCreate(const TfrmorvOptions& options) {
   TCustomRichView* TopEditor = state.TopEditor;
   // A large text shows its loading in the status bar's bar, empty again when done, and
   // the window paints meanwhile; what the user does waits until the text is in.
-  TopEditor->OnProgress = [this](int percent) {
+  TopEditor->OnProgress = state.Life.Handler([this](int percent) {
     const bool done = percent >= 100;
     ui->ElBiProgressBar1->SetCaption(done ? QString() : QStringLiteral("Opening the text... %1 %").arg(percent));
     SetProgress(done ? 0 : percent);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  };
+  });
   TopEditor->SetShowHint(true);
   RunHandler([this] { MakeImages(); });
   SetUpControls();

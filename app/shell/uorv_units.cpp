@@ -61,47 +61,57 @@ void Tfrmorv::WireUnits() {
   TCardPages* cards = &CardPages();
   TCardSound* soundPage = &SoundPage();
   TCardPlayer* player = &FState->Player;
+  TWordList* wordList = &WordList();
+  TDrill* drill = &Drill();
+  TReadingModes* reading = &Reading();
+  TDictImport* dictImport = &DictImport();
+  // Every way from one unit to another goes through the window's life: once the window
+  // has closed, a late signal (an import that ends after the exit) reaches no unit.
+  const TWindowLife& life = FState->Life;
   // The card pages, the card player and the sound page follow the card on screen, which the
   // units choose themselves. In the editing mode the import button works and the card
   // pages start on the head word page, no sound facts.
-  connect(&Reading(), &TReadingModes::ReleaseCardSound, player, [player] { player->UnloadCardSound(); });
-  connect(&Reading(), &TReadingModes::EditingSwitched, &DictImport(), &TDictImport::SetEditing);
-  connect(&Reading(), &TReadingModes::EditingSwitched, cards, [cards, soundPage](bool editing) {
-    if (editing) {
-      soundPage->ClearSoundInfo();
-      cards->ShowWordPage();
-    }
-  });
+  connect(reading, &TReadingModes::ReleaseCardSound, player, life.Relay([player] { player->UnloadCardSound(); }));
+  connect(reading, &TReadingModes::EditingSwitched, dictImport,
+          life.Relay([dictImport](bool editing) { dictImport->SetEditing(editing); }));
+  connect(reading, &TReadingModes::EditingSwitched, cards, life.Relay([cards, soundPage](bool editing) {
+            if (editing) {
+              soundPage->ClearSoundInfo();
+              cards->ShowWordPage();
+            }
+          }));
   // A document's language folder gives the card tabs their pictures and the dictionary.
-  Documents().OnCardTabPictures = [cards](const TImageList& pictures) { cards->SetTabPictures(pictures); };
-  Documents().OnDictionaryOpened = [cards] { cards->ShowFirstCard(); };
-  Documents().OnDictionaryClosed = [cards] { cards->DictionaryClosed(); };
+  Documents().OnCardTabPictures = life.Relay([cards](const TImageList& pictures) { cards->SetTabPictures(pictures); });
+  Documents().OnDictionaryOpened = life.Relay([cards] { cards->ShowFirstCard(); });
+  Documents().OnDictionaryClosed = life.Relay([cards] { cards->DictionaryClosed(); });
   // Going to the tray hides the hover bubble.
-  connect(&Desktop(), &TDesktopServices::HideHoverHint, &Reading(), &TReadingModes::HideHint);
+  connect(&Desktop(), &TDesktopServices::HideHoverHint, reading, life.Relay([reading] { reading->HideHint(); }));
   // The card pages' extend button runs the extension (after a bulk command the card on
   // screen is the first card).
-  connect(cards, &TCardPages::ExtendRequested, &DictImport(), &TDictImport::tbExtendDBClick);
+  connect(cards, &TCardPages::ExtendRequested, dictImport, life.Relay([dictImport] { dictImport->tbExtendDBClick(); }));
   // A sound added or removed on the sound page is stored by the card pages' update.
-  connect(soundPage, &TCardSound::UpdateCardFromFields, cards, &TCardPages::tbUpdateRecClick);
+  connect(soundPage, &TCardSound::UpdateCardFromFields, cards, life.Relay([cards] { cards->tbUpdateRecClick(); }));
   // The word list and the drill play their rows' cards (and the drill its word) on the card
   // player, with the sound page's level meter on the row.
-  const auto meter = [soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); };
-  connect(&WordList(), &TWordList::PlayCard, player, &TCardPlayer::PlayCard);
-  connect(&WordList(), &TWordList::StartLevelMeter, soundPage, meter);
-  connect(&Drill(), &TDrill::PlayCard, player, &TCardPlayer::PlayCard);
-  connect(&Drill(), &TDrill::PlaySound, player, &TCardPlayer::PlaySound);
-  connect(&Drill(), &TDrill::StartLevelMeter, soundPage, meter);
-  connect(soundPage, &TCardSound::RowLevel, &WordList(), &TWordList::ShowRowLevel);
-  connect(soundPage, &TCardSound::RowLevel, &Drill(), &TDrill::ShowRowLevel);
+  const auto meter = life.Relay([soundPage](TElXTree*, int column, int row) { soundPage->StartLevelMeter(column, row); });
+  const auto playCard = life.Relay([player](int index) { player->PlayCard(index); });
+  connect(wordList, &TWordList::PlayCard, player, playCard);
+  connect(wordList, &TWordList::StartLevelMeter, soundPage, meter);
+  connect(drill, &TDrill::PlayCard, player, playCard);
+  connect(drill, &TDrill::PlaySound, player, life.Relay([player](const std::string& mp3) { player->PlaySound(mp3); }));
+  connect(drill, &TDrill::StartLevelMeter, soundPage, meter);
+  connect(soundPage, &TCardSound::RowLevel, wordList,
+          life.Relay([wordList](int column, int row, int level) { wordList->ShowRowLevel(column, row, level); }));
+  connect(soundPage, &TCardSound::RowLevel, drill,
+          life.Relay([drill](int column, int row, int level) { drill->ShowRowLevel(column, row, level); }));
   // The status bar's pictures are the desktop's; the tip of the day and the about box are
   // windows of their own, and the tip window takes its texts with each language.
   TDesktopServices* desktop = &Desktop();
   ui->ElStatusBar1->SetImageNeeded([desktop](const QString& name) { return desktop->ElStatusBar1HTMLImageNeeded(name); });
-  Languages().OnDailyTipTexts = [this](const TDailyTipTexts& texts) {
+  Languages().OnDailyTipTexts = life.Relay([this](const TDailyTipTexts& texts) {
     FState->DailyTipTexts = texts;
     FDailyTip->SetTexts(texts);
-  };
-  const TWindowLife& life = FState->Life;
+  });
   connect(MenuItem(QStringLiteral("smiDailyTip")), &TElMenuItem::Clicked, this, life.Handler([this] { FDailyTip->Execute(); }));
   const auto showAbout = life.Handler(
       [this] { TfrmAboutUs(*FState, Desktop().Links(), [this](int i) { return Picture(i); }).ShowAbout(); });

@@ -301,7 +301,8 @@ void TWordList::AttachRowControls(TElXTreeItem* row, int LastColumn) {
   if (LastColumn < 2)
     return;
   TElCellButton* play = MakePlayButton(FGlyph);
-  QObject::connect(play, &TElCellButton::Clicked, play, [this] { PlayIndexRowSound(); });
+  const TWindowLife& life = FState.Life;
+  QObject::connect(play, &TElCellButton::Clicked, play, life.Handler([this] { PlayIndexRowSound(); }));
   row->SetCellControl(LastColumn - 2, play);
   auto* pick = new TElCellButton;
   pick->SetCaption(QStringLiteral("..."));
@@ -312,7 +313,7 @@ void TWordList::AttachRowControls(TElXTreeItem* row, int LastColumn) {
     FPickFont = bold;
   }
   pick->SetFont(*FPickFont);
-  QObject::connect(pick, &TElCellButton::Clicked, pick, [this] { PickSoundFile(); });
+  QObject::connect(pick, &TElCellButton::Clicked, pick, life.Handler([this] { PickSoundFile(); }));
   row->SetCellControl(LastColumn - 1, pick);
   row->SetCellControl(LastColumn, MakeRowProgressBar());
 }

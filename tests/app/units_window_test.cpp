@@ -145,6 +145,44 @@ TEST_F(UnitsWindowTest, ImportFromAFolderItCannotUseSaysWhy) {
   }
 }
 
+// --- Late events after the close ---
+
+// The window closes while an import runs: the import ends without showing a card or
+// loading a sound on the freed sound library, and once the window is gone the editor
+// actions, which outlive it, hold no hook into it.
+TEST_F(UnitsWindowTest, CloseDuringAnImportShowsNothingAndLeavesNoHookBehind) {
+  TDBQuarrin source;
+  OpenStorePair(source, ExeDirPath + QStringLiteral("other/"), QStringLiteral("en"), QStringLiteral("Src"));
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE(AddCardRecord(source, QStringLiteral("zz%1").arg(i, 2, 10, QLatin1Char('0')).toStdU16String(),
+                              BuildCard("x", 1252, "", u"[]")));
+  source.Close();
+  TEngineHooks hooks;  // the import lets window messages run, as in the program
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  ASSERT_TRUE(Actions->ActionList1->CanExecute && Actions->ActionList1->NewDocumentFolder);
+  Control<TElEdit>("ElEdit4")->SetText(QStringLiteral("book"));
+  Click("tbRedirect");
+
+  TFileDialog::setNextFileName(ExeDirPath + QStringLiteral("other/store/en"));
+  bool closed = false;
+  QTimer::singleShot(0, Form.get(), [&] {
+    TMessageBox::setNextAnswer(QMessageBox::Ok);
+    closed = Form->close();
+  });
+  Click("ConvBtn");
+  ASSERT_TRUE(closed);
+  ASSERT_TRUE(Form->Closed());
+  EXPECT_LT(Form->Quarrin1.RecordCount(), 205 + 40) << "the import ended at the close";
+  EXPECT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("book"));
+  EXPECT_EQ(Form->State().Player.CardSound().Size(), 0);
+  EXPECT_EQ(Form->State().Player.SoundChannel(), 0u);
+
+  Form.reset();
+  EXPECT_FALSE(Actions->ActionList1->CanExecute);
+  EXPECT_FALSE(Actions->ActionList1->NewDocumentFolder);
+  Actions->ActionList1->UpdateActions();
+}
+
 // --- The tray ---
 
 // Minimising goes to the tray only while the icon shows there: a notification area that

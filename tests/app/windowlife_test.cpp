@@ -47,19 +47,27 @@ TEST_F(WindowLifeTest, HandlerShowsAnErrorAndTheCallerGoesOn) {
   EXPECT_EQ(seen, QStringLiteral("7"));
 }
 
-// After the close no handler runs; Closing reaches its listeners exactly once.
+// After the close no handler and no relay between units runs; Closing reaches its
+// listeners exactly once. A relay's error goes on to the unit that emitted the signal.
 TEST_F(WindowLifeTest, CloseIsAnnouncedOnceAndStopsEveryHandler) {
   int runs = 0;
   int closings = 0;
+  int relayed = 0;
   QObject::connect(&Life, &TWindowLife::Closing, [&closings] { ++closings; });
   const auto handler = Life.Handler([&runs] { ++runs; });
+  const auto relay = Life.Relay([&relayed](int part) { relayed += part; });
   handler();
+  relay(2);
+  EXPECT_THROW(Life.Relay([] { throw std::runtime_error("The disk is full."); })(), std::runtime_error);
+  EXPECT_TRUE(TMessageBox::answered().empty());
   EXPECT_FALSE(Life.Closed());
   Life.Close();
   Life.Close();
   handler();
+  relay(2);
   EXPECT_TRUE(Life.Closed());
   EXPECT_EQ(runs, 1);
+  EXPECT_EQ(relayed, 2);
   EXPECT_EQ(closings, 1);
 }
 

@@ -81,14 +81,14 @@ void TCardSound::ConnectControls() {
   QObject::connect(&FTimerPos, &TTimer::Timer, &FContext, life.Handler([this] { TimerPosTimer(); }));
   // The facts follow the card on screen shown with its sound (the card player, made before
   // every unit, has loaded it by then).
-  QObject::connect(&FState.CurrentCard, &TCurrentCard::Changed, &FContext, [this](TCardPart part) {
-    if (part == cpAll || part == cpSound)
-      ShowCardSoundInfo();
-  });
-  // The meter follows a card sound that starts while "Indexed data" shows, and stops when
+  QObject::connect(&FState.CurrentCard, &TCurrentCard::Changed, &FContext, life.Relay([this](TCardPart part) {
+                     if (part == cpAll || part == cpSound)
+                       ShowCardSoundInfo();
+                   }));
+  // The meter follows a card sound that starts while "Indexed data" shows, and ends when
   // the card sound is unloaded.
   TCardPlayer* player = &FState.Player;
-  QObject::connect(player, &TCardPlayer::CardSoundUnloaded, &FContext, life.Relay([this] { SetTimers(false); }));
+  QObject::connect(player, &TCardPlayer::CardSoundUnloaded, &FContext, life.Relay([this] { StopLevelMeter(); }));
   QObject::connect(player, &TCardPlayer::CardSoundPlays, &FContext, life.Relay([this] {
                      if (FControls.MainSheets[1] && FControls.MainSheets[1]->isVisible())
                        SetTimers(true);
@@ -234,6 +234,9 @@ void TCardSound::tbSoundUpClick() {
 }
 
 void TCardSound::StartLevelMeter(int Column, int Row) {
+  // A row whose sound another play cut short starts from empty again.
+  if (FTimerPos.Enabled() && (Column != FPlayColumn || Row != FPlayRow))
+    emit RowSoundEnded(FPlayColumn, FPlayRow);
   FPlayColumn = Column;
   FPlayRow = Row;
   SetTimers(true);
@@ -262,13 +265,22 @@ void TCardSound::TimerVUTimer() {
 void TCardSound::TimerPosTimer() {
   if (BASS_ChannelIsActive(FState.Player.SoundChannel()) == BASS_ACTIVE_PLAYING)
     return;
+  StopLevelMeter();
+}
+
+void TCardSound::StopLevelMeter() {
+  // Whatever ended the sound (its end, another card shown, the reading stopped), the tabs
+  // it locked open again.
+  const bool running = FTimerPos.Enabled() || FTimerVU.Enabled();
   SetTimers(false);
   for (TElTabSheet* sheet : LockedSheets())
     if (sheet && sheet->PageControl())
       sheet->PageControl()->setTabEnabled(sheet->PageIndex(), true);
+  if (!running)
+    return;
   if (SoundPageActive())
     FPage->ElBiProgressBar2->SetValues(0, 0, kLevelScale, false);
-  emit RowLevel(FPlayColumn, FPlayRow, 0);
+  emit RowSoundEnded(FPlayColumn, FPlayRow);
 }
 
 void TCardSound::Notice(const QString& Text) {
@@ -294,12 +306,16 @@ TElHTMLPanel* TCardSound::SoundInfo() const { return FPage->ElHTMLPanel3; }
 TElBiProgressBar* TCardSound::LevelBar() const { return FPage->ElBiProgressBar2; }
 
 void TCardSound::ShowCardSoundInfo() {
+  // Facts left from an earlier card would name that card: off the page they go.
   if (SoundPageActive())
     ShowSoundInfo(FState.Player.CardSound());
+  else
+    ClearSoundInfo();
 }
 
 void TCardSound::ClearSoundInfo() {
   FPage->ElHTMLPanel3->SetCaption(QString());
+  FPage->ElBiProgressBar2->SetCaption(QString());
   FPage->ElBiProgressBar2->SetValues(0, 0, 100, false);
 }
 

@@ -119,7 +119,8 @@ public:
   // The card on screen came with its sound (cpAll, cpSound): its facts show while this
   // page is the active card page. The page follows the card on screen for it.
   void ShowCardSoundInfo();
-  // No facts and no level: the editing mode begins.
+  // No facts, no head word on the level bar and no level: the editing mode begins, or a
+  // card is shown while this page is not on screen.
   void ClearSoundInfo();
 
   // The controls of the page, by their design names.
@@ -145,8 +146,10 @@ signals:
   // card pages' update); a new card keeps its sound until it is added.
   void UpdateCardFromFields();
   // The level meter's step for the row that plays: the progress bar of the cell (Row,
-  // Column) of the list page that shows moves by Level (0 when the sound has ended).
+  // Column) of the list page that shows moves by Level.
   void RowLevel(int Column, int Row, int Level);
+  // The row's sound has ended or was cut short: its progress bar goes back to empty.
+  void RowSoundEnded(int Column, int Row);
 
 private:
   bool Import(const QString& Path, bool ShowInfo, bool ToCard, std::string& Mp3);
@@ -156,6 +159,8 @@ private:
   std::array<TElTabSheet*, 4> LockedSheets() const;
   bool ImportChosen(bool ShowInfo);
   void SetTimers(bool On);
+  // The meter and the watch stop, the tabs they locked open and the level goes to 0.
+  void StopLevelMeter();
   // The controls' events to the handlers, through the window's handler adapter.
   void ConnectControls();
 

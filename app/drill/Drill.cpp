@@ -310,3 +310,5 @@ void TDrill::ShowRowLevel(int Column, int Row, int Level) {
   if (IsActivePage(FControls.Sheet))
     AdvanceCellProgress(Tree(), Column, Level, Row);
 }
+
+void TDrill::ResetRowLevel(int Column, int Row) { ResetCellProgress(Tree(), Column, Row); }

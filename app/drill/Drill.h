@@ -106,6 +106,8 @@ public:
   // The sound page's level meter: the progress bar of the cell (Row, Column) moves by
   // Level while this page shows.
   void ShowRowLevel(int Column, int Row, int Level);
+  // The row's sound has ended: its progress bar goes back to empty.
+  void ResetRowLevel(int Column, int Row);
 
 signals:
   // The sound of record Index is to play while card sounds are on, without changing the

@@ -104,6 +104,10 @@ void Tfrmorv::WireUnits() {
           life.Relay([wordList](int column, int row, int level) { wordList->ShowRowLevel(column, row, level); }));
   connect(soundPage, &TCardSound::RowLevel, drill,
           life.Relay([drill](int column, int row, int level) { drill->ShowRowLevel(column, row, level); }));
+  connect(soundPage, &TCardSound::RowSoundEnded, wordList,
+          life.Relay([wordList](int column, int row) { wordList->ResetRowLevel(column, row); }));
+  connect(soundPage, &TCardSound::RowSoundEnded, drill,
+          life.Relay([drill](int column, int row) { drill->ResetRowLevel(column, row); }));
   // The status bar's pictures are the desktop's; the tip of the day and the about box are
   // windows of their own, and the tip window takes its texts with each language.
   TDesktopServices* desktop = &Desktop();

@@ -68,15 +68,30 @@ TElHeaderSection* AddTreeColumn(TElXTree* Tree, const QString& Caption, int Widt
   return section;
 }
 
-void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row) {
+namespace {
+
+// Sets the cell's progress bar to the value Next gives for its current one.
+template <class F>
+void SetCellProgress(TElXTree* Tree, int Column, int Row, F Next) {
   TElXTreeItem* item = Tree ? Tree->Item(Row) : nullptr;
   auto* bar = item ? qobject_cast<TElCellProgressBar*>(item->CellControl(Column)) : nullptr;
   if (!bar)
     return;
-  bar->SetValue(bar->Value() + Delta);
-  if (bar->Value() >= bar->MaxValue())
-    bar->SetValue(bar->MinValue());
+  bar->SetValue(Next(*bar));
   item->RepaintCell(Column);
+}
+
+}  // namespace
+
+void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row) {
+  SetCellProgress(Tree, Column, Row, [Delta](const TElCellProgressBar& bar) {
+    const int value = bar.Value() + Delta;
+    return value >= bar.MaxValue() ? bar.MinValue() : value;
+  });
+}
+
+void ResetCellProgress(TElXTree* Tree, int Column, int Row) {
+  SetCellProgress(Tree, Column, Row, [](const TElCellProgressBar& bar) { return bar.MinValue(); });
 }
 
 bool IsActivePage(const QWidget* Sheet) {

@@ -48,6 +48,8 @@ TElHeaderSection* AddTreeColumn(TElXTree* Tree, const QString& Caption, int Widt
 // Adds Delta to the progress bar in the cell (Row, Column) and sets it back to its
 // minimum once it reaches its maximum. Nothing when the cell holds no progress bar.
 void AdvanceCellProgress(TElXTree* Tree, int Column, int Delta, int Row);
+// Sets the progress bar in the cell (Row, Column) back to its minimum.
+void ResetCellProgress(TElXTree* Tree, int Column, int Row);
 // Whether Sheet is the page its page control shows.
 bool IsActivePage(const QWidget* Sheet);
 

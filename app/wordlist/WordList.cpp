@@ -548,3 +548,5 @@ void TWordList::ShowRowLevel(int Column, int Row, int Level) {
   if (IsActivePage(FControls.Sheet))
     AdvanceCellProgress(Tree(), Column, Level, Row);
 }
+
+void TWordList::ResetRowLevel(int Column, int Row) { ResetCellProgress(Tree(), Column, Row); }

@@ -85,6 +85,72 @@ protected:
   }
 };
 
+// --- The level meter's tab lock ---
+
+// A drill candidate plays; a reading step shows another card while it plays, and the
+// reading stops: no card sound the meter follows plays any more, so the tabs it locked
+// are open again.
+TEST_F(UnitsWindowTest, TabsLockedByTheMeterOpenWhenAReadingStepCutsTheSoundShort) {
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  MainPages()->SetActivePage(Sheet(4));
+  Click("tbReadStep");
+  MainPages()->SetActivePage(Sheet(6));
+  Button(64)->click();
+  TElXTree* drill = Control<TElXTree>("ElXTree2");
+  ASSERT_NE(drill->Item(0), nullptr);
+  Press(drill, drill->Item(0)->Children(0), 4);
+  ASSERT_TRUE(Form->SoundPage().TimerVU().Enabled());
+  Form->SoundPage().TimerVUTimer();
+  ASSERT_FALSE(ReadingAndListTabsOpen()) << "the meter locks the pages that do not show";
+
+  Form->Reading().TimerStepTimer();
+  Click("tbReadStop");
+  EXPECT_TRUE(RunUntil([&] { return ReadingAndListTabsOpen(); }, 3000));
+  EXPECT_FALSE(Form->SoundPage().TimerVU().Enabled());
+}
+
+// --- The rows' progress bars ---
+
+// A row's bar is empty again once its sound has ended, and when another row's play cut
+// its sound short.
+TEST_F(UnitsWindowTest, RowProgressBarIsEmptyAgainAfterItsSound) {
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  MainPages()->SetActivePage(Sheet(5));
+  Button(52)->click();
+  TElXTree* tree = Control<TElXTree>("ElXTree1");
+  TElXTreeItem* garden = Row(tree, 2, QStringLiteral("garden"));
+  TElXTreeItem* book = Row(tree, 2, QStringLiteral("book"));
+  ASSERT_TRUE(garden && book);
+  const auto bar = [](TElXTreeItem* row) { return qobject_cast<TElCellProgressBar*>(row->CellControl(7)); };
+
+  Press(tree, garden, 5);
+  ASSERT_TRUE(RunUntil([&] { return bar(garden)->Value() > 0; }, 3000));
+  Press(tree, book, 5);
+  EXPECT_EQ(bar(garden)->Value(), bar(garden)->MinValue()) << "cut short";
+  ASSERT_TRUE(RunUntil([&] { return bar(book)->Value() > 0; }, 3000));
+  ASSERT_TRUE(RunUntil([&] { return !Form->SoundPage().TimerVU().Enabled(); }, 5000));
+  EXPECT_EQ(bar(book)->Value(), bar(book)->MinValue()) << "ended";
+}
+
+// --- The sound page's facts ---
+
+// The level bar names the card whose sound it showed; a card without a sound shown while
+// the sound page is not on screen leaves it naming none.
+TEST_F(UnitsWindowTest, LevelBarNamesNoCardOnceACardWithoutSoundIsShown) {
+  ASSERT_NO_FATAL_FAILURE(AddBeforeStart(u"flurbix", BuildCard("x", 1252, "", u"[]")));
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  TElBiProgressBar* level = Form->SoundPage().LevelBar();
+  CardPages()->SetActivePage(Sheet(3));
+  Control<TElEdit>("ElEdit4")->SetText(QStringLiteral("book"));
+  ASSERT_EQ(level->Caption(), QStringLiteral("book"));
+
+  CardPages()->SetActivePage(Sheet(1));
+  Control<TElEdit>("ElEdit4")->SetText(QStringLiteral("flurbix"));
+  ASSERT_EQ(Control<TElEdit>("ElEdit1")->Text(), QStringLiteral("flurbix"));
+  CardPages()->SetActivePage(Sheet(3));
+  EXPECT_EQ(level->Caption(), QString());
+}
+
 // --- The bulk commands ---
 
 // The extension meets a word the dictionary refuses (over 256 code units) after others:

@@ -246,7 +246,8 @@ TEST_F(UnitsWindowTest, CloseDuringAnImportShowsNothingAndLeavesNoHookBehind) {
   Form.reset();
   EXPECT_FALSE(Actions->ActionList1->CanExecute);
   EXPECT_FALSE(Actions->ActionList1->NewDocumentFolder);
-  Actions->ActionList1->UpdateActions();
+  // New asks the hooks first; with the window gone it does nothing.
+  Actions->rvActionNew1->Execute();
 }
 
 // --- The tray ---

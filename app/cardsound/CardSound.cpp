@@ -270,14 +270,14 @@ void TCardSound::TimerPosTimer() {
 
 void TCardSound::StopLevelMeter() {
   // Whatever ended the sound (its end, another card shown, the reading stopped), the tabs
-  // it locked open again.
-  const bool running = FTimerPos.Enabled() || FTimerVU.Enabled();
+  // it locked open again. Tabs are locked only while the meter runs: a reading step that
+  // unloads a card sound without it costs nothing here.
+  if (!FTimerPos.Enabled() && !FTimerVU.Enabled())
+    return;
   SetTimers(false);
   for (TElTabSheet* sheet : LockedSheets())
     if (sheet && sheet->PageControl())
       sheet->PageControl()->setTabEnabled(sheet->PageIndex(), true);
-  if (!running)
-    return;
   if (SoundPageActive())
     FPage->ElBiProgressBar2->SetValues(0, 0, kLevelScale, false);
   emit RowSoundEnded(FPlayColumn, FPlayRow);

@@ -223,8 +223,6 @@ void TDictImport::ShowFirstCard() {
   // After the exit nothing shows any more.
   if (FState.Life.Closed())
     return;
-  FState.Quarrin1.MoveTo(0);
   // Many cards are new: the lists made from the dictionary read it again.
   FState.CurrentCard.Reload();
-  emit ShowCardPart(cpAll);
 }

@@ -56,10 +56,6 @@ public:
   // The source dictionary of the last import.
   TDBQuarrin& Quarrin2() { return FQuarrin2; }
 
-signals:
-  // Part of the card at the working dictionary's cursor is to show on the card pages.
-  void ShowCardPart(TCardPart Part);
-
 private:
   // Copies the cards of the open source into Groups, counting the keys passed over in
   // Skipped; false when it is empty.

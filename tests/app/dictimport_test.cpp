@@ -42,13 +42,13 @@ public:
   std::vector<int> Percents;
 };
 
-// What the card pages were asked to show.
+// What the card on screen was made to show.
 class THost {
 public:
   explicit THost(TAppState& state) : FState(state) {}
   void ShowCardPart(TCardPart Part) {
     Shown.push_back(Part);
-    if (FState.Quarrin1.RecordCount() > 0) ShownKey = ReadStoredCard(FState.Quarrin1, FState.Quarrin1.RecNo()).Key;
+    ShownKey = FState.CurrentCard.Key();
   }
 
   std::vector<TCardPart> Shown;
@@ -74,7 +74,7 @@ protected:
     State.TopEditor = &Editor;
     State.DocCodePage = 1251;
     Import = std::make_unique<TDictImport>(State, Services, controls);
-    QObject::connect(Import.get(), &TDictImport::ShowCardPart, [this](TCardPart part) { Host.ShowCardPart(part); });
+    QObject::connect(&State.CurrentCard, &TCurrentCard::Changed, [this](TCardPart part) { Host.ShowCardPart(part); });
   }
   void TearDown() override {
     ProcessMessagesHook = FSavedHook;

@@ -272,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(kInputs),
                        ::testing::Values(ORVANA_WAYS),
                        ::testing::Values(TBefore::Nothing, TBefore::Hover, TBefore::Stepping, TBefore::OtherCodePage)),
-    [](const ::testing::TestParamInfo<TCase>& info) {
-      return std::string(std::get<0>(info.param).Name) + "_" + Name(std::get<1>(info.param)) + "_After" +
-             Name(std::get<2>(info.param));
+    [](const ::testing::TestParamInfo<TCase>& param) {
+      return std::string(std::get<0>(param.param).Name) + "_" + Name(std::get<1>(param.param)) + "_After" +
+             Name(std::get<2>(param.param));
     });
 
 }  // namespace

@@ -129,8 +129,9 @@ TEST_P(TextFormats, LoadShowsTheTextAndItsFormatWritesTheBytesBack) {
   EXPECT_EQ(missing, c.Encoding == E::rvteCodePage && c.Lossy ? QStringLiteral("\uFFFD") : QString());
   // The text written back is the file again, unless the file mixes line ends or holds
   // what the text cannot show.
-  if (!c.Lossy && std::string_view(c.Name) != "mixed line ends")
+  if (!c.Lossy && std::string_view(c.Name) != "mixed line ends") {
     EXPECT_EQ(again, c.Bytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TextFormats, ::testing::ValuesIn(kCases));

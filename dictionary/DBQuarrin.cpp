@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 #include "dictionary/DictJournal.h"
 #include "dictionary/HelperRoutines.h"
@@ -115,7 +115,8 @@ bool TDBQuarrin::Open() {
   const std::string indexPath = WideToAnsi(FIndexPath);
 
   // Nobody changes the pair while it is checked and a change cut off is rolled back.
-  std::unique_ptr<TDictPairLock> lock = FEnv->OpenPairLock(ReplaceExtension(storePath, ".lck"));
+  const std::string lockPath = ReplaceExtension(storePath, ".lck");
+  std::unique_ptr<TDictPairLock> lock = FEnv->OpenPairLock(lockPath);
   if (lock && !lock->Lock(true, kPairLockWaitMs)) RaiseBusy();
 
   bool storeExists = FEnv->FileExists(storePath);
@@ -132,10 +133,16 @@ bool TDBQuarrin::Open() {
     const std::string& present = storeExists ? storePath : indexPath;
     throw EInOutError(ENOENT, "Dictionary file missing: " + missing + " (its partner " + present + " exists)");
   }
-  const TDictOpenMode mode = storeExists ? TDictOpenMode::OpenExisting : TDictOpenMode::CreateEmpty;
+  // Where no lock can be made (a read-only medium or folder) nothing may change the pair.
+  if (!lock && !storeExists)
+    throw EInOutError(EACCES, "The dictionary " + storePath + " cannot be made: its lock file " + lockPath +
+                                  " cannot be made");
+  const TDictOpenMode mode = !lock                ? TDictOpenMode::ReadOnly
+                             : storeExists ? TDictOpenMode::OpenExisting
+                                           : TDictOpenMode::CreateEmpty;
   std::unique_ptr<TDictFile> store;
   std::unique_ptr<TDictFile> index;
-  bool readOnly = false;
+  bool readOnly = mode == TDictOpenMode::ReadOnly;
   try {
     store = FEnv->OpenFile(storePath, mode);
     index = FEnv->OpenFile(indexPath, mode);
@@ -150,10 +157,18 @@ bool TDBQuarrin::Open() {
   // A change cut off (the process killed, the power gone) is undone before anything reads.
   if (storeExists)
     TDictJournal::Recover(*FEnv, JournalPath(), StoreFolder(), *store, *index, storePath, indexPath, readOnly);
-  if (lock && (lock->Counter() & 1) != 0 && !readOnly) lock->Bump();
+  if (lock && (lock->Counter() & 1) != 0 && !readOnly) MarkCounter(*lock, false);
   const std::string damage = QuickCheck(*store, *index);
   if (!damage.empty())
     throw EDBQuarrinError("Damaged dictionary " + storePath + " and " + indexPath + ": " + damage);
+  if (!readOnly) {
+    // A backup switch cut off is completed (or its copies cleared) while nobody else runs one.
+    try {
+      FinishBackupSwitch();
+    } catch (const EInOutError&) {
+      // The next change tries again.
+    }
+  }
   if (lock) lock->Unlock();
 
   FStoreFile = std::move(store);
@@ -164,7 +179,9 @@ bool TDBQuarrin::Open() {
   FWriting = 0;
   FSharedRead = false;
   FSeenCounter = FPairLock ? FPairLock->Counter() : 0;
+  FLockGeneration = FPairLock ? FPairLock->Generation() : 0;
   FReadIndex = -1;
+  FCursorSeen = FSeenCounter;
   FCursor = 0;
   FStorePos = 0;
   return true;
@@ -186,43 +203,79 @@ int TDBQuarrin::RecNo() {
 
 void TDBQuarrin::MoveTo(int Index) {
   CheckOpen();
-  FCursor = Index;
+  PlaceCursor(Index);
 }
 
 bool TDBQuarrin::First() {
   CheckOpen();
   if (FCursor <= 0) return false;
-  FCursor = 0;
+  PlaceCursor(0);
   return true;
 }
 
 bool TDBQuarrin::Prior() {
   CheckOpen();
   if (FCursor <= 0) return false;
-  --FCursor;
+  PlaceCursor(FCursor - 1);
   return true;
 }
 
 bool TDBQuarrin::Next() {
   if (FCursor >= RecordCount() - 1) return false;
-  ++FCursor;
+  PlaceCursor(FCursor + 1);
   return true;
 }
 
 bool TDBQuarrin::Last() {
   const int last = RecordCount() - 1;
   if (FCursor >= last) return false;
-  FCursor = last;
+  PlaceCursor(last);
   return true;
+}
+
+void TDBQuarrin::PlaceCursor(int Index) {
+  FCursor = Index;
+  if (Index != FReadIndex) FCursorSeen = FSeenCounter;
+}
+
+void TDBQuarrin::NoteSeenAt(int Index, const std::u16string* Form) {
+  if (Index != FReadIndex || FWriting > 0 || FSeenCounter == FReadSeen) return;
+  // After a change, the read card's place showed its own key again, or something else:
+  // then a cursor put back there could mean either card.
+  if (Form != nullptr && CompareKeys(*Form, FReadForm) == 0 && !FReadDoubtful)
+    FReadSeen = FSeenCounter;
+  else
+    FReadDoubtful = true;
+}
+
+void TDBQuarrin::CursorAfterChange(const std::u16string* Form) {
+  const uint64_t now = FPairLock ? FPairLock->Counter() : 0;
+  FReadIndex = Form != nullptr ? FCursor : -1;
+  if (Form != nullptr) FReadForm = *Form;
+  FReadSeen = FCursorSeen = now;
+  FReadDoubtful = false;
 }
 
 // --- Backups ---
 
 void TDBQuarrin::BackUp() {
   if (!FAutoBackUp) return;
+  if (!FIndexFile || !FStoreFile) {
+    ShowMessageDlg(TMsgDlgType::mtError, "File transfer failed!\rError code = -1");
+    return;
+  }
+  // Under the lock: another process's backup of the same pair must not run at once.
+  TWriteHold hold(*this);
   const std::string store = WideToAnsi(FStorePath);
+  const std::string index = WideToAnsi(FIndexPath);
   const std::string storeBackup = BackupName(FDefaultStoreExt);
   const std::string indexBackup = BackupName(FDefaultIndexExt);
+  try {
+    FinishBackupSwitch();
+  } catch (const EInOutError& e) {
+    ReportBackupFailure(-4, e.Message());
+    return;
+  }
   // A backup is only ever replaced by a whole pair with no change pending: a damaged pair
   // must not overwrite the last good copy.
   if (FEnv->FileExists(JournalPath())) {
@@ -230,17 +283,9 @@ void TDBQuarrin::BackUp() {
                                              " is in the middle of a change: its backup is kept as it was.");
     return;
   }
-  const std::string index = WideToAnsi(FIndexPath);
-  // When this component wrote the backups and nothing else touched the four files since,
-  // they differ from the pair only where its changes wrote: that part is copied.
-  if (FBackupValid && FBackupStamps == StampFiles(store, index, storeBackup, indexBackup)) {
-    if (TransferTail(store, storeBackup, FBackupStoreFrom) && TransferTail(index, indexBackup, FBackupIndexFrom)) {
-      MarkBackupCurrent(store, index, storeBackup, indexBackup);
-      return;
-    }
-  }
-  // Anything else may have touched the pair: it is read whole before it replaces the backup.
-  if (FIndexFile && FStoreFile) {
+  // Anything but this component's own changes may have touched the pair since its last
+  // backup: then it is read whole before it replaces the backup.
+  if (!FBackupValid || FBackupStamps != StampFiles(store, index, storeBackup, indexBackup)) {
     const std::string damage = WholeCheck();
     if (!damage.empty()) {
       FBackupValid = false;
@@ -250,21 +295,72 @@ void TDBQuarrin::BackUp() {
     }
   }
   FBackupValid = false;
-  // Copies under temporary names, renamed into place only when both are whole: a copy
-  // that fails (a full disk) leaves the older backup as it was.
+  // The new pair goes under temporary names, flushed; a marker then says that both are
+  // whole, and only then do they take the backup names (see FinishBackupSwitch). A copy
+  // that fails (a full disk) leaves the older backup pair as it was.
   const std::string storeTemporary = storeBackup + ".tmp";
   const std::string indexTemporary = indexBackup + ".tmp";
-  if (!TransferFile(store, storeTemporary) || !TransferFile(index, indexTemporary)) return;
+  const std::string marker = BackupMarkerPath();
+  std::string failure;
+  int code = TransferDictFile(*FEnv, *FStoreFile, storeTemporary, failure);
+  if (code == 0) code = TransferDictFile(*FEnv, *FIndexFile, indexTemporary, failure);
+  if (code == 0) {
+    try {
+      FEnv->SyncDirectory(StoreFolder());
+      FEnv->OpenFile(marker, TDictOpenMode::CreateEmpty);
+      FEnv->SyncDirectory(StoreFolder());
+    } catch (const EInOutError& e) {
+      code = -4;
+      failure = e.Message();
+    }
+  }
+  if (code != 0) {
+    for (const std::string* name : {&marker, &storeTemporary, &indexTemporary}) {
+      try {
+        if (FEnv->FileExists(*name)) FEnv->DeleteFile(*name);
+      } catch (const EInOutError&) {
+        // Removed by the next backup, which clears what a copy cut off left.
+      }
+    }
+    ReportBackupFailure(code, failure);
+    return;
+  }
   try {
-    FEnv->RenameFile(storeTemporary, storeBackup);
-    FEnv->RenameFile(indexTemporary, indexBackup);
-  } catch (const EInOutError&) {
-    // The older backup pair stays whole where it can: the index copy is not put in place
-    // beside an older data copy.
-    ShowMessageDlg(TMsgDlgType::mtError, "File transfer failed!\rError code = -4");
+    FinishBackupSwitch();
+  } catch (const EInOutError& e) {
+    // The marker stays: the next Open or change completes the switch.
+    ReportBackupFailure(-4, e.Message());
     return;
   }
   MarkBackupCurrent(store, index, storeBackup, indexBackup);
+}
+
+std::string TDBQuarrin::BackupMarkerPath() const { return ReplaceExtension(WideToAnsi(FStorePath), ".~bkp"); }
+
+void TDBQuarrin::FinishBackupSwitch() {
+  const std::string storeBackup = BackupName(FDefaultStoreExt);
+  const std::string indexBackup = BackupName(FDefaultIndexExt);
+  const std::string temporaries[] = {storeBackup + ".tmp", indexBackup + ".tmp"};
+  if (!FEnv->FileExists(BackupMarkerPath())) {
+    // Copies cut off before they were both whole: the backup names hold the older pair.
+    for (const std::string& name : temporaries)
+      if (FEnv->FileExists(name)) FEnv->DeleteFile(name);
+    return;
+  }
+  // Both copies are whole: the one not yet renamed takes its name.
+  if (FEnv->FileExists(temporaries[0])) FEnv->RenameFile(temporaries[0], storeBackup);
+  if (FEnv->FileExists(temporaries[1])) FEnv->RenameFile(temporaries[1], indexBackup);
+  FEnv->SyncDirectory(StoreFolder());
+  // Gone for good before any new copy begins: a marker beside copies cut off would make
+  // them the backup.
+  FEnv->DeleteFile(BackupMarkerPath());
+  FEnv->SyncDirectory(StoreFolder());
+}
+
+void TDBQuarrin::ReportBackupFailure(int Code, const std::string& Failure) {
+  ShowMessageDlg(TMsgDlgType::mtError, "File transfer failed!\rError code = " + std::to_string(Code));
+  std::fprintf(stderr, "The backup of the dictionary %s was not made (%s): the backup pair is kept as it was.\n",
+               WideToAnsi(FStorePath).c_str(), Failure.c_str());
 }
 
 std::vector<int64_t> TDBQuarrin::StampFiles(const std::string& Store, const std::string& Index,
@@ -283,15 +379,12 @@ void TDBQuarrin::MarkBackupCurrent(const std::string& Store, const std::string& 
                                    const std::string& IndexBackup) {
   FBackupStamps = StampFiles(Store, Index, StoreBackup, IndexBackup);
   FBackupValid = !FBackupStamps.empty();
-  FBackupStoreFrom = FBackupIndexFrom = std::numeric_limits<int64_t>::max();
 }
 
-void TDBQuarrin::NoteChangeForBackup(int64_t StoreFrom, int64_t IndexFrom) {
+void TDBQuarrin::NoteChangeForBackup() {
   if (!FBackupValid) return;
-  const std::string store = WideToAnsi(FStorePath);
-  FBackupStoreFrom = std::min(FBackupStoreFrom, StoreFrom);
-  FBackupIndexFrom = std::min(FBackupIndexFrom, IndexFrom);
-  FBackupStamps = StampFiles(store, WideToAnsi(FIndexPath), BackupName(FDefaultStoreExt), BackupName(FDefaultIndexExt));
+  FBackupStamps = StampFiles(WideToAnsi(FStorePath), WideToAnsi(FIndexPath), BackupName(FDefaultStoreExt),
+                             BackupName(FDefaultIndexExt));
   FBackupValid = !FBackupStamps.empty();
 }
 
@@ -338,10 +431,15 @@ std::string TDBQuarrin::WholeCheck() {
     int64_t expected = 0;
     TIndexRecord record;
     std::vector<uint8_t> packed;
+    std::u16string previous;
     for (int i = 0; i < count; ++i) {
       ReadIndexAt(i, record);
       CheckKeyLength(record.KeyLength(), i);
-      ComparisonForm(record.KeyText(), record.KeyLength(), i);
+      std::u16string form = ComparisonForm(record.KeyText(), record.KeyLength(), i);
+      // Keys out of order break every binary search.
+      if (i > 0 && CompareKeys(previous, form) > 0)
+        return "the keys of records " + std::to_string(i - 1) + " and " + std::to_string(i) + " are out of order";
+      previous = std::move(form);
       if (record.DataPos() != expected)
         return "record " + std::to_string(i) + " points to offset " + std::to_string(record.DataPos()) +
                " where its block should lie at " + std::to_string(expected);
@@ -377,13 +475,28 @@ void TDBQuarrin::SettleCutChange() {
   if (TDictJournal::Recover(*FEnv, JournalPath(), StoreFolder(), *FStoreFile, *FIndexFile, WideToAnsi(FStorePath),
                             WideToAnsi(FIndexPath), FReadOnly))
     FBackupValid = false;
-  if (cut && !FReadOnly) FPairLock->Bump();
+  if (cut && !FReadOnly) MarkCounter(*FPairLock, false);
+}
+
+void TDBQuarrin::MarkCounter(TDictPairLock& Lock, bool Running) {
+  // Another program may cut the lock file meanwhile: the counter it gets back is odd.
+  do Lock.Bump();
+  while (((Lock.Counter() & 1) != 0) != Running);
+}
+
+void TDBQuarrin::LockTaken() {
+  if (FPairLock->Generation() == FLockGeneration) return;
+  // Another lock file: no counter seen on the one before tells anything now.
+  FLockGeneration = FPairLock->Generation();
+  ForgetIndexBytes();
+  FSeenCounter = FReadSeen = FCursorSeen = 1;
 }
 
 void TDBQuarrin::BeginWrite() {
   if (FWriting++ > 0 || !FPairLock) return;
   try {
     if (!FPairLock->Lock(true, kPairLockWaitMs)) RaiseBusy();
+    LockTaken();
   } catch (...) {
     --FWriting;
     throw;
@@ -408,6 +521,7 @@ bool TDBQuarrin::Unchanged(uint64_t Before) {
 void TDBQuarrin::BeginSharedRead() {
   for (int round = 0; round < 3; ++round) {
     if (!FPairLock->Lock(false, kPairLockWaitMs)) RaiseBusy();
+    LockTaken();
     // Odd while nobody changes the pair: a change cut off, settled under the exclusive lock
     // first. Where that cannot be, a pair without a journal is whole as it stands.
     if ((FPairLock->Counter() & 1) == 0 || (FReadOnly && !FEnv->FileExists(JournalPath()))) {
@@ -421,14 +535,20 @@ void TDBQuarrin::BeginSharedRead() {
 }
 
 void TDBQuarrin::CheckCursorCurrent() {
-  if (!FPairLock || FPairLock->Counter() == FSeenCounter) return;
-  // The card the caller read last at the cursor is found again by its key, wherever the
-  // other process's changes moved it; under the lock nothing moves it meanwhile.
-  if (FReadIndex == FCursor && FReadSeen == FSeenCounter) {
+  if (!FPairLock) return;
+  const uint64_t now = FPairLock->Counter();
+  if (FReadIndex != FCursor) {
+    if (now == FCursorSeen) return;
+  } else if (now == FReadSeen) {
+    return;
+  } else if (!FReadDoubtful) {
+    // The card the caller read at the cursor is found again by its key, wherever other
+    // changes moved it; under the lock nothing moves it meanwhile.
     const int count = RecordCount();
     const int p = count == 0 ? 0 : LowerBound(FReadForm, count, -1);
     if (p < count && CompareKeys(ReadKey(p), FReadForm) == 0) {
-      FCursor = p;
+      FCursor = FReadIndex = p;
+      FReadSeen = now;
       return;
     }
   }
@@ -462,15 +582,22 @@ void TDBQuarrin::RunChange(int64_t StoreFrom, int64_t IndexFrom, int64_t StoreNe
   // The counter is odd from before the journal to after the commit or rollback: readers in
   // other processes read again when it moved, and one left odd marks a change cut off.
   TDictPairLock* lock = FPairLock.get();
-  if (lock) lock->Bump();
+  const uint64_t before = lock ? lock->Counter() : 0;
+  if (lock) MarkCounter(*lock, true);
+  // A change that failed and was rolled back leaves the pair as it was: what the cursor
+  // knew of it still holds.
+  auto unchanged = [&] {
+    if (!lock) return;
+    MarkCounter(*lock, false);
+    Seen(lock->Counter());
+    if (FReadSeen == before) FReadSeen = FSeenCounter;
+    if (FCursorSeen == before) FCursorSeen = FSeenCounter;
+  };
   TDictJournal journal(*FEnv, JournalPath(), StoreFolder());
   try {
     journal.Begin(*FStoreFile, *FIndexFile, StoreFrom, IndexFrom);
   } catch (...) {
-    if (lock) {
-      lock->Bump();
-      Seen(lock->Counter());
-    }
+    unchanged();
     throw;
   }
   try {
@@ -479,18 +606,15 @@ void TDBQuarrin::RunChange(int64_t StoreFrom, int64_t IndexFrom, int64_t StoreNe
     Body();
     journal.Commit(*FStoreFile, *FIndexFile);
     if (lock) {
-      lock->Bump();
+      MarkCounter(*lock, false);
       Seen(lock->Counter());
     }
-    NoteChangeForBackup(StoreFrom, IndexFrom);
+    NoteChangeForBackup();
   } catch (...) {
     FBackupValid = false;
     try {
       journal.Rollback(*FStoreFile, *FIndexFile);
-      if (lock) {
-        lock->Bump();
-        Seen(lock->Counter());
-      }
+      unchanged();
     } catch (...) {
       // The journal stays in place; no read may see the half-changed pair until an Open
       // rolls it back.

@@ -29,9 +29,12 @@
 //   comes through; a change cut off (process killed, power gone) is rolled back by the next
 //   Open. The journal is removed when the change ends. The file format is unchanged.
 // - With AutoBackUp, those changes first copy both files to Common (EN).~dbf / .~nav beside
-//   the data file, under temporary names renamed into place once both copies are whole. A
-//   pair that fails a quick check (or has a change pending) is not copied over the last
-//   backups; that and a failed copy are shown to the user, and the change goes on.
+//   the data file: under temporary names, flushed, then switched into place by steps that
+//   leave the backup names one whole pair, before or after, whatever kill or failure
+//   strikes (a switch cut off is completed by the next Open or backup). A pair that fails
+//   the whole check (or has a change pending) is not copied over the last backups; that
+//   and a failed copy are shown to the user (the failed file and the system's reason go
+//   to standard error), and the change goes on.
 // - A pair whose files cannot be opened for writing opens read-only: it can be read and
 //   searched, and every change raises EInOutError(EACCES) saying it is read-only.
 // - Other processes may use the pair at the same time. Each change (with its search for
@@ -171,7 +174,8 @@ public:
   // Copies both files to their backup names when AutoBackUp is true, unless the open pair
   // is damaged or a change is pending (then the old backups stay; a message says so). A
   // pair that anything but this component's own changes touched since its last backup is
-  // checked whole first: every record and every block reads and decodes.
+  // checked whole first: every record and every block reads and decodes, and the keys
+  // stand in order. Runs under the pair lock; on a closed pair it only reports the failure.
   void BackUp();
 
   // --- Cards ---
@@ -213,11 +217,14 @@ public:
                     const TDataArray& CodePages);
   // REQUIRES: 0 <= RecNo < RecordCount (else EInOutError(100)) unless empty. Cursor: the
   // same index, or the new last record, never below 0.
-  // UpdateRecord and DeleteRecord act on the card at the cursor as this component last read
-  // the pair. When another process changed the pair since: the card ReadRecord read last at
-  // the cursor is found again by its key and changed where it now lies; otherwise (or when
-  // it is gone) they raise EInOutError(EAGAIN) naming the dictionary and change nothing, and
-  // the caller finds the card again.
+  // UpdateRecord and DeleteRecord act on the card ReadRecord read at the cursor (or the
+  // card the last AddRecord or UpdateRecord left it on), whatever other reads ran since:
+  // when another process changed the pair since that read, the card is found again by its
+  // key and changed where it now lies. A cursor moved elsewhere acts where it stands only
+  // while the pair is as it was when the cursor was moved. Otherwise (the card gone, or a
+  // later ReadKey or search saw another card at the read card's place) they raise
+  // EInOutError(EAGAIN) naming the dictionary and change nothing, and the caller finds the
+  // card again.
   void DeleteRecord();
   // Empties both files. Cursor: 0.
   void DeleteAll();
@@ -327,6 +334,10 @@ private:
   void BeginWrite();
   void EndWrite();
   void SettleCutChange();
+  // Bumps the counter until it says whether a change runs (odd) or not.
+  static void MarkCounter(TDictPairLock& Lock, bool Running);
+  // After every Lock: where it took another lock file, nothing kept from before holds.
+  void LockTaken();
   [[noreturn]] void RaiseBusy() const;
   // Runs Read, which reads the pair without changing it or any caller's object, so that it
   // sees no change of another process half done (see the rules of use).
@@ -334,7 +345,9 @@ private:
   auto ReadConsistently(F&& Read) -> decltype(Read()) {
     if (!FPairLock || FWriting > 0 || FSharedRead) return Read();
     const uint64_t before = FPairLock->Counter();
-    if ((before & 1) == 0) {
+    // Now and then: whether another program removed or replaced the lock file, so that
+    // this handle would miss the changes made under the new one.
+    if ((before & 1) == 0 && ((++FReadsSinceLockCheck & 127) != 0 || !FPairLock->Moved())) {
       try {
         if constexpr (std::is_void_v<decltype(Read())>) {
           Read();
@@ -363,23 +376,39 @@ private:
     return Read();
   }
   void Seen(uint64_t Counter) { FSeenCounter = Counter; }
-  // Refuses a change of the card at the cursor when another process changed the pair
-  // since this component last read it: the cursor may stand on another card now.
+  // Puts the cursor at Index. Away from the card read last, its place holds as of the
+  // counter last seen.
+  void PlaceCursor(int Index);
+  // What a read or a search that found Index tells of the card read last: Form is the key
+  // read there, null for a search's result.
+  void NoteSeenAt(int Index, const std::u16string* Form);
+  // After a change of ours, made under the lock: the cursor stands on the card of Form
+  // (null: on whatever card the change left there), known as of the counter now.
+  void CursorAfterChange(const std::u16string* Form);
+  // Puts the cursor on the card it is to change, found again by its key when another
+  // process changed the pair since it was read; refuses (EAGAIN) where that cannot be told.
   void CheckCursorCurrent();
   bool Unchanged(uint64_t Before);
   void BeginSharedRead();
   void EndSharedRead();
 
   // What the component knows of its backups: after it wrote them they equal the pair,
-  // and after its own changes they differ from it only from the offsets the changes wrote
-  // from. The stamps (inode, size, time of change of the four files) tell whether anything
-  // else touched them since.
+  // and after its own changes the pair changed only by them. The stamps (inode, size, time
+  // of change of the four files) tell whether anything else touched them since: if not,
+  // the pair needs no whole check before it is copied.
   std::string BackupName(const std::u16string& Ext) const;
   static std::vector<int64_t> StampFiles(const std::string& Store, const std::string& Index,
                                          const std::string& StoreBackup, const std::string& IndexBackup);
   void MarkBackupCurrent(const std::string& Store, const std::string& Index, const std::string& StoreBackup,
                          const std::string& IndexBackup);
-  void NoteChangeForBackup(int64_t StoreFrom, int64_t IndexFrom);
+  void NoteChangeForBackup();
+  // The backup pair is switched in steps that leave one whole pair at every moment: the
+  // marker (Common (EN).~bkp) exists once both new copies (<backup name>.tmp) are whole and
+  // flushed. This completes a switch the marker names, or removes copies without one.
+  void FinishBackupSwitch();
+  std::string BackupMarkerPath() const;
+  // The Part's message, and the file and the system's reason on standard error (the log).
+  void ReportBackupFailure(int Code, const std::string& Failure);
 
   // Binary search for Text among Count records, leaving out record Skip (-1: none): the
   // index of an equal key or -1.
@@ -443,19 +472,23 @@ private:
   bool FChildrenLevel = true;
   bool FReadOnly = false;
   bool FBackupValid = false;
-  int64_t FBackupStoreFrom = 0;
-  int64_t FBackupIndexFrom = 0;
   std::vector<int64_t> FBackupStamps;
 
   TDictEnv* FEnv;
   std::unique_ptr<TDictPairLock> FPairLock;
   int FWriting = 0;
   bool FSharedRead = false;
+  uint64_t FLockGeneration = 0;
+  unsigned FReadsSinceLockCheck = 0;
   uint64_t FSeenCounter = 0;
-  // The card ReadRecord read last: its index, its comparison form and the counter then.
+  // The card ReadRecord read last: its index, its comparison form and the counter then;
+  // doubtful once a later read saw something else at that index after a change.
   int FReadIndex = -1;
   std::u16string FReadForm;
   uint64_t FReadSeen = 0;
+  bool FReadDoubtful = false;
+  // The counter at which the cursor was put where it stands, away from the card read last.
+  uint64_t FCursorSeen = 0;
   // The counter at which FIndexBytes was asked; odd: not known.
   uint64_t FSizeCounter = 1;
   int64_t FIndexBytes = 0;

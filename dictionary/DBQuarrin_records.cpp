@@ -202,12 +202,16 @@ void TDBQuarrin::ReadAtCursor(TStream& KeyStream, TStream& DataStream, TDataArra
   FCursor = index + 1;
   CryptBuffer(FRecordBuffer.KeyText(), keyLength, FPassword);
   // Which card this was, should another process move it before the caller changes it.
-  FReadIndex = index;
-  FReadSeen = FSeenCounter;
-  try {
-    FReadForm = PlainForm(FRecordBuffer.KeyText(), keyLength, index);
-  } catch (const EDBQuarrinError&) {
-    FReadIndex = -1;
+  if (FWriting == 0) {
+    FReadIndex = index;
+    FReadSeen = FSeenCounter;
+    FReadDoubtful = false;
+    try {
+      FReadForm = PlainForm(FRecordBuffer.KeyText(), keyLength, index);
+    } catch (const EDBQuarrinError&) {
+      FReadIndex = -1;
+      FCursorSeen = FSeenCounter;
+    }
   }
 
   // Everything is read: only now do the caller's streams and arrays change.
@@ -276,7 +280,11 @@ bool TDBQuarrin::AddRecord(const std::u16string& Key, TStream& Data, const TData
   const std::u16string form = KeyForm(Key);
   const int count = RecordCount();
   const int p = count == 0 ? 0 : LowerBound(form, count, -1);
-  if (p < count && CompareKeys(ReadKey(p), form) == 0) return false;  // cursor: one past it
+  if (p < count && CompareKeys(ReadKey(p), form) == 0) {
+    // Cursor: one past it, placed as of now.
+    if (FCursor != FReadIndex) FCursorSeen = FPairLock ? FPairLock->Counter() : 0;
+    return false;
+  }
   const int64_t blockSize = kBlockHeaderSize + static_cast<int64_t>(packed.size());
   CheckGrowth(blockSize);
   const int64_t storeBytes = StoreSize();
@@ -284,6 +292,7 @@ bool TDBQuarrin::AddRecord(const std::u16string& Key, TStream& Data, const TData
             static_cast<int64_t>(count + 1) * kIndexRecordSize,
             [&] { PlaceCard(p, count, Key, packed, Offsets, CodePages); });
   FCursor = p;
+  CursorAfterChange(&form);
   return true;
 }
 
@@ -400,6 +409,7 @@ std::vector<bool> TDBQuarrin::AddRecords(const std::vector<TNewCard>& Cards) {
     }
   }
   FCursor = lastAt;
+  CursorAfterChange(nullptr);
   return added;
 }
 
@@ -469,6 +479,7 @@ void TDBQuarrin::DeleteRecord() {
   if (count == 0) return;
   if (c < 0 || c >= count) RaiseNoRecord(c);
   RunChange(DataPosOf(c, count), static_cast<int64_t>(c) * kIndexRecordSize, 0, 0, [&] { RemoveAtCursor(); });
+  CursorAfterChange(nullptr);
 }
 
 void TDBQuarrin::DeleteAll() {
@@ -483,6 +494,7 @@ void TDBQuarrin::DeleteAll() {
   });
   FCursor = 0;
   FStorePos = 0;
+  CursorAfterChange(nullptr);
 }
 
 bool TDBQuarrin::UpdateRecord(const std::u16string& Key, TStream& Data, const TDataArray& Offsets,
@@ -517,6 +529,7 @@ bool TDBQuarrin::UpdateRecord(const std::u16string& Key, TStream& Data, const TD
               PlaceCard(q, count - 1, Key, packed, Offsets, CodePages);
             });
   FCursor = q;
+  CursorAfterChange(&form);
   return true;
 }
 

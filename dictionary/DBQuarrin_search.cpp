@@ -70,10 +70,12 @@ std::u16string TDBQuarrin::KeyForm(const std::u16string& Key) {
 
 std::u16string TDBQuarrin::ReadKey(int Index) {
   CheckOpen();
-  return ReadConsistently([&] {
+  std::u16string form = ReadConsistently([&] {
     IndexBytes(true);
     return KeyAt(Index);
   });
+  NoteSeenAt(Index, &form);
+  return form;
 }
 
 const std::u16string& TDBQuarrin::KeyAt(int Index) {
@@ -191,7 +193,9 @@ bool TDBQuarrin::KeyExists(const std::u16string& Text, int Count) {
 
 int TDBQuarrin::InsertPos(const std::u16string& Text, int Count, bool Prefix) {
   CheckOpen();
-  return ReadConsistently([&] { return InsertPosInView(Text, ViewCount(Count), Prefix); });
+  const int found = ReadConsistently([&] { return InsertPosInView(Text, ViewCount(Count), Prefix); });
+  NoteSeenAt(found, nullptr);
+  return found;
 }
 
 int TDBQuarrin::InsertPosInView(const std::u16string& Text, int Count, bool Prefix) {
@@ -236,10 +240,12 @@ bool TDBQuarrin::ProbeSimilar(const std::u16string& Text, int Index, int& Order)
 
 int TDBQuarrin::FindSimilar(const std::u16string& Text, int Count) {
   CheckOpen();
-  return ReadConsistently([&] {
+  const int found = ReadConsistently([&] {
     const int n = ViewCount(Count);
     return n > 0 ? FindSimilarInView(Text, n) : -1;
   });
+  NoteSeenAt(found, nullptr);
+  return found;
 }
 
 int TDBQuarrin::FindSimilarInView(const std::u16string& Text, int Count) {

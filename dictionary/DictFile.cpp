@@ -45,6 +45,49 @@ thread_local ReadGuard* tGuard = nullptr;
 struct sigaction gPreviousBus {};
 std::atomic<bool> gChaining{false};
 
+// The pair locks' counters are read through mappings without a lock. Another program may
+// cut a lock file short: the read of its counter then faults. The handler gives the file a
+// counter again, odd and from the clock, so that every process reads again under the lock
+// and no value seen before comes back; then the read runs again and goes on. Where the
+// file cannot be written, the page becomes private memory holding an odd value, and the
+// lock maps the file again at its next acquisition.
+struct CounterSlot {
+  std::atomic<unsigned char*> page{nullptr};
+  std::atomic<int> handle{-1};
+  std::atomic<bool> writable{false};
+  std::atomic<bool> detached{false};
+};
+constexpr int kCounterSlots = 256;
+CounterSlot gCounterSlots[kCounterSlots];
+std::mutex gCounterSlotsMutex;
+
+uint64_t FreshCounter() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return (static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec)) | 1u;
+}
+
+bool RestoreCounter(const unsigned char* at) {
+  const auto pageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  for (CounterSlot& slot : gCounterSlots) {
+    unsigned char* page = slot.page.load(std::memory_order_acquire);
+    if (page == nullptr || at < page || at >= page + pageSize) continue;
+    struct stat st {};
+    const int fd = slot.handle.load(std::memory_order_acquire);
+    if (slot.writable.load() && ::fstat(fd, &st) == 0) {
+      if (st.st_size >= static_cast<off_t>(sizeof(uint64_t))) return true;  // restored meanwhile
+      const uint64_t value = FreshCounter();
+      if (::pwrite(fd, &value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return true;
+    }
+    if (::mmap(page, pageSize, PROT_READ | PROT_WRITE, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) == MAP_FAILED)
+      return false;
+    *reinterpret_cast<uint64_t*>(page) = 1;
+    slot.detached.store(true);
+    return true;
+  }
+  return false;
+}
+
 void OnBusError(int signal, siginfo_t* info, void* context) {
   ReadGuard* guard = tGuard;
   const auto* at = static_cast<const unsigned char*>(info->si_addr);
@@ -52,6 +95,7 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     tGuard = nullptr;
     siglongjmp(guard->jump, 1);
   }
+  if (info->si_code > 0 && RestoreCounter(at)) return;
   // Not a read of ours. A previous handler that hands the signal back to us ends the chain.
   const struct sigaction previous = gPreviousBus;
   const bool custom = (previous.sa_flags & SA_SIGINFO) != 0
@@ -254,53 +298,71 @@ bool TryFlock(int fd, int operation, const std::string& path) {
   }
 }
 
+[[noreturn]] void RaiseUnusableLock(int code, const std::string& path, const std::string& why) {
+  throw EInOutError(code, "The lock file " + path + " of the dictionary cannot be used (" + why +
+                              "): the dictionary is not changed until it is removed");
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens the lock file at path itself, never a file a link there points to, creating it
+// when missing. -1 where it can be neither opened nor made on a read-only medium or folder
+// (nobody can change the pair there either); anything else that is not a usable regular
+// file raises, naming it.
+int OpenLockFile(const std::string& path, bool& writable, struct stat& st) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;  // a FIFO must not hold the open up
+  writable = true;
+  int fd = OpenRetrying(path, O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    writable = false;
+    fd = OpenRetrying(path, O_RDONLY | kFlags);
+    if (fd < 0 && errno == ENOENT) return -1;
+  }
+  if (fd < 0) {
+    const int code = errno;
+    RaiseUnusableLock(code, path, code == ELOOP ? "it is a symbolic link" : std::strerror(code));
+  }
+  TFileHandle handle(fd);
+  if (::fstat(fd, &st) != 0) RaiseUnusableLock(errno, path, std::strerror(errno));
+  if (!S_ISREG(st.st_mode))
+    RaiseUnusableLock(EINVAL, path,
+                      S_ISDIR(st.st_mode)    ? "it is a folder"
+                      : S_ISFIFO(st.st_mode) ? "it is a FIFO"
+                                             : "it is not a regular file");
+  if (st.st_size < static_cast<off_t>(sizeof(uint64_t))) {
+    if (!writable) return -1;
+    // New, or cut short: an odd counter makes every process read again under the lock.
+    const uint64_t value = FreshCounter();
+    if (!WriteFullyAt(fd, &value, sizeof value, 0)) RaiseUnusableLock(errno, path, std::strerror(errno));
+  }
+  return handle.Release();
+}
+
 class TPosixPairLock final : public TDictPairLock {
 public:
-  TPosixPairLock(int fd, std::string path, uint64_t* counter, bool writable)
-      : FHandle(fd), FPath(std::move(path)), FCounter(counter), FWritable(writable) {}
+  TPosixPairLock(int fd, std::string path, bool writable, const struct stat& st) : FPath(std::move(path)) {
+    Attach(fd, writable, st);
+  }
   ~TPosixPairLock() override {
     Unlock();
-    ::munmap(FCounter, sizeof(uint64_t));
-    ::close(FHandle);
+    Detach();
   }
   TPosixPairLock(const TPosixPairLock&) = delete;
   TPosixPairLock& operator=(const TPosixPairLock&) = delete;
 
   bool Lock(bool Exclusive, int TimeoutMs) override {
-    const int operation = Exclusive ? LOCK_EX : LOCK_SH;
-    if (TryFlock(FHandle, operation, FPath)) {
-      FHeld = true;
-      return true;
+    // Held, the file must still be the one at the path: a lock file removed or replaced
+    // while the pair was open would leave this process and later ones on two locks.
+    for (int round = 0;; ++round) {
+      const int got = Acquire(Exclusive, TimeoutMs);
+      if (got == kTimedOut) return false;
+      if (got == kHeld) {
+        if (HeldIsCurrent()) return true;
+        Unlock();
+      }
+      if (round == 16) RaiseUnusableLock(EBUSY, FPath, "it is replaced again and again");
+      Reattach();
     }
-    // flock has no time limit: a thread of its own waits on a handle of its own, in the
-    // system's queue of waiters. A wait given up releases that handle when it comes true.
-    const int fd = OpenRetrying(FPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) RaiseIoError(errno, FPath);
-    auto wait = std::make_shared<Wait>();
-    wait->handle = fd;
-    std::thread([wait, operation] {
-      int result;
-      do result = ::flock(wait->handle, operation);
-      while (result != 0 && errno == EINTR);
-      const int code = errno;
-      std::lock_guard<std::mutex> guard(wait->mutex);
-      wait->done = true;
-      wait->code = result == 0 ? 0 : code;
-      if (wait->abandoned) ::close(wait->handle);
-      wait->ready.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> guard(wait->mutex);
-    if (!wait->ready.wait_for(guard, std::chrono::milliseconds(TimeoutMs), [&] { return wait->done; })) {
-      wait->abandoned = true;
-      return false;
-    }
-    if (wait->code != 0) {
-      ::close(fd);
-      RaiseIoError(wait->code, FPath);
-    }
-    FExtraHandle = fd;
-    FHeld = true;
-    return true;
   }
 
   void Unlock() override {
@@ -321,7 +383,16 @@ public:
     std::atomic_ref<uint64_t>(*FCounter).fetch_add(1, std::memory_order_seq_cst);
   }
 
+  bool Moved() override {
+    struct stat at {};
+    return ::lstat(FPath.c_str(), &at) != 0 || !SameFile(at, FStat) || FSlot->detached.load();
+  }
+
+  uint64_t Generation() override { return FGeneration; }
+
 private:
+  static constexpr int kHeld = 0, kTimedOut = 1, kMoved = 2;
+
   struct Wait {
     std::mutex mutex;
     std::condition_variable ready;
@@ -331,10 +402,133 @@ private:
     bool abandoned = false;
   };
 
-  int FHandle;
+  int Acquire(bool Exclusive, int TimeoutMs) {
+    const int operation = Exclusive ? LOCK_EX : LOCK_SH;
+    if (TryFlock(FHandle, operation, FPath)) {
+      FHeld = true;
+      return kHeld;
+    }
+    // flock has no time limit: a thread of its own waits on a handle of its own, in the
+    // system's queue of waiters. A wait given up releases that handle when it comes true.
+    const int fd = OpenRetrying(FPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !SameFile(st, FStat)) {
+      if (fd >= 0) ::close(fd);
+      return kMoved;
+    }
+    auto wait = std::make_shared<Wait>();
+    wait->handle = fd;
+    std::thread([wait, operation] {
+      int result;
+      do result = ::flock(wait->handle, operation);
+      while (result != 0 && errno == EINTR);
+      const int code = errno;
+      std::lock_guard<std::mutex> guard(wait->mutex);
+      wait->done = true;
+      wait->code = result == 0 ? 0 : code;
+      if (wait->abandoned) ::close(wait->handle);
+      wait->ready.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(wait->mutex);
+    if (!wait->ready.wait_for(guard, std::chrono::milliseconds(TimeoutMs), [&] { return wait->done; })) {
+      wait->abandoned = true;
+      return kTimedOut;
+    }
+    if (wait->code != 0) {
+      ::close(fd);
+      RaiseIoError(wait->code, FPath);
+    }
+    FExtraHandle = fd;
+    FHeld = true;
+    return kHeld;
+  }
+
+  // The file held is the one at the path, whole, and its counter is mapped.
+  bool HeldIsCurrent() {
+    if (Moved()) return false;
+    struct stat st {};
+    if (::fstat(FHandle, &st) != 0) RaiseIoError(errno, FPath);
+    if (st.st_size < static_cast<off_t>(sizeof(uint64_t))) {
+      if (!FWritable) return false;
+      const uint64_t value = FreshCounter();
+      if (!WriteFullyAt(FHandle, &value, sizeof value, 0)) RaiseIoError(errno, FPath);
+    }
+    return true;
+  }
+
+  // Takes the file now at the path (or the same one mapped again). Processes still on the
+  // file left find its counter odd and come to the lock, where they take the new one too.
+  void Reattach() {
+    if (FWritable && !FSlot->detached.load())
+      std::atomic_ref<uint64_t>(*FCounter).fetch_or(1, std::memory_order_seq_cst);
+    bool writable = false;
+    struct stat st {};
+    const int fd = OpenLockFile(FPath, writable, st);
+    if (fd < 0) RaiseUnusableLock(EROFS, FPath, "it is gone and cannot be made again");
+    // The file held stays until the new one is mapped: a failure leaves this lock as it was.
+    const Mapping mapping = MapCounter(fd, writable);
+    Detach();
+    Take(fd, writable, st, mapping);
+    ++FGeneration;
+  }
+
+  struct Mapping {
+    uint64_t* counter;
+    CounterSlot* slot;
+  };
+
+  void Attach(int fd, bool writable, const struct stat& st) { Take(fd, writable, st, MapCounter(fd, writable)); }
+
+  // Maps the counter of the lock file fd and registers it with the SIGBUS handler; closes
+  // fd when that fails.
+  Mapping MapCounter(int fd, bool writable) {
+    void* map = ::mmap(nullptr, sizeof(uint64_t), writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) {
+      const int code = errno;
+      ::close(fd);
+      RaiseUnusableLock(code, FPath, std::strerror(code));
+    }
+    std::lock_guard<std::mutex> guard(gCounterSlotsMutex);
+    for (CounterSlot& slot : gCounterSlots) {
+      if (slot.page.load() != nullptr) continue;
+      slot.handle.store(fd);
+      slot.writable.store(writable);
+      slot.detached.store(false);
+      slot.page.store(static_cast<unsigned char*>(map), std::memory_order_release);
+      EnsureBusHandler();
+      return {static_cast<uint64_t*>(map), &slot};
+    }
+    ::munmap(map, sizeof(uint64_t));
+    ::close(fd);
+    RaiseUnusableLock(EMFILE, FPath, "too many dictionaries are open");
+  }
+
+  void Take(int fd, bool writable, const struct stat& st, const Mapping& mapping) {
+    FHandle = fd;
+    FWritable = writable;
+    FStat = st;
+    FCounter = mapping.counter;
+    FSlot = mapping.slot;
+  }
+
+  void Detach() {
+    if (FSlot == nullptr) return;
+    {
+      std::lock_guard<std::mutex> guard(gCounterSlotsMutex);
+      FSlot->page.store(nullptr, std::memory_order_release);
+    }
+    FSlot = nullptr;
+    ::munmap(FCounter, sizeof(uint64_t));
+    ::close(FHandle);
+  }
+
+  int FHandle = -1;
   std::string FPath;
-  uint64_t* FCounter;
-  bool FWritable;
+  uint64_t* FCounter = nullptr;
+  bool FWritable = false;
+  struct stat FStat {};
+  CounterSlot* FSlot = nullptr;
+  uint64_t FGeneration = 0;
   bool FHeld = false;
   int FExtraHandle = -1;
 };
@@ -392,23 +586,11 @@ private:
 }  // namespace
 
 std::unique_ptr<TDictPairLock> TDictEnv::OpenPairLock(const std::string& path) {
-  bool writable = true;
-  int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    writable = false;
-    fd = OpenRetrying(path, O_RDONLY | O_CLOEXEC);
-  }
-  if (fd < 0) return nullptr;
-  TFileHandle handle(fd);
+  bool writable = false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  // Growing it never clears a counter another process already keeps there.
-  if (st.st_size < static_cast<off_t>(sizeof(uint64_t)) &&
-      (!writable || ::ftruncate(fd, static_cast<off_t>(sizeof(uint64_t))) != 0))
-    return nullptr;
-  void* map = ::mmap(nullptr, sizeof(uint64_t), writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
-  if (map == MAP_FAILED) return nullptr;
-  return std::make_unique<TPosixPairLock>(handle.Release(), path, static_cast<uint64_t*>(map), writable);
+  const int fd = OpenLockFile(path, writable, st);
+  if (fd < 0) return nullptr;
+  return std::make_unique<TPosixPairLock>(fd, path, writable, st);
 }
 
 std::string UniqueTemporaryName(const std::string& Path) {

@@ -58,6 +58,11 @@ public:
 // that sees the same even value before and after its reads saw no change at all; a value
 // that stays odd while nobody holds the lock belongs to a change cut off.
 // Locks end with the handle, also when the process dies.
+// The lock file is opened where it lies, never through a link, and must be a regular file.
+// Each Lock makes sure the file held is still the one at the lock's path (another program
+// may remove or replace it) and takes the one there otherwise; a lock file cut short
+// costs no process its life (its counter comes back odd). A lock file that cannot be used
+// raises EInOutError naming it.
 class TDictPairLock {
 public:
   virtual ~TDictPairLock() = default;
@@ -68,6 +73,10 @@ public:
   virtual uint64_t Counter() = 0;
   // Adds one to the counter. REQUIRES: the lock held exclusively.
   virtual void Bump() = 0;
+  // Whether the file at the lock's path is no longer the one held: the next Lock takes it.
+  virtual bool Moved() { return false; }
+  // How many times the lock took another file: counters of different files do not compare.
+  virtual uint64_t Generation() { return 0; }
 };
 
 enum class TDictOpenMode {
@@ -91,7 +100,8 @@ public:
   // Flushes a folder's entries (names made, renamed or removed) to the device.
   virtual void SyncDirectory(const std::string& path) = 0;
   // The pair lock at path, created when missing; null where it can be neither opened nor
-  // made (a read-only medium: no other process can change that pair either).
+  // made (a read-only medium: no other process can change that pair either, and this one
+  // only reads it). A lock file that cannot be used raises EInOutError naming it.
   virtual std::unique_ptr<TDictPairLock> OpenPairLock(const std::string& path);
 };
 

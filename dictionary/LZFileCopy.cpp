@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <vector>
 
+#include "dictionary/DictFile.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/MessageHook.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -47,19 +51,33 @@ bool TransferFile(const std::string& Source, const std::string& Dest) {
   return code == 0;
 }
 
-bool TransferTail(const std::string& Source, const std::string& Dest, int64_t From) {
-  TFileHandle in(::open(Source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.Valid()) return false;
-  TFileHandle out(::open(Dest.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!out.Valid()) return false;
-  const off_t size = ::lseek(in.Get(), 0, SEEK_END);
-  if (size < 0) return false;
-  const off_t from = static_cast<off_t>(std::min<int64_t>(From, size));
-  off_t inAt = from, outAt = from;
-  while (inAt < size) {
-    const ssize_t n = ::copy_file_range(in.Get(), &inAt, out.Get(), &outAt, static_cast<size_t>(size - inAt), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+int TransferDictFile(TDictEnv& Env, TDictFile& Source, const std::string& Dest, std::string& Failure) {
+  std::unique_ptr<TDictFile> out;
+  try {
+    out = Env.OpenFile(Dest, TDictOpenMode::CreateEmpty);
+  } catch (const EInOutError& e) {
+    Failure = e.Message();
+    return kErrorOpen;
   }
-  return ::ftruncate(out.Get(), size) == 0 && out.Close();
+  std::vector<uint8_t> buffer(1 << 20);
+  for (int64_t at = 0;;) {
+    int64_t n = 0;
+    try {
+      n = Source.ReadAt(at, buffer.data(), static_cast<int64_t>(buffer.size()));
+    } catch (const EInOutError& e) {
+      Failure = e.Message();
+      return kErrorRead;
+    }
+    try {
+      if (n == 0) {
+        out->Sync();
+        return 0;
+      }
+      out->WriteAt(at, buffer.data(), n);
+    } catch (const EInOutError& e) {
+      Failure = e.Message();
+      return kErrorWrite;
+    }
+    at += n;
+  }
 }

@@ -11,6 +11,11 @@
 // file was copied.
 bool TransferFile(const std::string& Source, const std::string& Dest);
 
-// Makes Dest, an older copy of Source that differs from it only from offset From on, equal
-// to it: copies that part and gives Dest Source's size. Reports nothing; false on failure.
-bool TransferTail(const std::string& Source, const std::string& Dest, int64_t From);
+class TDictEnv;
+class TDictFile;
+
+// Copies the open file Source whole to Dest (created, or emptied) through Env, and flushes
+// Dest to the device. Returns 0, or TransferFile's code of the failure with Failure saying
+// which file failed and why (the system's reason). Reports nothing; Dest may be left cut
+// short after a failure.
+int TransferDictFile(TDictEnv& Env, TDictFile& Source, const std::string& Dest, std::string& Failure);

@@ -3,14 +3,19 @@
 // and the next Open must do it; backups are never taken from a damaged or half-changed pair.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <random>
 
 #include "dbquarrin_test_util.h"
 #include "platform/core/MessageHook.h"
@@ -228,36 +233,141 @@ TEST_F(AtomicTest, JournalOfAChangeStillRunningIsLeftToIt) {
 }
 
 TEST_F(AtomicTest, BackupIsNotTakenFromADamagedPair) {
-  // Damage Open cannot see cheaply, inside a middle card's packed data: the next change
-  // must keep the last good backup, name the dictionary and still go through.
+  // Damage Open cannot see cheaply, in a middle card: the next change must keep the last
+  // good backup, name the dictionary and the damage, and still go through.
   std::vector<std::u16string> keys;
   for (int i = 0; i < 40; ++i) keys.push_back(u"card" + AnsiToWide(std::to_string(100 + i)));
   Build(keys);
-  std::vector<std::string> messages;
-  const TMessageHandler previous =
-      SetMessageHandler([&](TMsgDlgType, const std::string& text) { messages.push_back(text); });
+  struct Case {
+    const char* what;
+    const char* named;
+    std::function<void(std::string& index, std::string& store)> damage;
+  };
+  const Case cases[] = {
+      {"data that does not unpack", "record 20",
+       [](std::string& index, std::string& store) {
+         const size_t at = static_cast<size_t>(DecodeFixed32(index.data() + 20 * kIndexRecordSize + 516)) + 8;
+         for (size_t k = 0; k < 8; ++k) store[at + k] = static_cast<char>(store[at + k] ^ 0x5a);
+       }},
+      {"a key out of order", "records 25 and 26",
+       [](std::string& index, std::string&) {
+         // "card125" becomes "card1u5" (one flipped bit), which sorts after every key.
+         char& unit = index[25 * kIndexRecordSize + 2 * 5];
+         unit = static_cast<char>(unit ^ 0x45);
+       }},
+  };
   const fs::path storeBackup = dir.Path() / "store/en/Common (EN).~dbf";
   const fs::path indexBackup = dir.Path() / "store/en/Common (EN).~nav";
-  {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restore();
+    std::vector<std::string> messages;
+    const TMessageHandler previous =
+        SetMessageHandler([&](TMsgDlgType, const std::string& text) { messages.push_back(text); });
+    {
+      auto db = OpenWith(nullptr);
+      db->SetAutoBackUp(true);
+      db->BackUp();
+    }
+    ASSERT_TRUE(ReadFile(storeBackup) == snapshotStore);
+    std::string index = snapshotIndex, store = snapshotStore;
+    c.damage(index, store);
+    WriteFile(IndexPath(), index);
+    WriteFile(StorePath(), store);
     auto db = OpenWith(nullptr);
     db->SetAutoBackUp(true);
-    db->BackUp();
+    EXPECT_TRUE(Put(*db, u"zebra", "stripes", 1, false));
+    SetMessageHandler(previous);
+    EXPECT_TRUE(ReadFile(storeBackup) == snapshotStore) << "the data backup was replaced";
+    EXPECT_TRUE(ReadFile(indexBackup) == snapshotIndex) << "the index backup was replaced";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Common (EN).dbf"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
   }
-  ASSERT_EQ(ReadFile(storeBackup), snapshotStore);
-  std::string damaged = snapshotStore;
-  const size_t at = static_cast<size_t>(DecodeFixed32(snapshotIndex.data() + 20 * kIndexRecordSize + 516)) + 8;
-  for (size_t k = 0; k < 8; ++k) damaged[at + k] = static_cast<char>(damaged[at + k] ^ 0x5a);
-  WriteFile(StorePath(), damaged);
-  auto db = OpenWith(nullptr);
-  db->SetAutoBackUp(true);
-  EXPECT_TRUE(Put(*db, u"zebra", "stripes", 1, false));
-  SetMessageHandler(previous);
-  EXPECT_EQ(ReadFile(storeBackup), snapshotStore);
-  EXPECT_EQ(ReadFile(indexBackup), snapshotIndex);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("Common (EN).dbf"), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("record 20"), std::string::npos) << messages[0];
+}
+
+// A disk that fills up while the backup is copied: the backup names keep the older pair
+// whole, no temporary is left, the message is the usual one and the log names the file
+// and the system's reason; the change itself goes on. On a small tmpfs where the test may
+// mount one (a mount namespace of its own), else under a file-size limit (EFBIG).
+TEST_F(AtomicTest, FullDiskDuringTheBackupKeepsTheOlderBackupPairWhole) {
+  const fs::path log = dir.Path() / "log";
+  const fs::path small = dir.Path() / "small";
+  fs::create_directories(small);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool tmpfs = (unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
+                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4m") == 0;
+    const fs::path en = small / "store/en";
+    fs::create_directories(en);
+    std::vector<std::string> messages;
+    SetMessageHandler([&](TMsgDlgType, const std::string& text) { messages.push_back(text); });
+    auto fail = [&](int code, const std::string& why) {
+      WriteFile(log.string() + ".why", why);
+      _exit(code);
+    };
+    TDBQuarrin db;
+    db.SetAutoBackUp(true);
+    db.SetInitialDir(AnsiToWide(small.string() + "/"));
+    db.SetActive(true);
+    if (!db.Open()) fail(10, "open");
+    // Cards that do not pack smaller: the data file is about 200 KB.
+    std::mt19937 random(3);
+    for (int i = 0; i < 40; ++i) {
+      std::string data(5000, '\0');
+      for (char& b : data) b = static_cast<char>(random());
+      if (!Add(db, u"card" + AnsiToWide(std::to_string(100 + i)), data)) fail(11, "add");
+    }
+    db.BackUp();
+    const std::string storeBackup = ReadFile(en / "Common (EN).~dbf"), indexBackup = ReadFile(en / "Common (EN).~nav");
+    if (storeBackup != ReadFile(en / "Common (EN).dbf")) fail(12, "first backup");
+    db.SetAutoBackUp(false);
+    if (!Add(db, u"zebra", "stripes")) fail(13, "add zebra");
+    db.SetAutoBackUp(true);
+    // Room for the change, not for the copies.
+    if (tmpfs) {
+      std::string filler(4096, 'f');
+      const fs::path fill = small / "filler";
+      const int fd = ::open(fill.c_str(), O_WRONLY | O_CREAT, 0600);
+      while (::write(fd, filler.data(), filler.size()) > 0) {
+      }
+      ::ftruncate(fd, std::max<off_t>(0, ::lseek(fd, 0, SEEK_END) - 64 * 1024));
+      ::close(fd);
+    } else {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{100 * 1024, 100 * 1024};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(14, "setrlimit");
+    }
+    const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(logFd, 2);
+    try {
+      db.MoveTo(db.RecordCount() - 1);
+      db.DeleteRecord();
+    } catch (const Exception& e) {
+      fail(15, "the change failed: " + e.Message());
+    }
+    const std::string logged = ReadFile(log);
+    if (ReadFile(en / "Common (EN).~dbf") != storeBackup || ReadFile(en / "Common (EN).~nav") != indexBackup)
+      fail(20, "the backup pair changed");
+    for (const char* leftover : {"Common (EN).~dbf.tmp", "Common (EN).~nav.tmp", "Common (EN).~bkp"})
+      if (fs::exists(en / leftover)) fail(21, std::string("left: ") + leftover);
+    if (messages.size() != 1 || messages[0] != "File transfer failed!\rError code = -4")
+      fail(22, messages.empty() ? "no message" : messages[0]);
+    const std::string reason = std::strerror(tmpfs ? ENOSPC : EFBIG);
+    if (logged.find("Common (EN).~dbf.tmp") == std::string::npos || logged.find(reason) == std::string::npos)
+      fail(23, "log: " + logged);
+    if (db.RecordCount() != 40 || db.KeyExists(u"zebra", 40)) fail(24, "the change was not made");
+    WriteFile(log.string() + ".why", tmpfs ? "tmpfs" : "file-size limit");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir.Path() / "log.why");
+  std::printf("full disk made by: %s\n", ReadFile(dir.Path() / "log.why").c_str());
 }
 
 TEST_F(AtomicTest, ReadOnlyPairIsReadAndRefusesChanges) {

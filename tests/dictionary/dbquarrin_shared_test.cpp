@@ -2,6 +2,7 @@
 // reports done is in the pair afterwards, and a reader beside a writer sees every card
 // whole, before a change or after it.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,6 +346,209 @@ TEST_F(SharedPairTest, ChangeAtTheCursorFollowsTheCardReadOrIsRefused) {
   other.DeleteRecord();
   EXPECT_THROW(db->DeleteRecord(), EInOutError);
   EXPECT_EQ(db->RecordCount(), 4);
+}
+
+// Process A reads "d" at the cursor; another process then adds a card in front of it or
+// removes one; A makes some read, puts the cursor back and changes the card. Whatever the
+// read, the change lands on "d" (found again by its key) and the pair is whole.
+TEST_F(SharedPairTest, ChangeAfterAnyReadLandsOnTheCardReadAtTheCursor) {
+  enum Between { Nothing, Count, Key, Exists, Nearest, Similar };
+  enum Change { Delete, SameKeyUpdate, RenamingUpdate };
+  const char* betweenNames[] = {"nothing", "RecordCount", "ReadKey", "KeyExists", "FindNearest", "FindSimilar"};
+  const char* changeNames[] = {"Delete", "same-key Update", "renaming Update"};
+  for (const bool inserted : {true, false}) {
+    for (int between = Nothing; between <= Similar; ++between) {
+      for (int change = Delete; change <= RenamingUpdate; ++change) {
+        const std::string name = std::string(inserted ? "inserted" : "removed") + " before, " +
+                                 betweenNames[between] + " between, " + changeNames[change];
+        SCOPED_TRACE(name);
+        TempDir pair;
+        pair.MakeLanguageFolder();
+        TDBQuarrin a;
+        ASSERT_TRUE(OpenIn(a, pair));
+        for (const char16_t* key : {u"b", u"d", u"f"}) ASSERT_TRUE(Add(a, key));
+        ASSERT_EQ(ReadAt(a, 1).data, DataFor(u"d"));
+        ASSERT_EQ(Wait(Spawn([&] {
+                    TDBQuarrin b;
+                    if (!OpenIn(b, pair)) return 98;
+                    if (inserted) return Add(b, u"a") ? 0 : 97;
+                    b.MoveTo(0);
+                    b.DeleteRecord();
+                    return 0;
+                  })),
+                  0);
+        switch (between) {
+          case Count: EXPECT_EQ(a.RecordCount(), inserted ? 4 : 2); break;
+          case Key: EXPECT_EQ(a.ReadKey(0), inserted ? u"a" : u"d"); break;
+          case Exists: EXPECT_TRUE(a.KeyExists(u"f", a.RecordCount())); break;
+          case Nearest: EXPECT_EQ(a.FindNearest(u"a", a.RecordCount()), 0); break;
+          case Similar: a.FindSimilar(u"a", a.RecordCount()); break;
+          default: break;
+        }
+        a.MoveTo(1);
+        std::vector<std::pair<std::u16string, std::string>> expected;
+        if (inserted) expected.push_back({u"a", DataFor(u"a")});
+        if (inserted) expected.push_back({u"b", DataFor(u"b")});
+        try {
+          if (change == Delete) {
+            a.DeleteRecord();
+          } else {
+            const std::u16string key = change == SameKeyUpdate ? u"d" : u"e";
+            TMemoryStream s;
+            const std::string data = "new " + WideToAnsi(key);
+            s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+            EXPECT_TRUE(a.UpdateRecord(key, s, Offsets(), CodePages()));
+            expected.push_back({key, data});
+          }
+        } catch (const Exception& e) {
+          ADD_FAILURE() << e.Message();
+        }
+        expected.push_back({u"f", DataFor(u"f")});
+        TDBQuarrin check;
+        ASSERT_TRUE(OpenIn(check, pair));
+        std::vector<std::pair<std::u16string, std::string>> stored;
+        for (const StoredCard& card : ReadAll(check)) stored.push_back({FromUtf16Le(card.key), card.data});
+        EXPECT_EQ(stored, expected);
+        ExpectBlocksBackToBack(pair.Path() / "store/en/Common (EN).nav", pair.Path() / "store/en/Common (EN).dbf");
+      }
+    }
+  }
+}
+
+// Where a later read saw another card at the read card's place, the cursor put back there
+// could mean either: the change is refused and nothing changes.
+TEST_F(SharedPairTest, ChangeAtAPlaceALaterReadSawHoldAnotherCardIsRefused) {
+  for (const char16_t* key : {u"b", u"d", u"f"}) ASSERT_TRUE(Add(*db, key));
+  ASSERT_EQ(ReadAt(*db, 1).data, DataFor(u"d"));
+  TDBQuarrin other;
+  ASSERT_TRUE(OpenIn(other, dir));
+  ASSERT_TRUE(Add(other, u"a"));
+  EXPECT_EQ(db->ReadKey(1), u"b");
+  db->MoveTo(1);
+  const std::string index = ReadFile(IndexPath()), store = ReadFile(StorePath());
+  try {
+    db->DeleteRecord();
+    FAIL() << "deleted a card the cursor may not mean";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, EAGAIN);
+  }
+  EXPECT_EQ(ReadFile(IndexPath()), index);
+  EXPECT_EQ(ReadFile(StorePath()), store);
+  // Read again, it is changed.
+  EXPECT_EQ(ReadAt(*db, 1).data, DataFor(u"b"));
+  db->DeleteRecord();
+  EXPECT_FALSE(db->KeyExists(u"b", db->RecordCount()));
+  EXPECT_TRUE(db->KeyExists(u"d", db->RecordCount()));
+}
+
+// The lock file spoilt while a handle has the pair open: removed, replaced, made a folder,
+// a FIFO or a link to a file that is not the program's, or cut to 0 bytes. Each case runs
+// in a process of its own, so that one that dies shows as a failure of that case. It ends
+// in an error naming the lock file with nothing written, or in a whole pair where every
+// change waited for the other writer's lock; never a crash or a changed foreign file.
+TEST_F(SharedPairTest, SpoiltLockFileEndsInAnErrorOrAWholePairNeverALockFreeWrite) {
+  struct LockCase {
+    const char* name;
+    bool usable;
+    void (*spoil)(const fs::path& lock, const fs::path& foreign);
+  };
+  const LockCase cases[] = {
+      {"removed", true, [](const fs::path& lock, const fs::path&) { fs::remove(lock); }},
+      {"replaced", true,
+       [](const fs::path& lock, const fs::path&) {
+         WriteFile(lock.string() + ".new", std::string(8, '\0'));
+         fs::rename(lock.string() + ".new", lock);
+       }},
+      {"cut to 0 bytes", true, [](const fs::path& lock, const fs::path&) { fs::resize_file(lock, 0); }},
+      {"a folder", false,
+       [](const fs::path& lock, const fs::path&) {
+         fs::remove(lock);
+         fs::create_directory(lock);
+       }},
+      {"a FIFO", false,
+       [](const fs::path& lock, const fs::path&) {
+         fs::remove(lock);
+         ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+       }},
+      {"a link to a foreign file", false,
+       [](const fs::path& lock, const fs::path& foreign) {
+         fs::remove(lock);
+         fs::create_symlink(foreign, lock);
+       }},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir pair;
+    pair.MakeLanguageFolder();
+    const fs::path folder = pair.Path() / "store/en";
+    const fs::path lock = folder / "Common (EN).lck", foreign = pair.Path() / "foreign.txt";
+    const fs::path held = pair.Path() / "held", released = pair.Path() / "released";
+    WriteFile(foreign, "abc");
+    const pid_t run = Spawn([&]() -> int {
+      SetMessageHandler([](TMsgDlgType, const std::string&) {});
+      TDBQuarrin before, reader;
+      if (!OpenIn(before, pair) || !OpenIn(reader, pair)) return 10;
+      for (const char16_t* key : {u"ant", u"bee", u"cow"})
+        if (!Add(before, key)) return 11;
+      const std::string index = ReadFile(folder / "Common (EN).nav");
+      c.spoil(lock, foreign);
+      // Reads go on, or raise an error naming the lock file.
+      try {
+        if (!before.KeyExists(u"bee", before.RecordCount()) || ReadAt(reader, 1).data != DataFor(u"bee")) return 12;
+      } catch (const EInOutError& e) {
+        if (c.usable || e.Message().find(lock.string()) == std::string::npos) return 13;
+      }
+      // Another process opens the pair now and holds its lock for a while, then adds a card.
+      const pid_t other = Spawn([&]() -> int {
+        TDBQuarrin later;
+        try {
+          if (!OpenIn(later, pair)) return 20;
+        } catch (const EInOutError& e) {
+          return !c.usable && e.Message().find(lock.string()) != std::string::npos ? 0 : 21;
+        }
+        if (!c.usable) return 22;
+        std::unique_ptr<TDictPairLock> hold = DefaultDictEnv()->OpenPairLock(lock.string());
+        if (!hold || !hold->Lock(true, 1000)) return 23;
+        WriteFile(held, "");
+        usleep(300000);
+        WriteFile(released, "");
+        hold->Unlock();
+        return Add(later, u"dog") ? 0 : 24;
+      });
+      if (c.usable)
+        while (!fs::exists(held)) usleep(1000);
+      try {
+        const bool added = Add(before, u"eel");
+        if (!c.usable) return 30;
+        if (!added || !fs::exists(released)) return 31;  // written while the other held the lock
+      } catch (const EInOutError& e) {
+        if (c.usable) {
+          std::fprintf(stderr, "%s\n", e.Message().c_str());
+          return 32;
+        }
+        if (e.Message().find(lock.string()) == std::string::npos) return 33;
+        if (ReadFile(folder / "Common (EN).nav") != index) return 34;
+      }
+      if (Wait(other) != 0) return 40;
+      if (ReadFile(foreign) != "abc") return 41;
+      if (!c.usable) return 0;
+      // The handles opened before see the other's change.
+      if (before.RecordCount() != 5) return 42;
+      bool seen = false;
+      for (int k = 0; k < 1000 && !seen; ++k) seen = reader.KeyExists(u"dog", reader.RecordCount());
+      return seen ? 0 : 43;
+    });
+    EXPECT_EQ(Wait(run), 0);
+    EXPECT_EQ(ReadFile(foreign), "abc");
+    if (c.usable) {
+      TDBQuarrin check;
+      ASSERT_TRUE(OpenIn(check, pair));
+      std::vector<std::u16string> keys;
+      for (int i = 0; i < check.RecordCount(); ++i) keys.push_back(check.ReadKey(i));
+      EXPECT_EQ(keys, (std::vector<std::u16string>{u"ant", u"bee", u"cow", u"dog", u"eel"}));
+      ExpectBlocksBackToBack(folder / "Common (EN).nav", folder / "Common (EN).dbf");
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Kill test of the dictionary engine: a child process makes random changes (adds, updates,
-// deletes, groups of adds made as one change) to a pair and is killed with SIGKILL at a random moment; the parent then opens
+// deletes, groups of adds made as one change) to a pair, each with its backup, and is killed with SIGKILL at a random moment; the parent then opens
 // the pair, which rolls back a change cut off, and requires every card to be exactly as
-// after the changes the child finished, or as after the one it was making. Then again.
+// after the changes the child finished, or as after the one it was making. The backup
+// pair, opened as a pair of its own, must hold every card exactly as at the start of the
+// last change or of the one before it. Then again.
 //
 //   dictionary_kill [--cards N] [--kills K] [--seed S] [--max-delay-ms D] [--dir FOLDER]
 //
@@ -166,6 +168,7 @@ std::string Compare(TDBQuarrin& db, const Model& model) {
 [[noreturn]] void ChildLoop(const std::string& dir, uint64_t seed, int progress) {
   try {
     TDBQuarrin db;
+    db.SetAutoBackUp(true);
     OpenPair(db, dir);
     std::mt19937_64 rng(seed);
     for (;;) {
@@ -175,6 +178,40 @@ std::string Compare(TDBQuarrin& db, const Model& model) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "child: %s\n", e.what());
     _exit(2);
+  }
+}
+
+// Opens the backup pair (after the pair's Open, which completes a backup switch cut off)
+// as a pair of its own and requires it to hold one of the candidates exactly; Held gets
+// it. Empty when it does; else what is wrong.
+std::string CheckBackup(const fs::path& folder, const std::vector<const Model*>& candidates, Model& held) {
+  const fs::path en = folder / "store" / "en";
+  const bool store = fs::exists(en / "Common (EN).~dbf"), index = fs::exists(en / "Common (EN).~nav");
+  if (store != index) return "only one file of the backup pair exists";
+  if (!store) return {};  // none taken yet
+  for (const char* leftover : {"Common (EN).~dbf.tmp", "Common (EN).~nav.tmp", "Common (EN).~bkp"})
+    if (fs::exists(en / leftover)) return std::string("the backup's temporary ") + leftover + " is left";
+  const fs::path copy = folder / "store" / "backup";
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  fs::copy_file(en / "Common (EN).~dbf", copy / "Common (EN).dbf");
+  fs::copy_file(en / "Common (EN).~nav", copy / "Common (EN).nav");
+  try {
+    TDBQuarrin backup;
+    backup.SetDefaultChildFolder(u"backup/");
+    OpenPair(backup, folder.string());
+    std::string differences;
+    for (const Model* candidate : candidates) {
+      const std::string difference = Compare(backup, *candidate);
+      if (difference.empty()) {
+        held = *candidate;
+        return {};
+      }
+      differences += "; " + difference;
+    }
+    return "the backup pair is not the pair of a change's start" + differences;
+  } catch (const std::exception& e) {
+    return std::string("the backup pair does not open or read: ") + e.what();
   }
 }
 
@@ -201,6 +238,7 @@ int Main(const Options& o) {
 
   std::mt19937_64 master(o.seed);
   int rolledBack = 0, finished = 0, steps = 0;
+  Model backupModel;  // what the backup pair held after the last kill
   const fs::path journal = folder / "store" / "en" / "Common (EN).jnl";
   for (int kill = 0; kill < o.kills; ++kill) {
     const uint64_t seed = master();
@@ -231,9 +269,14 @@ int Main(const Options& o) {
     // The model after the finished changes, and after the one that was running.
     std::mt19937_64 rng(seed);
     Model before = model;
-    for (int i = 0; i < done; ++i) Apply(before, Draw(rng, static_cast<int>(before.size())));
+    Model previous = model;  // before the last change finished
+    for (int i = 0; i < done; ++i) {
+      previous = before;
+      Apply(before, Draw(rng, static_cast<int>(before.size())));
+    }
     Model after = before;
     Apply(after, Draw(rng, static_cast<int>(after.size())));
+    const Model reported = before;
 
     if (fs::exists(journal)) ++rolledBack;
     TDBQuarrin db;
@@ -249,6 +292,7 @@ int Main(const Options& o) {
     } catch (const std::exception& e) {
       difference = std::string("the pair does not read: ") + e.what();
     }
+    if (difference.empty()) difference = CheckBackup(folder, {&previous, &reported, &after, &backupModel}, backupModel);
     if (!difference.empty()) {
       std::fprintf(stderr, "kill %d after %d changes (seed %llu): %s\n", kill, done,
                    static_cast<unsigned long long>(seed), difference.c_str());

@@ -35,8 +35,9 @@
 //   the whole check (or has a change pending) is not copied over the last backups; that
 //   and a failed copy are shown to the user (the failed file and the system's reason go
 //   to standard error), and the change goes on.
-// - A pair whose files cannot be opened for writing opens read-only: it can be read and
-//   searched, and every change raises EInOutError(EACCES) saying it is read-only.
+// - A pair whose files cannot be opened for writing, or whose lock file can be neither
+//   opened nor made (a read-only medium), opens read-only: it can be read and searched, and
+//   every change raises EInOutError(EACCES) saying it is read-only.
 // - Other processes may use the pair at the same time. Each change (with its search for
 //   the card's place and its backup) holds the pair lock (Common (EN).lck beside the data
 //   file, see TDictPairLock) exclusively; a second writer waits up to kPairLockWaitMs and
@@ -46,7 +47,10 @@
 //   process left cut off is rolled back by the next change, or read under the lock.
 //   Searches ask the index its size once per call, count no record beyond it, and read the
 //   keys through a mapping guarded against the file being cut under it
-//   (see TDictFile::BeginReads).
+//   (see TDictFile::BeginReads). A lock file another program removed or replaced is
+//   followed to the one at its path at the next lock (and by reads now and then); one that
+//   cannot be used (a folder, a FIFO, a link) raises EInOutError naming it, from Open or
+//   from the change, and nothing is written.
 // - Not re-entrant; one thread.
 
 #include <cstdint>
@@ -158,8 +162,8 @@ public:
   // cheaply is checked: an index whose size is not a multiple of 1320, a first card not at
   // the start of the data file, a last card whose block does not end the data file (it runs
   // past it, or the data file holds more than the index accounts for) are refused with
-  // EDBQuarrinError naming both files. Files that cannot be written open read-only.
-  // After a failure the pair is closed. Cursor: 0.
+  // EDBQuarrinError naming both files. Files that cannot be written open read-only. A
+  // backup switch cut off is completed. After a failure the pair is closed. Cursor: 0.
   bool Open();
   // Index file size / 1320.
   int RecordCount();

@@ -2,6 +2,8 @@
 // reports done is in the pair afterwards, and a reader beside a writer sees every card
 // whole, before a change or after it.
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -548,6 +550,51 @@ TEST_F(SharedPairTest, SpoiltLockFileEndsInAnErrorOrAWholePairNeverALockFreeWrit
       EXPECT_EQ(keys, (std::vector<std::u16string>{u"ant", u"bee", u"cow", u"dog", u"eel"}));
       ExpectBlocksBackToBack(folder / "Common (EN).nav", folder / "Common (EN).dbf");
     }
+  }
+}
+
+// A pair on a read-only medium, with its lock file or without one, is read as always and
+// refuses every change. Needs a mount namespace of its own (a tmpfs made read-only).
+TEST_F(SharedPairTest, PairOnAReadOnlyMediumIsReadAndRefusesChanges) {
+  for (const bool withLock : {true, false}) {
+    SCOPED_TRACE(withLock ? "with its lock file" : "without a lock file");
+    const fs::path medium = dir.Path() / (withLock ? "locked" : "lockless");
+    fs::create_directories(medium);
+    const int result = Wait(Spawn([&]() -> int {
+      if ((unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", medium.c_str(), "tmpfs", 0, "size=1m") != 0)
+        return 77;
+      fs::create_directories(medium / "store/en");
+      TDBQuarrin writer;
+      writer.SetInitialDir(AnsiToWide(medium.string() + "/"));
+      writer.SetActive(true);
+      if (!writer.Open()) return 10;
+      for (const char16_t* key : {u"ant", u"bee", u"cow"})
+        if (!Add(writer, key)) return 11;
+      writer.Close();
+      if (!withLock) fs::remove(medium / "store/en/Common (EN).lck");
+      if (mount(nullptr, medium.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+      TDBQuarrin reader;
+      reader.SetInitialDir(AnsiToWide(medium.string() + "/"));
+      reader.SetActive(true);
+      try {
+        if (!reader.Open() || reader.RecordCount() != 3 || !reader.KeyExists(u"bee", 3)) return 12;
+        if (ReadAt(reader, 2).data != DataFor(u"cow")) return 13;
+      } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.Message().c_str());
+        return 14;
+      }
+      try {
+        Add(reader, u"dog");
+        return 15;
+      } catch (const EInOutError& e) {
+        if (e.Message().find("read-only") == std::string::npos) return 16;
+      }
+      return reader.RecordCount() == 3 ? 0 : 17;
+    }));
+    if (result == 77) GTEST_SKIP() << "no mount namespace for a read-only medium here";
+    EXPECT_EQ(result, 0);
   }
 }
 

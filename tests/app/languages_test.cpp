@@ -171,10 +171,13 @@ TEST_F(LanguagesTest, EveryLanguageSetsEveryKeyOfTheTable) {
     EXPECT_EQ(Form->Languages().DailyTipTexts().TipTitle, Form->Languages().DailyTipTexts().Caption);
     // A language of the editor actions of its own translates every item of the File menu.
     if (language.EditorLanguage != std::string_view("English (US)") &&
-        language.EditorLanguage != std::string_view("United Nations (UN)"))
-      for (int i = 0; i < englishFile.size(); ++i)
-        if (englishFile[i] != QStringLiteral("-") && !englishFile[i].isEmpty())
+        language.EditorLanguage != std::string_view("United Nations (UN)")) {
+      for (int i = 0; i < englishFile.size(); ++i) {
+        if (englishFile[i] != QStringLiteral("-") && !englishFile[i].isEmpty()) {
           EXPECT_NE(fileMenu->Items(i)->Caption(), englishFile[i]) << i;
+        }
+      }
+    }
     // The Service menu keeps its English captions.
     EXPECT_EQ(LanguageMenu()->Caption(), QStringLiteral("Language..."));
   }

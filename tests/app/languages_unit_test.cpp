@@ -149,7 +149,7 @@ TEST_F(LanguagesUnitTest, AFileSetsTheControlsItNamesFoundByName) {
   EXPECT_TRUE(Tips.empty());
 
   AddTableControls();
-  for (const std::pair<int, const char*> mode : {std::pair{0, "Lesen"}, std::pair{1, "Bearbeiten"}}) {
+  for (const std::pair<int, const char*>& mode : {std::pair{0, "Lesen"}, std::pair{1, "Bearbeiten"}}) {
     SCOPED_TRACE(mode.second);
     Frame.Redirect->SetImageIndex(mode.first);
     Languages->ApplyLanguage();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -24,7 +25,28 @@ TCustomRichView::TCustomRichView(QWidget* parent)
   viewport()->setMouseTracking(true);
   connect(document(), &QTextDocument::contentsChange, this, [this] { InvalidateItems(); });
   connect(this, &QTextEdit::cursorPositionChanged, this, [this] { FPendingTextStyle = -1; });
+  // QTextEdit sets the pages' height back to none whenever it lays the document out anew
+  // (a resize, a scroll bar that comes or goes); the layout's next steps put it right.
+  connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this] { KeepPagesFinite(); }, Qt::QueuedConnection);
   Clear();
+  KeepPagesFinite();
+}
+
+void TCustomRichView::resizeEvent(QResizeEvent* e) {
+  QTextEdit::resizeEvent(e);
+  KeepPagesFinite();
+}
+
+void TCustomRichView::KeepPagesFinite() {
+  // Pages without a height end, to Qt's layout, at 2^23 pixels, and a layout step in which
+  // a line crosses that point never ends: a taller document would hang the window. Finite
+  // pages far taller than any screen keep the layout going, with no break a reader sees.
+  constexpr qreal kPageHeight = 1 << 20;
+  QTextDocument* doc = document();
+  const QSizeF page = doc->pageSize();
+  if (page.height() <= 0 || page.height() > kPageHeight)
+    doc->setPageSize(QSizeF(page.width(), kPageHeight));
 }
 
 namespace {

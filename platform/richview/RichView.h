@@ -182,9 +182,11 @@ protected:
   void focusInEvent(QFocusEvent* e) override;
   void insertFromMimeData(const QMimeData* source) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
 private:
   bool FDestroyingAnnounced = false;
+  void KeepPagesFinite();
   void StyleDestroyed(TRVStyle* style) override;
   int RootItemAt(const QPoint& p);
   void ApplyPendingStyle();

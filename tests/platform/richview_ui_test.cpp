@@ -138,6 +138,19 @@ TEST_F(RichViewUi, TextsTallerThanTheLayoutsOnePassOpenInAShownEditor) {
     EXPECT_EQ(rv->textCursor().position(), 0);
     EXPECT_EQ(rv->RVData().GetItemText(kLines), "the end");
   }
+  // Left to the window's own layout steps while it waits, and after the editor was
+  // resized (which lays the document out anew), the layout ends too.
+  rv->resize(rv->width() + 40, rv->height());
+  QTest::qWait(1500);
+  EXPECT_GT(rv->document()->documentLayout()->documentSize().height(), 8388608);
+  // An edit of the whole text is laid out in one pass, which ends as well.
+  QTextCursor all(rv->document());
+  all.select(QTextCursor::Document);
+  QTextBlockFormat indent;
+  indent.setLeftMargin(10);
+  all.mergeBlockFormat(indent);
+  EXPECT_GT(rv->document()->documentLayout()->documentSize().height(), 8388608);
+  EXPECT_EQ(rv->document()->lastBlock().blockFormat().leftMargin(), 10);
 }
 
 // A form's style sheet may die before the form's editors, and an editor before the

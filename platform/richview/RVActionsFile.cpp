@@ -4,6 +4,8 @@
 #include <QPrinter>
 #include <QTextDocument>
 
+#include <memory>
+
 #include "platform/richview/RVADialogs.h"
 #include "platform/richview/RVActionUtil.h"
 #include "platform/richview/RVCodePage.h"
@@ -165,6 +167,14 @@ QString PrintTitle(TrvAction& a, TRichViewEdit& rv) {
   return QFileInfo(rv.DocumentFileName).fileName();
 }
 
+// The editor's pages are a screen layout's, not paper's: a copy without them is laid out
+// on the printer's pages.
+void PrintDocument(TRichViewEdit& rv, QPrinter* printer) {
+  const std::unique_ptr<QTextDocument> copy(rv.document()->clone());
+  copy->setPageSize(QSizeF());
+  copy->print(printer);
+}
+
 void PageSetup(TrvAction& a, TRichViewEdit&) {
   RVADialogs().SetupPage(a.DialogParent(), a.ActionList()->Printer());
 }
@@ -172,19 +182,19 @@ void PageSetup(TrvAction& a, TRichViewEdit&) {
 void PrintPreview(TrvAction& a, TRichViewEdit& rv) {
   QPrinter& printer = a.ActionList()->Printer();
   printer.setDocName(PrintTitle(a, rv));
-  RVADialogs().Preview(a.DialogParent(), printer, [&rv](QPrinter* p) { rv.document()->print(p); });
+  RVADialogs().Preview(a.DialogParent(), printer, [&rv](QPrinter* p) { PrintDocument(rv, p); });
 }
 
 void Print(TrvAction& a, TRichViewEdit& rv) {
   QPrinter& printer = a.ActionList()->Printer();
   printer.setDocName(PrintTitle(a, rv));
-  if (RVADialogs().SetupPrinter(a.DialogParent(), printer)) rv.document()->print(&printer);
+  if (RVADialogs().SetupPrinter(a.DialogParent(), printer)) PrintDocument(rv, &printer);
 }
 
 void QuickPrint(TrvAction& a, TRichViewEdit& rv) {
   QPrinter& printer = a.ActionList()->Printer();
   printer.setDocName(PrintTitle(a, rv));
-  rv.document()->print(&printer);
+  PrintDocument(rv, &printer);
 }
 
 }  // namespace

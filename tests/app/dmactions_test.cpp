@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QPrinter>
 
 #include "app/documents/dmActions.h"
@@ -195,7 +196,10 @@ TEST_F(DmActions, FileActionsRaiseTheirEventsAndSaveThroughTheDialogSeam) {
 }
 
 TEST_F(DmActions, PrintsToAPdfFile) {
-  rv.AddNLW("A page to print", 0, 0);
+  // Enough lines for several pages: each printed page holds a page's worth of them.
+  for (int i = 0; i < 150; ++i) rv.AddNLW(QStringLiteral("A line to print %1").arg(i), 0, 0);
+  rv.resize(400, 300);
+  QCoreApplication::processEvents();  // the editor's own layout first, as in the window
   QPrinter& printer = module->ActionList1->Printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(Path("out.pdf"));
@@ -208,6 +212,9 @@ TEST_F(DmActions, PrintsToAPdfFile) {
   const QByteArray bytes = pdf.readAll();
   EXPECT_TRUE(bytes.startsWith("%PDF"));
   EXPECT_GT(bytes.size(), 1000);
+  const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("/Count (\\d+)")).match(QString::fromLatin1(bytes));
+  ASSERT_TRUE(pages.hasMatch());
+  EXPECT_GE(pages.captured(1).toInt(), 3);
   pdf.close();
 
   // Quick print: no dialog, the same printer.

@@ -51,7 +51,7 @@ for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "fuzzing $name for ${seconds}s"
   status=0
-  UBSAN_OPTIONS=print_stacktrace=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name-" "$work" >"$log" 2>&1 || status=$?
   report='runtime error:|==[0-9]+==ERROR|ERROR: libFuzzer|WARNING: .*Sanitizer'

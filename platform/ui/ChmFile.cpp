@@ -31,6 +31,7 @@ quint32 Le32(const QByteArray& b, qsizetype at) { return LoadLE32(b.constData() 
 struct TDirEntry {
   QByteArray Name;
   quint64 Start = 0, Length = 0;
+  quint64 Section = 0;  // 0: stored as it is; else compressed
 };
 
 // A directory chunk's entries as chmlib reads them: numbers of 7-bit groups of any length
@@ -70,7 +71,7 @@ bool ChunkEntriesSound(const QByteArray& b, bool index, std::vector<qint64>* chi
       children->push_back(static_cast<qint32>(static_cast<quint32>(value)));
     } else {
       TDirEntry entry{name};
-      if (!number(value) || !number(entry.Start) || !number(entry.Length))  // section, start, length
+      if (!number(entry.Section) || !number(entry.Start) || !number(entry.Length))
         return false;
       if (entries)
         entries->push_back(std::move(entry));
@@ -143,8 +144,10 @@ bool CompressionDataIsSound(QFile& file, quint64 dataOffset, quint64 size, const
   const QByteArray controlName = "::DataSpace/Storage/MSCompressed/ControlData";
   const QByteArray resetName =
       "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+  // chmlib reads both before it can decompress anything: stored compressed, they would
+  // reach its block cache before it has one.
   auto read = [&](const TDirEntry& e, qint64 minimum) -> std::optional<QByteArray> {
-    if (e.Length < static_cast<quint64>(minimum) || e.Length > 4096 || dataOffset > size ||
+    if (e.Section != 0 || e.Length < static_cast<quint64>(minimum) || e.Length > 4096 || dataOffset > size ||
         !InsideFile(dataOffset + qMin(e.Start, size), e.Length, size) || !file.seek(static_cast<qint64>(dataOffset + e.Start)))
       return std::nullopt;
     QByteArray bytes = file.read(static_cast<qint64>(e.Length));

@@ -154,7 +154,6 @@ void TCardPages::CardChanged(TCardPart Part) {
   FEditor.LogDigest("hashsum#4", FState.Player.CardSound());
 }
 
-void TCardPages::ShowCard(TCardPart Part) { FState.CurrentCard.ShowAgain(Part); }
 
 void TCardPages::ShowCardAt(int Index, TCardPart Part) {
   try {

@@ -97,8 +97,6 @@ public:
   // "hashsum#3" for a sound the card player loaded and "hashsum#4" for the card sound shown.
   // The number shows also when reading the card raises.
   void CardChanged(TCardPart Part);
-  // The card on screen shows again as stored now (after a bulk command).
-  void ShowCard(TCardPart Part);
   // Record Index becomes the card on screen, Part of it shown; when it cannot be read, its
   // number shows all the same.
   void ShowCardAt(int Index, TCardPart Part);

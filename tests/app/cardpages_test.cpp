@@ -137,10 +137,10 @@ TEST_F(CardPagesTest, ShowsThePartsAskedForAndTheCardNumber) {
   EXPECT_EQ(HeadWord->Text(), QStringLiteral("дом"));
   EXPECT_EQ(Translation->Text(), QStringLiteral("книга@@ book"));
   EXPECT_EQ(Services.Status[0], QStringLiteral("#2"));
-  Cards->ShowCard(cpTranscription);
+  State.CurrentCard.ShowAgain(cpTranscription);
   EXPECT_EQ(Transcription->Text(), QStringLiteral("[kniga]"));
   EXPECT_EQ(HeadWord->Text(), QStringLiteral("дом"));
-  Cards->ShowCard(static_cast<TCardPart>(9));
+  State.CurrentCard.ShowAgain(static_cast<TCardPart>(9));
   EXPECT_EQ(HeadWord->Text(), QStringLiteral("книга"));
 
   // The word lists: "@" as a space, runs of spaces collapsed.
@@ -160,7 +160,7 @@ TEST_F(CardPagesTest, EmptyDictionaryShowsEmptyPagesAndNumberZero) {
   State.Sound.AutoPlay = true;
   Pages->SetActivePage(SoundSheet);
   SoundInfo->SetCaption(QStringLiteral("old"));
-  Cards->ShowCard(cpAll);
+  State.CurrentCard.ShowAgain(cpAll);
   EXPECT_EQ(HeadWord->Text(), QString());
   EXPECT_EQ(Translation->Text(), QString());
   EXPECT_EQ(Transcription->Text(), QStringLiteral("[]"));
